@@ -1,0 +1,114 @@
+#pragma once
+// Components: the behaviour attached to scene objects. Hooks are virtual and
+// optional; the engine calls them in the frame order (see engine.h) and only
+// while the component is enabled and its object active in the hierarchy.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/handle.h"
+
+namespace bg {
+
+class GameObject;
+class Engine;
+class Sequence;
+
+// Gives a component class its registered type name.
+#define BG_COMPONENT(Name)                                              \
+ public:                                                                \
+  static constexpr std::string_view TypeName = #Name;                   \
+  std::string_view typeName() const override { return TypeName; }      \
+                                                                        \
+ private:
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // --- hooks (all optional)
+  virtual void Awake() {}     // once, when the object is first active after creation
+  virtual void OnEnable() {}  // after Awake, and on every later activation or enable
+  virtual void Start() {}     // once, before the first Update
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}  // only for components that were awoken
+  // Physics: `other` is the object carrying the other collider.
+  virtual void OnTriggerEnter(GameObject& /*other*/) {}
+  virtual void OnTriggerStay(GameObject& /*other*/) {}
+  virtual void OnTriggerExit(GameObject& /*other*/) {}
+  virtual void OnCollisionEnter(GameObject& /*other*/) {}
+  virtual void OnCollisionExit(GameObject& /*other*/) {}
+
+  virtual std::string_view typeName() const;
+
+  // --- state
+  bool enabled() const { return enabled_; }
+  // Enabling an awake component of an active object calls OnEnable, disabling
+  // calls OnDisable. Timed sequences keep running: only the object's
+  // deactivation or destruction ends them.
+  void setEnabled(bool on);
+  // Enabled, awake and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool destroyed() const { return destroyed_; }
+  bool started() const { return started_; }
+
+  GameObject& gameObject() const { return *owner_; }
+  Ref<GameObject> objectRef() const;
+  Engine& engine() const;
+  Handle handle() const { return handle_; }
+
+  // Starts a timed sequence owned by this component. The first step runs at
+  // once, up to its first wait. Does nothing when the object is not active in
+  // the hierarchy. The sequence ends with its last step, or when this
+  // component's object is deactivated or destroyed, or its scene unloaded.
+  void startSequence(Sequence&& s);
+
+  // Which hooks the class overrides, so the engine keeps per-frame lists only
+  // of components that have per-frame work.
+  enum HookBits : uint8_t { kUpdate = 1, kLateUpdate = 2 };
+  template <class T>
+  static constexpr uint8_t hookMaskOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
+      m |= kLateUpdate;
+    return m;
+  }
+  void setupHooks(uint8_t mask) { hookMask_ = mask; }
+  uint8_t hookMask() const { return hookMask_; }
+
+ protected:
+  // Called after the enabled flag changed (for components that report it).
+  virtual void enabledChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Scheduler;
+
+  GameObject* owner_ = nullptr;
+  Handle handle_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not since
+  bool destroyed_ = false;
+  uint8_t hookMask_ = 0;
+  std::vector<uint32_t> sequences_;  // scheduler slots of the sequences this component owns
+};
+
+// A handle to a component, typed as the component is.
+template <class T, class = std::enable_if_t<std::is_base_of_v<Component, T>>>
+Ref<T> refOf(const T& c) {
+  return Ref<T>(c.handle());
+}
+
+}  // namespace bg

@@ -1,0 +1,373 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace bg {
+
+namespace {
+Engine*& currentEngine() {
+  static Engine* e = nullptr;
+  return e;
+}
+}  // namespace
+
+Engine::Engine() {
+  previous_ = currentEngine();
+  currentEngine() = this;
+}
+
+Engine::~Engine() {
+  // Objects go without callbacks: the systems they would call may be gone.
+  for (auto& o : objects_)
+    for (auto& c : o->components_) c->destroyed_ = true;
+  objects_.clear();
+  roots_.clear();
+  if (currentEngine() == this) currentEngine() = previous_;
+}
+
+Engine& Engine::current() {
+  Engine* e = currentEngine();
+  if (!e) throw std::logic_error("no engine is running");
+  return *e;
+}
+
+// --- objects
+
+GameObject& Engine::createObject(std::string name, GameObject* parent, bool active) {
+  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+  GameObject& o = *owned;
+  o.storeIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  o.activeSelf_ = active;
+  o.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&o);
+  o.activeInHierarchy_ = active && (parent ? parent->activeInHierarchy_ : true);
+  newObjects_.push_back(&o);
+  return o;
+}
+
+void Engine::Destroy(Ref<GameObject> object) {
+  if (GameObject* o = object.tryGet()) Destroy(*o);
+}
+
+void Engine::Destroy(GameObject& o) {
+  if (o.destroyPending_ || o.destroyed_) return;
+  o.destroyPending_ = true;
+  destroyQueue_.push_back(&o);
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    visit(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+Ref<GameObject> Engine::FindWithTag(std::string_view tag) const {
+  Ref<GameObject> found;
+  forEachObject([&](GameObject& o) {
+    if (!found.live() && o.activeInHierarchy_ && o.tag_ == tag) found = o.ref();
+  });
+  return found;
+}
+
+std::vector<Ref<GameObject>> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<Ref<GameObject>> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(o.ref());
+  });
+  return out;
+}
+
+Ref<GameObject> Engine::findByPath(std::string_view path) const {
+  if (path.empty() || path[0] != '/') return {};
+  const std::vector<GameObject*>* level = &roots_;
+  GameObject* at = nullptr;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(pos, end - pos);
+    at = nullptr;
+    for (GameObject* o : *level)
+      if (o->name_ == part) {
+        at = o;
+        break;
+      }
+    if (!at) return {};
+    level = &at->children_;
+    pos = end + 1;
+  }
+  return at ? at->ref() : Ref<GameObject>();
+}
+
+Component* Engine::findComponentByType(std::string_view type) const {
+  Component* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (found) return;
+    for (auto& c : o.components_)
+      if (!c->destroyed_ && c->typeName() == type) {
+        found = c.get();
+        return;
+      }
+  });
+  return found;
+}
+
+void Engine::traceActive(const GameObject& o) {
+  if (trace_) trace_->emit("active", {{"obj", o.path()}, {"on", o.activeSelf_}});
+}
+
+// --- lifecycle
+
+void Engine::registerComponent(Component& c) {
+  if (c.hookMask_ & Component::kUpdate) updateList_.push_back(&c);
+  if (c.hookMask_ & Component::kLateUpdate) lateUpdateList_.push_back(&c);
+  GameObject& o = *c.owner_;
+  // Added to a live object: wakes at once. Otherwise the object's own pass does it.
+  if (o.initialized_ && o.activeInHierarchy_) activateComponent(c);
+}
+
+void Engine::activateComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    guard(c, [&] { c.Awake(); });
+    if (!c.owner_->activeInHierarchy_ || c.destroyed_) return;
+  }
+  if (c.enabled_ && !c.enableDelivered_) {
+    c.enableDelivered_ = true;
+    guard(c, [&] { c.OnEnable(); });
+    queueStart(c);
+  }
+}
+
+void Engine::deactivateComponent(Component& c) {
+  scheduler_.cancelAllOf(c);
+  if (c.enableDelivered_) {
+    c.enableDelivered_ = false;
+    guard(c, [&] { c.OnDisable(); });
+  }
+}
+
+void Engine::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(&c);
+}
+
+void Engine::propagateActive(GameObject& root, bool parentActive) {
+  std::vector<GameObject*> changed;
+  std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool pa) {
+    const bool now = o.activeSelf_ && pa;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    changed.push_back(&o);
+    for (GameObject* child : o.children_) walk(*child, now);
+  };
+  walk(root, parentActive);
+  if (changed.empty()) return;
+  const bool on = changed.front()->activeInHierarchy_;
+  // Flags first, callbacks second, so every callback sees the whole subtree
+  // switched. A callback may switch things again; each call re-checks.
+  for (GameObject* o : changed) {
+    if (!o->initialized_ || o->destroyed_) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      if (o->activeInHierarchy_ != on) break;
+      Component& c = *o->components_[k];
+      if (on)
+        activateComponent(c);
+      else
+        deactivateComponent(c);
+    }
+  }
+}
+
+void Engine::processNewObjects() {
+  for (size_t i = 0; i < newObjects_.size(); ++i) {
+    GameObject* o = newObjects_[i];
+    if (o->initialized_ || o->destroyed_) continue;
+    o->initialized_ = true;
+    for (size_t k = 0; k < o->components_.size() && o->activeInHierarchy_; ++k)
+      activateComponent(*o->components_[k]);
+  }
+  newObjects_.clear();
+}
+
+void Engine::runStarts() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    guard(*c, [&] { c->Start(); });
+  }
+  startQueue_.clear();
+}
+
+// --- destruction
+
+void Engine::collectSubtree(GameObject& o, std::vector<GameObject*>& out) const {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  out.push_back(&o);
+  for (GameObject* child : o.children_) collectSubtree(*child, out);
+}
+
+void Engine::destroyNow(std::vector<GameObject*> objects) {
+  std::vector<GameObject*> all;
+  for (GameObject* o : objects) collectSubtree(*o, all);
+  if (all.empty()) return;
+  for (GameObject* o : all)
+    if (o->initialized_ && o->activeInHierarchy_)
+      for (size_t k = 0; k < o->components_.size(); ++k) deactivateComponent(*o->components_[k]);
+  for (GameObject* o : all)
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component& c = *o->components_[k];
+      scheduler_.cancelAllOf(c);
+      if (c.awoken_ && !c.destroyed_) guard(c, [&] { c.OnDestroy(); });
+      c.destroyed_ = true;
+    }
+  for (GameObject* o : all) {
+    // Only the tops of destroyed subtrees need unhooking from a live parent.
+    if (o->parent_ && o->parent_->destroyed_) continue;
+    auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+  }
+  auto dead = [](Component* c) { return c->destroyed_; };
+  std::erase_if(updateList_, dead);
+  std::erase_if(lateUpdateList_, dead);
+  std::erase_if(startQueue_, dead);
+  std::erase_if(newObjects_, [](GameObject* o) { return o->destroyed_; });
+  std::erase_if(destroyQueue_, [](GameObject* o) { return o->destroyed_; });
+  for (GameObject* o : all) {
+    const size_t i = o->storeIndex_;
+    if (i != objects_.size() - 1) {
+      std::swap(objects_[i], objects_.back());
+      objects_[i]->storeIndex_ = i;
+    }
+    objects_.pop_back();
+  }
+}
+
+void Engine::runDestroys() {
+  while (!destroyQueue_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(destroyQueue_);
+    destroyNow(std::move(batch));
+  }
+}
+
+// --- scenes
+
+bool Engine::LoadScene(std::string_view name) {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i].name == name) return LoadScene(static_cast<int>(i));
+  logLine("scene \"" + std::string(name) + "\" is not in the build list", LogKind::Warning);
+  return false;
+}
+
+bool Engine::LoadScene(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= buildList_.size()) {
+    logLine("scene index " + std::to_string(index) + " is not in the build list", LogKind::Warning);
+    return false;
+  }
+  pendingScene_ = index;
+  return true;
+}
+
+void Engine::unloadScene() {
+  for (System* s : systems_) s->sceneUnloading();
+  destroyNow(std::vector<GameObject*>(roots_.begin(), roots_.end()));
+  destroyQueue_.clear();
+  startQueue_.clear();
+  newObjects_.clear();
+}
+
+void Engine::loadSceneNow(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= buildList_.size())
+    throw std::out_of_range("scene index " + std::to_string(index) + " is not in the build list");
+  pendingScene_ = -1;
+  unloadScene();
+  const SceneEntry& entry = buildList_[static_cast<size_t>(index)];
+  sceneName_ = entry.name;
+  sceneIndex_ = index;
+  if (entry.build)
+    entry.build(*this);
+  else if (creator_)
+    creator_(*this, entry);
+  else
+    throw std::logic_error("no scene creator is installed for \"" + entry.name + "\"");
+  if (trace_) trace_->emit("scene", {{"name", sceneName_}, {"index", sceneIndex_}});
+  for (System* s : systems_) s->sceneLoaded();
+}
+
+// --- time and frame
+
+void Engine::setTimeScale(float scale) {
+  if (scale == time_.timeScale) return;
+  time_.timeScale = scale;
+  if (trace_) trace_->emit("timescale", {{"v", scale}});
+}
+
+void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+
+template <class F>
+void Engine::forEachHook(std::vector<Component*>& list, uint8_t, F&& call) {
+  // Components added during the loop have not started and wait for the next frame.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
+    try {
+      call(c);
+    } catch (const ContentError& e) {
+      reportFault(*c, e.what());
+    }
+  }
+}
+
+void Engine::frame(double realDelta) {
+  Time& t = time_;
+  ++t.frameCount;
+  t.unscaledDeltaTime = static_cast<float>(realDelta);
+  t.unscaledTime += realDelta;
+  t.deltaTime = std::min(static_cast<float>(realDelta), t.maximumDeltaTime) * t.timeScale;
+  t.time += t.deltaTime;
+
+  if (pendingScene_ >= 0) loadSceneNow(pendingScene_);  // 1
+  processNewObjects();                                   // 2
+  runStarts();
+
+  fixedAccumulator_ += t.deltaTime;  // 3
+  while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(t.fixedDeltaTime);
+  }
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();  // 4
+  runStarts();
+
+  forEachHook(updateList_, Component::kUpdate, [](Component* c) { c->Update(); });  // 5
+  scheduler_.resumeDue();                                                           // 6
+  forEachHook(lateUpdateList_, Component::kLateUpdate, [](Component* c) { c->LateUpdate(); });  // 7
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();  // 8
+  runDestroys();                                                       // 9
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+}
+
+// --- faults
+
+void Engine::reportFault(const Component& c, std::string_view what) {
+  ++faults_;
+  const std::string type(c.typeName());
+  const std::string path = c.owner_ ? c.owner_->path() : "?";
+  logLine("fault: " + type + " on " + path + ": " + std::string(what), LogKind::Warning);
+  if (trace_) trace_->emit("fault", {{"component", type}, {"obj", path}, {"what", std::string(what)}});
+}
+
+}  // namespace bg

@@ -1,0 +1,206 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, loads scenes, keeps time.
+//
+// Frame order (frame()):
+//   1. a requested scene load takes effect (the old scene's objects and
+//      sequences are destroyed, the new scene is created);
+//   2. Awake/OnEnable of new objects, Start of components not yet started;
+//   3. fixed steps of 0.02 s of game time: systems' fixedStep (physics, then
+//      trigger and contact hooks);
+//   4. input and UI: systems' input (scripts, the bot, button presses);
+//   5. Update;
+//   6. timed sequences whose waits are due;
+//   7. LateUpdate;
+//   8. systems' render;
+//   9. deferred destroys; systems' endFrame (the store is flushed if written).
+//
+// Status: READY (the interface other subsystems build on).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+
+namespace bg {
+
+// A subsystem that takes part in the frame (physics, the runner, the store).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void fixedStep(float /*dt*/) {}
+  virtual void input() {}
+  virtual void render() {}
+  virtual void endFrame() {}
+  // Before the old scene's objects are destroyed / after the new one is created
+  // (and before its objects wake up).
+  virtual void sceneUnloading() {}
+  virtual void sceneLoaded() {}
+};
+
+// One scene of the build list. A scene comes from a content file or, in tests,
+// from a function that builds it in code.
+struct SceneEntry {
+  std::string name;
+  std::string file;
+  std::function<void(class Engine&)> build;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (the last one constructed and still alive).
+  static Engine& current();
+
+  // --- objects
+  // Creates an object (active, identity transform) under `parent` or at the
+  // scene root. Its components wake at the next lifecycle pass (frame step 2,
+  // or processNewObjects()).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  // Schedules the object and its children for destruction at the end of the frame.
+  void Destroy(Ref<GameObject> object);
+  void Destroy(GameObject& object);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // The first object active in the hierarchy with the tag (scene order), or empty.
+  Ref<GameObject> FindWithTag(std::string_view tag) const;
+  std::vector<Ref<GameObject>> FindGameObjectsWithTag(std::string_view tag) const;
+  // "/Canvas/Pause/Resume"; active or not. Empty when there is none.
+  Ref<GameObject> findByPath(std::string_view path) const;
+  // Visits every object in scene order (parents before children).
+  void forEachObject(const std::function<void(GameObject&)>& visit) const;
+  // The first component (scene order, active or not) whose type name is `type`.
+  Component* findComponentByType(std::string_view type) const;
+  template <class T>
+  Ref<T> FindObjectOfType() const;
+
+  // --- lifecycle
+  // Wakes new objects and starts components that are due to start. The frame
+  // does this itself; tests that build scenes by hand may call it.
+  void processNewObjects();
+  void runStarts();
+
+  // --- scenes
+  void setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  // Creates a scene's objects from its entry (installed by the content loader).
+  // It may throw to say the content does not load.
+  void setSceneCreator(std::function<void(Engine&, const SceneEntry&)> f) { creator_ = std::move(f); }
+  // Requests a load at the start of the next frame. Names resolve only through
+  // the build list; an unknown name or index logs a warning and returns false.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  // Loads now (for start-up and tests); throws what the creator throws.
+  void loadSceneNow(int buildIndex);
+  const std::string& activeSceneName() const { return sceneName_; }
+  int activeSceneIndex() const { return sceneIndex_; }
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+  // --- time
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  void setTimeScale(float scale);
+
+  // --- the frame
+  // Runs one frame that took `realDelta` seconds of real time.
+  void frame(double realDelta);
+
+  // --- random: one generator for the whole game
+  Random& random() { return random_; }
+  // A uniform integer in [min, max); min when the range is empty.
+  int RandomRange(int min, int max) { return random_.range(min, max); }
+
+  // --- systems (not owned)
+  void addSystem(System* s) { systems_.push_back(s); }
+  void removeSystem(System* s);
+
+  // --- content faults
+  // Runs f; a ContentError ends it with one diagnostic line naming the
+  // component, its object and what was missing. Returns false on a fault.
+  template <class F>
+  bool guard(Component& c, F&& f);
+  void reportFault(const Component& c, std::string_view what);
+  int faultCount() const { return faults_; }
+
+  // --- trace: non-null only while a run traces
+  Trace* tracer() const { return trace_; }
+  void setTracer(Trace* t) { trace_ = t; }
+  void traceActive(const GameObject& o);
+
+  Scheduler& scheduler() { return scheduler_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void registerComponent(Component& c);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void queueStart(Component& c);
+  void propagateActive(GameObject& root, bool parentActive);
+  void destroyNow(std::vector<GameObject*> objects);
+  void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
+  void runDestroys();
+  void unloadScene();
+  template <class F>
+  void forEachHook(std::vector<Component*>& list, uint8_t bit, F&& call);
+
+  Time time_;
+  Scheduler scheduler_{*this};
+  Random random_;
+  Trace* trace_ = nullptr;
+  int faults_ = 0;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owning, unordered
+  std::vector<GameObject*> roots_;                    // scene order
+  std::vector<GameObject*> newObjects_;               // created, not yet offered Awake
+  std::vector<Component*> updateList_;
+  std::vector<Component*> lateUpdateList_;
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;
+
+  std::vector<SceneEntry> buildList_;
+  std::function<void(Engine&, const SceneEntry&)> creator_;
+  int pendingScene_ = -1;
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+  std::vector<System*> systems_;
+  Engine* previous_ = nullptr;
+  double fixedAccumulator_ = 0;
+};
+
+template <class F>
+bool Engine::guard(Component& c, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const ContentError& e) {
+    reportFault(c, e.what());
+    return false;
+  }
+}
+
+template <class T>
+Ref<T> Engine::FindObjectOfType() const {
+  Ref<T> found;
+  forEachObject([&](GameObject& o) {
+    if (!found.live()) found = o.GetComponent<T>();
+  });
+  return found;
+}
+
+// The engine of this process; shorthand for Engine::current().
+inline Engine& engine() { return Engine::current(); }
+
+}  // namespace bg

@@ -1,0 +1,47 @@
+#include "platform/core/handle.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace bg {
+
+HandleTable& HandleTable::instance() {
+  static HandleTable table;
+  return table;
+}
+
+HandleTable::HandleTable() { slots_.resize(1); }
+
+Handle HandleTable::acquire(void* target) {
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[slot].target = target;
+  return Handle{slot, slots_[slot].generation};
+}
+
+void HandleTable::release(Handle h) {
+  if (resolve(h) == nullptr) return;
+  Slot& s = slots_[h.slot];
+  s.target = nullptr;
+  ++s.generation;
+  free_.push_back(h.slot);
+}
+
+void throwDeadReference(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                              std::free);
+  std::string type = status == 0 && name ? name.get() : mangled;
+  if (type.rfind("bg::", 0) == 0) type = type.substr(4);
+  throw ContentError("missing reference to a " + type);
+}
+
+}  // namespace bg

@@ -1,0 +1,96 @@
+#pragma once
+// Generational handles. Every object and component lives in one process-wide
+// slot table; a handle is a slot number plus the generation the slot had when
+// the handle was made. Destroying the target bumps the generation, so every old
+// handle to it stops being live at once, and a reused slot never revives them.
+// The table is never reset, so handles kept in statics across scene loads (and
+// across engines, in tests) can never alias a newer object.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/error.h"
+
+namespace bg {
+
+struct Handle {
+  uint32_t slot = 0;  // 0 is never used: a default handle is empty
+  uint32_t generation = 0;
+  bool operator==(const Handle&) const = default;
+};
+
+class HandleTable {
+ public:
+  static HandleTable& instance();
+  // Takes a slot for `target`; the returned handle is live until release().
+  Handle acquire(void* target);
+  void release(Handle h);
+  // The target, or nullptr when the handle is empty or dead.
+  void* resolve(Handle h) const {
+    if (h.slot == 0 || h.slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.slot];
+    return s.generation == h.generation ? s.target : nullptr;
+  }
+
+ private:
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
+  HandleTable();
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+class GameObject;
+class Component;
+
+[[noreturn]] void throwDeadReference(const char* typeName);
+
+// A handle to a GameObject or to a component of type T (or any base of it).
+// live() tells whether the target still exists; dereferencing an empty or dead
+// handle throws a ContentError.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(Handle h) : handle_(h) {}
+  // A handle to a derived component converts to a handle to its base.
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+  Ref(const Ref<U>& other) : handle_(other.handle()) {}
+
+  bool live() const { return HandleTable::instance().resolve(handle_) != nullptr; }
+  explicit operator bool() const { return live(); }
+  // The target or nullptr; for engine code that tests before use.
+  T* tryGet() const {
+    void* p = HandleTable::instance().resolve(handle_);
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>)
+      return static_cast<GameObject*>(p);
+    else
+      return static_cast<T*>(static_cast<Component*>(p));
+  }
+  // The same target as a handle to a derived type; empty when it is not one.
+  template <class U>
+  Ref<U> as() const {
+    T* p = tryGet();
+    return p && dynamic_cast<U*>(p) ? Ref<U>(handle_) : Ref<U>();
+  }
+  T* get() const {
+    T* p = tryGet();
+    if (!p) throwDeadReference(typeid(T).name());
+    return p;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  Handle handle() const { return handle_; }
+  void reset() { handle_ = {}; }
+  bool operator==(const Ref& o) const { return handle_ == o.handle_; }
+
+ private:
+  Handle handle_;
+};
+
+}  // namespace bg

@@ -1,0 +1,130 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+
+namespace bg {
+
+GameObject::GameObject(Engine& e, std::string name) : engine_(&e), name_(std::move(name)) {
+  handle_ = HandleTable::instance().acquire(this);
+}
+
+GameObject::~GameObject() {
+  for (auto& c : components_) HandleTable::instance().release(c->handle_);
+  HandleTable::instance().release(handle_);
+}
+
+std::string GameObject::path() const {
+  std::string p;
+  for (const GameObject* o = this; o; o = o->parent_) p.insert(0, "/" + o->name_);
+  return p;
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  engine_->traceActive(*this);
+  engine_->propagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+Ref<GameObject> GameObject::parent() const { return parent_ ? parent_->ref() : Ref<GameObject>(); }
+
+Ref<GameObject> GameObject::GetChild(int i) const {
+  if (i < 0 || i >= childCount()) throwIndexOutOfRange(i, children_.size());
+  return children_[static_cast<size_t>(i)]->ref();
+}
+
+void GameObject::setParent(Ref<GameObject> newParent) {
+  GameObject* np = newParent.tryGet();
+  for (GameObject* a = np; a; a = a->parent_)
+    if (a == this) throw ContentError("cannot parent " + path() + " under its own child");
+  auto& from = parent_ ? parent_->children_ : engine_->roots_;
+  from.erase(std::remove(from.begin(), from.end(), this), from.end());
+  parent_ = np;
+  (np ? np->children_ : engine_->roots_).push_back(this);
+  touchTransform();
+  engine_->propagateActive(*this, np ? np->activeInHierarchy_ : true);
+}
+
+// --- transform
+
+namespace {
+uint64_t& globalTransformEpoch() {
+  static uint64_t epoch = 1;
+  return epoch;
+}
+}  // namespace
+
+void GameObject::touchTransform() { localVersion_ = ++globalTransformEpoch(); }
+
+uint64_t GameObject::transformVersion() const {
+  uint64_t v = 0;
+  for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->localVersion_);
+  return v;
+}
+
+void GameObject::setLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  touchTransform();
+}
+void GameObject::setLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  touchTransform();
+}
+Vec3 GameObject::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void GameObject::setLocalEulerAngles(const Vec3& d) { setLocalRotation(quatFromEuler(d)); }
+void GameObject::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  touchTransform();
+}
+
+Quat GameObject::rotation() const {
+  Quat q = localRotation_;
+  for (const GameObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+  return q;
+}
+
+Vec3 GameObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* o = parent_; o; o = o->parent_) s *= o->localScale_;
+  return s;
+}
+
+Vec3 GameObject::transformPoint(const Vec3& local) const {
+  Vec3 p = local;
+  for (const GameObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * (o->localScale_ * p);
+  return p;
+}
+
+Vec3 GameObject::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void GameObject::setPosition(const Vec3& world) {
+  if (!parent_) {
+    setLocalPosition(world);
+    return;
+  }
+  const Vec3 rel = glm::inverse(parent_->rotation()) * (world - parent_->position());
+  const Vec3 s = parent_->lossyScale();
+  setLocalPosition(Vec3(s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0));
+}
+
+void GameObject::setRotation(const Quat& world) {
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void GameObject::LookAt(const Vec3& target) { setRotation(lookRotation(target - position(), kWorldUp)); }
+
+// --- components
+
+void GameObject::attachComponent(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  c->handle_ = HandleTable::instance().acquire(c.get());
+  Component& comp = *c;
+  components_.push_back(std::move(c));
+  engine_->registerComponent(comp);
+}
+
+}  // namespace bg

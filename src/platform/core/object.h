@@ -1,0 +1,144 @@
+#pragma once
+// Scene objects: a name, a tag, an own active flag, a parent, ordered children,
+// a transform and components. An object is active in the hierarchy when it and
+// all its parents are active; only then do its components run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/list.h"
+#include "platform/core/math.h"
+
+namespace bg {
+
+class Component;
+class Engine;
+
+class GameObject {
+ public:
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  Ref<GameObject> ref() const { return Ref<GameObject>(handle_); }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  // "/Canvas/Pause/Resume": the names from the scene root down.
+  std::string path() const;
+
+  // --- activation
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Sets the own flag. Turning on wakes and enables the components of every
+  // object that becomes active in the hierarchy; turning off disables them and
+  // ends the timed sequences their components own.
+  void SetActive(bool on);
+  // True once the object was scheduled for destruction at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
+
+  // --- hierarchy
+  Ref<GameObject> parent() const;
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Throws a ContentError when i is outside 0..childCount()-1.
+  Ref<GameObject> GetChild(int i) const;
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Re-parents, keeping local values (not world values).
+  void setParent(Ref<GameObject> newParent);
+
+  // --- transform (local values are the stored ones)
+  const Vec3& localPosition() const { return localPosition_; }
+  void setLocalPosition(const Vec3& p);
+  const Quat& localRotation() const { return localRotation_; }
+  void setLocalRotation(const Quat& q);
+  Vec3 localEulerAngles() const;
+  void setLocalEulerAngles(const Vec3& degrees);
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalScale(const Vec3& s);
+
+  Vec3 position() const;  // world
+  void setPosition(const Vec3& world);
+  Quat rotation() const;  // world
+  void setRotation(const Quat& world);
+  Vec3 lossyScale() const;
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+  // Turns the whole orientation so forward points at `target`, world up as up.
+  void LookAt(const Vec3& target);
+  // World point of a local point of this object.
+  Vec3 transformPoint(const Vec3& local) const;
+  // Bumped on every change of this object's or an ancestor's transform, so
+  // caches (physics) can tell whether they must push a new pose.
+  uint64_t transformVersion() const;
+
+  // --- components
+  template <class T, class... Args>
+  T& addComponent(Args&&... args);
+  // The first component of type T (or derived), or an empty handle.
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  std::vector<Ref<T>> GetComponents() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Engine& engine() const { return *engine_; }
+
+ private:
+  friend class Engine;
+  friend class Component;
+  GameObject(Engine& e, std::string name);
+  void attachComponent(std::unique_ptr<Component> c);
+  void touchTransform();
+
+  Engine* engine_;
+  Handle handle_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // set by the engine once the object is live
+  bool initialized_ = false;        // components have been offered Awake
+  bool destroyPending_ = false;
+  bool destroyed_ = false;
+  size_t storeIndex_ = 0;  // position in the engine's owning list
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  uint64_t localVersion_ = 1;
+};
+
+}  // namespace bg
+
+#include "platform/core/component.h"
+
+namespace bg {
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *c;
+  c->setupHooks(Component::hookMaskOf<T>());
+  attachComponent(std::move(c));
+  return ref;
+}
+
+template <class T>
+Ref<T> GameObject::GetComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return Ref<T>(c->handle());
+  return {};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::GetComponents() const {
+  std::vector<Ref<T>> out;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(Ref<T>(c->handle()));
+  return out;
+}
+
+}  // namespace bg

@@ -1,0 +1,81 @@
+#pragma once
+// The scheduler of timed sequences: owns every running coroutine, keeps the
+// waiting ones in queues by kind (game-time timers, real-time timers, condition
+// waits, next-frame yields) and resumes the due ones once per frame.
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/sequence.h"
+
+namespace bg {
+
+class Component;
+class Engine;
+
+class Scheduler {
+ public:
+  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  ~Scheduler();
+
+  // Takes the sequence over and runs its first step now.
+  void start(Component& owner, Sequence&& s);
+  // Ends every sequence `owner` owns (its object was deactivated or destroyed).
+  void cancelAllOf(Component& owner);
+  // Frame step: resumes the sequences whose waits are over.
+  void resumeDue();
+  // Number of sequences alive (running or waiting).
+  size_t alive() const { return alive_; }
+
+  // Called by the awaitables from inside a suspending coroutine.
+  void waitSeconds(uint32_t slot, double seconds, bool realtime);
+  void waitCondition(uint32_t slot, std::function<bool()> predicate);
+  void waitFrame(uint32_t slot);
+
+ private:
+  enum class State : uint8_t { Free, Running, GameTimer, RealTimer, Condition, Frame };
+  struct Record {
+    Sequence::Handle coroutine;
+    Component* owner = nullptr;
+    uint32_t generation = 1;
+    State state = State::Free;
+    bool cancelled = false;
+    uint64_t registeredFrame = 0;
+    std::function<bool()> predicate;
+  };
+  struct Entry {
+    double due;
+    uint64_t order;
+    uint32_t slot;
+    uint32_t generation;
+    bool operator>(const Entry& o) const { return due != o.due ? due > o.due : order > o.order; }
+  };
+  struct Waiting {
+    uint32_t slot;
+    uint32_t generation;
+  };
+  using TimerQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+
+  uint32_t allocate();
+  void free(uint32_t slot);
+  bool valid(const Waiting& w) const;
+  // Resumes one sequence and deals with how it came back (wait, end, fault).
+  void resume(uint32_t slot);
+  void popDue(TimerQueue& q, double now, std::vector<Waiting>& ready);
+
+  Engine& engine_;
+  std::vector<Record> records_{1};
+  std::vector<uint32_t> freeSlots_;
+  size_t alive_ = 0;
+  uint64_t order_ = 0;
+  TimerQueue gameTimers_;
+  TimerQueue realTimers_;
+  std::vector<Waiting> conditions_;
+  std::vector<Waiting> nextFrame_;
+  std::vector<Waiting> ready_;      // reused between frames
+  std::vector<Entry> deferred_;     // reused between frames
+};
+
+}  // namespace bg

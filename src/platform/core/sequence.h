@@ -1,0 +1,90 @@
+#pragma once
+// Timed sequences: C++20 coroutines that run across frames. A component starts
+// one with startSequence(); from then on the scheduler owns it and resumes it
+// when its wait is over:
+//
+//   Sequence Door::Cycle() {
+//     open = true;
+//     co_await Wait(5);          // five seconds of game time
+//     co_await WaitUntil([this] { return pressed; });
+//     co_await NextFrame();
+//   }
+//
+// Game-time waits stand still at time scale 0, real-time waits do not, and a
+// condition wait is tested once per frame (from the next frame on) whatever the
+// time scale. Waiting sequences sit in timer queues and cost nothing per frame
+// until they are due.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace bg {
+
+class Sequence {
+ public:
+  struct promise_type {
+    uint32_t slot = 0;  // scheduler slot, set when the sequence is started
+    std::exception_ptr error;
+    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : h_(h) {}
+  Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  ~Sequence() {
+    if (h_) h_.destroy();
+  }
+  // Hands the coroutine over (to the scheduler).
+  Handle release() { return std::exchange(h_, {}); }
+
+ private:
+  Handle h_;
+};
+
+// --- awaitables
+
+struct WaitSeconds {
+  double seconds;
+  bool realtime;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct WaitCondition {
+  std::function<bool()> predicate;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+};
+
+struct WaitFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// A scaled wait: `seconds` of game time.
+inline WaitSeconds Wait(double seconds) { return {seconds, false}; }
+// An unscaled wait: `seconds` of real time.
+inline WaitSeconds WaitRealtime(double seconds) { return {seconds, true}; }
+// Resumes on the first frame (after this one) on which `predicate` holds.
+inline WaitCondition WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+// Resumes on the next frame.
+inline WaitFrame NextFrame() { return {}; }
+
+}  // namespace bg
