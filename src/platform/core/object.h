@@ -111,6 +111,22 @@ class GameObject {
   uint64_t localVersion_ = 1;
 };
 
+// A reference to an object's transform, as content sets it. It names the object
+// and reaches its transform through it: `marker->localPosition()`.
+class TransformRef {
+ public:
+  TransformRef() = default;
+  TransformRef(Ref<GameObject> object) : object_(object) {}
+  bool live() const { return object_.live(); }
+  GameObject* operator->() const { return object_.get(); }
+  GameObject& operator*() const { return *object_.get(); }
+  Ref<GameObject> object() const { return object_; }
+  bool operator==(const TransformRef&) const = default;
+
+ private:
+  Ref<GameObject> object_;
+};
+
 }  // namespace bg
 
 #include "platform/core/component.h"

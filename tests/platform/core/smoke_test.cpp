@@ -43,3 +43,41 @@ TEST(Smoke, LifecycleAndSequence) {
   e.Destroy(o);
   e.frame(0.1);
 }
+
+#include "platform/content/registry.h"
+namespace {
+struct Clip : Asset {
+  static constexpr std::string_view Kind = "AudioClip";
+  std::string_view kind() const override { return Kind; }
+};
+struct Sample : Component {
+  BG_COMPONENT(Sample)
+ public:
+  int32_t a = 0;
+  List<Ref<GameObject>> objs;
+  List<TransformRef> ts;
+  Ref<Sample> other;
+  List<AssetRef<Clip>> clips;
+  inline static Ref<Sample> Instance;
+  std::string last;
+  void Say(std::string w) { last = w; }
+  static void Reflect(TypeBuilder<Sample>& t) {
+    t.field("a", &Sample::a).field("objs", &Sample::objs).field("ts", &Sample::ts).field("other", &Sample::other)
+        .field("clips", &Sample::clips).staticField("Instance", &Sample::Instance).command("Say", &Sample::Say);
+  }
+};
+}  // namespace
+TEST(Smoke, Registry) {
+  Registry::instance().add<Sample>();
+  const TypeInfo* t = Registry::instance().find("Sample");
+  ASSERT_TRUE(t);
+  Engine e;
+  auto& o = e.createObject("X");
+  Component& c = t->create(o);
+  EXPECT_EQ(t->field("other")->refType, "Sample");
+  EXPECT_EQ(t->field("clips")->refType, "AudioClip");
+  EXPECT_TRUE(t->field("objs")->isArray);
+  Call call{refOf(c), "Say", "hi"};
+  invokeCall(call, c);
+  EXPECT_EQ(static_cast<Sample&>(c).last, "hi");
+}
