@@ -1,0 +1,19 @@
+#include "game_types.h"
+
+#include "platform/content/types.h"
+
+namespace bg {
+
+void registerGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerPlatformTypes();
+  registerProgressTypes();
+  registerRouteTypes();
+  registerActorTypes();
+  registerSoundTypes();
+  registerFrontendTypes();
+}
+
+}  // namespace bg

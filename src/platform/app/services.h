@@ -1,0 +1,29 @@
+#pragma once
+// Application services: open a web address in the system browser, quit.
+#include <functional>
+#include <string>
+
+namespace bg {
+
+class AppServices {
+ public:
+  static AppServices& instance();
+  // Only http:// and https:// addresses are opened, handed as one argument to
+  // the system's opener (xdg-open) with no shell in between. Headless runs
+  // record the address (trace "url") instead of opening it. Returns whether it
+  // was accepted.
+  bool OpenURL(const std::string& url);
+  // Asks the application to quit at the end of the frame (trace "quit").
+  void Quit();
+  bool quitRequested() const { return quit_; }
+  // Headless runs set this so nothing is launched.
+  bool launchBrowser = true;
+  // Called on every accepted address and on quit (the trace hooks).
+  std::function<void(const std::string&)> onOpenURL;
+  std::function<void()> onQuit;
+
+ private:
+  bool quit_ = false;
+};
+
+}  // namespace bg

@@ -1,0 +1,14 @@
+#pragma once
+// Registration of the engine's own component types with the registry. Each
+// platform folder registers its types in its own function.
+namespace bg {
+
+void registerPlatformTypes();  // all of the below, once
+void registerUiTypes();        // Label, Button, Image, Renderer, Camera, Skybox
+void registerAudioTypes();     // AudioSource
+void registerAnimTypes();      // Animator
+void registerPhysicsTypes();   // Collider, Rigidbody
+void registerVehicleTypes();   // BusVehicle, driving camera
+void registerPathTypes();      // PathMover
+
+}  // namespace bg

@@ -1,0 +1,54 @@
+#pragma once
+// Interface fixed by the lead: the game codes against these declarations. The
+// physics implementer fills in the private part and the .cpp, and may extend it.
+//
+// A rigid body on the object. Static objects have colliders and no body;
+// kinematic bodies are moved by their transform (pushed to the physics world
+// before each step); dynamic bodies are moved by the physics world (pulled after).
+#include "platform/content/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace bg {
+
+// Position freezes use the game's flag values; rotation is frozen separately.
+enum RigidbodyConstraints : int {
+  kConstraintsNone = 0,
+  kFreezePositionX = 2,
+  kFreezePositionY = 4,
+  kFreezePositionZ = 8,
+  kFreezePosition = 14,
+};
+
+class Rigidbody : public Component {
+  BG_COMPONENT(Rigidbody)
+ public:
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+
+  bool isKinematic() const { return isKinematic_; }
+  void setKinematic(bool on);
+  int constraints() const { return constraints_; }
+  void setConstraints(int flags);
+  bool freezeRotation() const { return freezeRotation_; }
+  void setFreezeRotation(bool on);
+  // An impulse along a world direction (mass times velocity change).
+  void AddImpulse(const Vec3& impulse);
+  Vec3 velocity() const;
+  void setVelocity(const Vec3& v);
+  Vec3 angularVelocity() const;
+  void setAngularVelocity(const Vec3& w);
+
+  static void Reflect(TypeBuilder<Rigidbody>& t);
+
+ private:
+  bool isKinematic_ = false;
+  int constraints_ = 0;
+  bool freezeRotation_ = false;
+  Vec3 velocity_{0, 0, 0};  // held while not in a world
+  Vec3 angularVelocity_{0, 0, 0};
+};
+
+}  // namespace bg

@@ -1,0 +1,55 @@
+#pragma once
+// UI components as plain state: labels, buttons and images. Headless runs show
+// them through the trace; the window front end draws them.
+#include <string>
+
+#include "platform/content/registry.h"
+#include "platform/core/asset.h"
+#include "platform/core/component.h"
+
+namespace bg {
+
+// A picture that images show.
+struct Sprite : Asset {
+  static constexpr std::string_view Kind = "Sprite";
+  std::string_view kind() const override { return Kind; }
+  Color color;  // how the window front end draws it without a texture
+};
+
+class Label : public Component {
+  BG_COMPONENT(Label)
+ public:
+  const std::string& text() const { return text_; }
+  // Traces "label" when the text changes.
+  void setText(const std::string& text);
+  static void Reflect(TypeBuilder<Label>& t);
+
+ private:
+  std::string text_;
+};
+
+class Button : public Component {
+  BG_COMPONENT(Button)
+ public:
+  Call onClick;
+  bool interactable() const { return interactable_; }
+  // Traces "button" when the flag changes.
+  void setInteractable(bool on);
+  // A person's click: nothing when the button's object is not active in the
+  // hierarchy, the component is disabled, or the button is not interactable;
+  // otherwise runs onClick inside the content-fault guard. Returns whether it ran.
+  bool press();
+  static void Reflect(TypeBuilder<Button>& t);
+
+ private:
+  bool interactable_ = true;
+};
+
+class Image : public Component {
+  BG_COMPONENT(Image)
+ public:
+  AssetRef<Sprite> sprite;
+  static void Reflect(TypeBuilder<Image>& t);
+};
+
+}  // namespace bg
