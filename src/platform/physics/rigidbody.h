@@ -40,6 +40,10 @@ class Rigidbody : public Component {
   void setVelocity(const Vec3& v);
   Vec3 angularVelocity() const;
   void setAngularVelocity(const Vec3& w);
+  // Moves the body to its object's current transform at rest (zero linear and
+  // angular velocity), as if it had been placed there; the next fixed step
+  // reports the overlaps at the new place. For tools (the headless runner).
+  void teleportToTransform();
 
   static void Reflect(TypeBuilder<Rigidbody>& t);
 
