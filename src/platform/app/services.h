@@ -8,12 +8,15 @@ namespace bg {
 class AppServices {
  public:
   static AppServices& instance();
-  // Only http:// and https:// addresses are opened, handed as one argument to
-  // the system's opener (xdg-open) with no shell in between. Headless runs
-  // record the address (trace "url") instead of opening it. Returns whether it
-  // was accepted.
+  // Only http:// and https:// addresses (scheme in any case, a host, no spaces
+  // or control characters) are opened, handed as one argument to the system's
+  // opener (xdg-open) with no shell in between; the game does not wait for it.
+  // Anything else is refused with a warning line. An accepted address is traced
+  // ("url") and reported to onOpenURL; headless runs (launchBrowser false) stop
+  // there. Returns whether it was accepted.
   bool OpenURL(const std::string& url);
-  // Asks the application to quit at the end of the frame (trace "quit").
+  // Asks the application to quit at the end of the frame: sets quitRequested,
+  // traces "quit" and calls onQuit.
   void Quit();
   bool quitRequested() const { return quit_; }
   // Headless runs set this so nothing is launched.

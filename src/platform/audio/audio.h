@@ -24,11 +24,12 @@ class AudioSource : public Component {
   bool playOnAwake = false;
 
   AssetRef<AudioClip> clip() const { return clip_; }
-  // Changing the clip stops the source (as engines usually do) without a trace line;
-  // the next Play starts the new clip from its beginning.
+  // Setting the clip (even the one it has) stops and rewinds the source without
+  // a trace line; the next Play starts the clip from its beginning.
   void setClip(AssetRef<AudioClip> c);
   // Paused: continues where it halted. Otherwise starts the clip from its
-  // beginning (also when it is playing). Traces "audio" op "play".
+  // beginning (also when it is playing). Traces "audio" op "play". Without a
+  // clip there is nothing to play: no change, no trace.
   void Play();
   // Halts where it is (playing only). Traces "audio" op "pause".
   void Pause();
@@ -39,9 +40,10 @@ class AudioSource : public Component {
   float time() const { return position_; }  // play position, s
   static void Reflect(TypeBuilder<AudioSource>& t);
 
-  // Advances the play position by real time; a clip that is not looped stops at its end.
+  // Advances the play position by real time; a clip that is not looped stops at
+  // its end (rewound, no trace line: running out is not an operation).
   void Update() override;
-  void Awake() override;
+  void Awake() override;  // plays when playOnAwake is set
 
  private:
   void trace(const char* op);

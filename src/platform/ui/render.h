@@ -21,12 +21,14 @@ class Renderer : public Component {
  public:
   std::string shape = "box";  // "box", "cylinder", "sphere"
   const List<AssetRef<Material>>& materials() const { return materials_; }
-  // Replaces the whole list; traces "material".
+  // Replaces the whole list; traces "material" (the new names) when it differs.
   void setMaterials(List<AssetRef<Material>> list);
   // The first material, or empty.
   AssetRef<Material> material() const;
-  // Replaces the first material (the whole list when it is empty); traces "material".
+  // Replaces the first material (makes a one-entry list when it is empty);
+  // traces "material" when that changes the list.
   void setMaterial(AssetRef<Material> m);
+  // Content sets "materials" directly (no trace while loading).
   static void Reflect(TypeBuilder<Renderer>& t);
 
  private:
@@ -48,7 +50,7 @@ class Skybox : public Component {
   // The sky box of the running scene (the first live Skybox), or nullptr.
   static Skybox* current();
   AssetRef<Material> material() const { return material_; }
-  // Traces "skybox".
+  // Traces "skybox" when the material changes.
   void setMaterial(AssetRef<Material> m);
   static void Reflect(TypeBuilder<Skybox>& t);
 

@@ -22,6 +22,7 @@ class Label : public Component {
   const std::string& text() const { return text_; }
   // Traces "label" when the text changes.
   void setText(const std::string& text);
+  // Content sets "text" directly, so loading writes no trace line.
   static void Reflect(TypeBuilder<Label>& t);
 
  private:
@@ -37,7 +38,9 @@ class Button : public Component {
   void setInteractable(bool on);
   // A person's click: nothing when the button's object is not active in the
   // hierarchy, the component is disabled, or the button is not interactable;
-  // otherwise runs onClick inside the content-fault guard. Returns whether it ran.
+  // otherwise runs onClick inside the content-fault guard (a dead target is a
+  // fault of this button; a binding content never set does nothing). Returns
+  // whether the press went through.
   bool press();
   static void Reflect(TypeBuilder<Button>& t);
 

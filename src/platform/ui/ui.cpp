@@ -1,0 +1,39 @@
+#include "platform/ui/ui.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace bg {
+
+void Label::setText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  if (auto* t = engine().tracer()) t->emit("label", {{"obj", gameObject().path()}, {"text", text_}});
+}
+
+// Content writes the stored member directly, so loading a scene writes no trace lines.
+void Label::Reflect(TypeBuilder<Label>& t) { t.field("text", &Label::text_); }
+
+void Button::setInteractable(bool on) {
+  if (on == interactable_) return;
+  interactable_ = on;
+  if (auto* t = engine().tracer())
+    t->emit("button", {{"obj", gameObject().path()}, {"interactable", interactable_}});
+}
+
+bool Button::press() {
+  if (!gameObject().activeInHierarchy() || !enabled() || !interactable_) return false;
+  // A button that content left without a binding is clickable but does nothing;
+  // a binding whose target is gone is a content fault (reported by invokeCall).
+  const bool unbound = onClick.target.handle() == Handle{} && onClick.function.empty();
+  if (!unbound) invokeCall(onClick, *this);
+  return true;
+}
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable_).field("onClick", &Button::onClick);
+}
+
+void Image::Reflect(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite); }
+
+}  // namespace bg

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/content/registry.h"
+#include "platform/content/types.h"
+#include "platform/core/log.h"
+#include "platform/ui/render.h"
+#include "platform/ui/ui.h"
+#include "trace_capture.h"
+
+using namespace bg;
+using bg::testing::TraceCapture;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A button target that records the arguments it was called with.
+struct PressTarget : Component {
+  BG_COMPONENT(PressTarget)
+ public:
+  std::vector<std::string> got;
+  void Hit(std::string word) { got.push_back(word); }
+  static void Reflect(TypeBuilder<PressTarget>& t) { t.command("Hit", &PressTarget::Hit); }
+};
+
+const Material* material(const std::string& name) {
+  auto m = std::make_unique<Material>();
+  m->name = name;
+  return static_cast<const Material*>(&AssetLibrary::instance().add(std::move(m)));
+}
+AssetRef<Material> mat(const std::string& name) { return AssetRef<Material>(material(name)); }
+
+// A canvas with a title label and a button inside a panel.
+struct UiScene : ::testing::Test {
+  Engine e;
+  GameObject& canvas = e.createObject("Canvas");
+  GameObject& panel = e.createObject("Panel", &canvas);
+  GameObject& btnObj = e.createObject("Btn", &panel);
+  Label& title = e.createObject("Title", &canvas).addComponent<Label>();
+  Button& button = btnObj.addComponent<Button>();
+  TraceCapture trace{e};
+  LogSink savedSink = setLogSink([this](std::string_view line, LogKind) { log.emplace_back(line); });
+  std::vector<std::string> log;
+
+  void SetUp() override {
+    registerUiTypes();
+    Registry::instance().add<PressTarget>();
+    e.processNewObjects();
+  }
+  void TearDown() override { setLogSink(savedSink); }
+};
+
+}  // namespace
+
+TEST_F(UiScene, LabelAndButtonTraceOnlyRealChanges) {
+  title.setText("Go");
+  title.setText("Go");
+  button.setInteractable(false);
+  button.setInteractable(false);
+  button.setInteractable(true);
+  EXPECT_EQ(trace.take(), (Lines{
+                              R"({"ev":"label","obj":"/Canvas/Title","text":"Go"})",
+                              R"({"ev":"button","obj":"/Canvas/Panel/Btn","interactable":false})",
+                              R"({"ev":"button","obj":"/Canvas/Panel/Btn","interactable":true})",
+                          }));
+}
+
+TEST_F(UiScene, RendererMaterialListsAndSkybox) {
+  Renderer& r = e.createObject("Bus").addComponent<Renderer>();
+  Skybox& sky = e.createObject("Sky").addComponent<Skybox>();
+  EXPECT_FALSE(r.material().live());
+  r.setMaterial(mat("Red"));  // an empty list becomes a one-entry list
+  r.setMaterials({mat("Red"), mat("Blue")});
+  r.setMaterial(mat("Green"));  // only the first entry changes
+  r.setMaterial(mat("Green"));
+  r.setMaterials({mat("Green"), mat("Blue")});
+  EXPECT_EQ(r.material().name(), "Green");
+  ASSERT_EQ(r.materials().size(), 2u);
+  EXPECT_EQ(r.materials()[1].name(), "Blue");
+
+  EXPECT_EQ(Skybox::current(), &sky);
+  sky.setMaterial(mat("Night"));
+  sky.setMaterial(mat("Night"));
+  EXPECT_EQ(trace.take(), (Lines{
+                              R"({"ev":"material","obj":"/Bus","list":["Red"]})",
+                              R"({"ev":"material","obj":"/Bus","list":["Red","Blue"]})",
+                              R"({"ev":"material","obj":"/Bus","list":["Green","Blue"]})",
+                              R"({"ev":"skybox","material":"Night"})",
+                          }));
+}
+
+TEST_F(UiScene, NothingIsWrittenWhileTracingIsOff) {
+  Renderer& r = e.createObject("Bus").addComponent<Renderer>();
+  trace.off();
+  title.setText("Stop");
+  button.setInteractable(false);
+  r.setMaterial(mat("Red"));
+  trace.on();
+  EXPECT_EQ(title.text(), "Stop");
+  EXPECT_FALSE(button.interactable());
+  EXPECT_EQ(r.material().name(), "Red");
+  EXPECT_EQ(trace.take(), Lines{});
+}
+
+// Content fills components through the registry: the names are the ones scene
+// files use, and writing through them (as the loader does) writes no trace line.
+TEST_F(UiScene, RegisteredFieldsAreTheStateAndLoadSilently) {
+  struct Want {
+    const char* type;
+    const char* field;
+    FieldKind kind;
+    bool array;
+  };
+  for (const Want& w : {Want{"Label", "text", FieldKind::String, false},
+                        Want{"Button", "interactable", FieldKind::Bool, false},
+                        Want{"Button", "onClick", FieldKind::Call, false},
+                        Want{"Image", "sprite", FieldKind::Asset, false},
+                        Want{"Renderer", "shape", FieldKind::String, false},
+                        Want{"Renderer", "materials", FieldKind::Asset, true},
+                        Want{"Camera", "depth", FieldKind::Float, false},
+                        Want{"Camera", "fieldOfView", FieldKind::Float, false},
+                        Want{"Skybox", "material", FieldKind::Asset, false}}) {
+    SCOPED_TRACE(std::string(w.type) + "." + w.field);
+    const TypeInfo* type = Registry::instance().find(w.type);
+    ASSERT_TRUE(type);
+    const FieldInfo* f = type->field(w.field);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kind, w.kind);
+    EXPECT_EQ(f->isArray, w.array);
+  }
+
+  const Registry& reg = Registry::instance();
+  *static_cast<std::string*>(reg.find("Label")->field("text")->address(&title)) = "Loaded";
+  *static_cast<bool*>(reg.find("Button")->field("interactable")->address(&button)) = false;
+  Renderer& r = e.createObject("Bus").addComponent<Renderer>();
+  const FieldInfo* mats = reg.find("Renderer")->field("materials");
+  void* list = mats->address(&r);
+  mats->resize(list, 1);
+  mats->setAsset(mats->element(list, 0), material("Yellow"));
+  Skybox& sky = e.createObject("Sky").addComponent<Skybox>();
+  const FieldInfo* skyMat = reg.find("Skybox")->field("material");
+  skyMat->setAsset(skyMat->address(&sky), material("Dawn"));
+
+  EXPECT_EQ(title.text(), "Loaded");
+  EXPECT_FALSE(button.interactable());
+  EXPECT_EQ(r.material().name(), "Yellow");
+  EXPECT_EQ(sky.material().name(), "Dawn");
+  EXPECT_EQ(trace.take(), Lines{});
+}
+
+TEST_F(UiScene, PressRunsTheBindingOnlyWhenAPersonCouldClick) {
+  struct Case {
+    const char* name;
+    bool parentActive, enabled, interactable, runs;
+  };
+  for (const Case& c : {Case{"clickable", true, true, true, true}, Case{"inactive parent", false, true, true, false},
+                        Case{"disabled", true, false, true, false}, Case{"not interactable", true, true, false, false}}) {
+    SCOPED_TRACE(c.name);
+    PressTarget& target = e.createObject("Target").addComponent<PressTarget>();
+    e.processNewObjects();
+    button.onClick = Call{refOf(target), "Hit", "7"};
+    panel.SetActive(c.parentActive);
+    button.setEnabled(c.enabled);
+    button.setInteractable(c.interactable);
+
+    EXPECT_EQ(button.press(), c.runs);
+    EXPECT_EQ(target.got, c.runs ? std::vector<std::string>{"7"} : std::vector<std::string>{});
+
+    panel.SetActive(true);
+    button.setEnabled(true);
+    button.setInteractable(true);
+  }
+  EXPECT_EQ(e.faultCount(), 0);
+}
+
+TEST_F(UiScene, PressOnADeadTargetIsAFaultOfTheButton) {
+  GameObject& targetObj = e.createObject("Target");
+  button.onClick = Call{refOf(targetObj.addComponent<PressTarget>()), "Hit", ""};
+  e.processNewObjects();
+  e.Destroy(targetObj);
+  e.frame(1.0 / 60);
+  trace.take();
+
+  EXPECT_TRUE(button.press());
+  EXPECT_EQ(e.faultCount(), 1);
+  Lines faults = trace.take("fault");
+  ASSERT_EQ(faults.size(), 1u);
+  auto fault = nlohmann::json::parse(faults[0]);
+  EXPECT_EQ(fault["component"], "Button");
+  EXPECT_EQ(fault["obj"], "/Canvas/Panel/Btn");
+
+  // A button content never bound is clickable and does nothing.
+  button.onClick = Call{};
+  EXPECT_TRUE(button.press());
+  EXPECT_EQ(e.faultCount(), 1);
+}
