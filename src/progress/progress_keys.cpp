@@ -1,0 +1,53 @@
+#include "progress/progress_keys.h"
+
+#include "platform/store/progress_store.h"
+
+namespace bg {
+
+std::string OwnershipKey(const std::string& busName) { return busName + "IsUnLock"; }
+
+namespace {
+// Stored values are plain 32-bit integers; sums wrap as such instead of
+// overflowing (the store is trusted, so a huge value is not an error).
+int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+void createIfMissing(Store& store, const std::string& key) {
+  if (!store.HasKey(key)) store.SetInt(key, 0);
+}
+}  // namespace
+
+void InitialiseProgressStore(const List<Ref<GameObject>>& CarSel, const List<Ref<GameObject>>& CarSel1) {
+  Store& store = progressStore();
+  createIfMissing(store, kLevelsUnlocked);
+  createIfMissing(store, kLevelsUnlocked1);
+  createIfMissing(store, kLevelsUnlocked2);
+  for (const auto& bus : CarSel) createIfMissing(store, OwnershipKey(bus->name()));
+  for (const auto& bus : CarSel1) createIfMissing(store, OwnershipKey(bus->name()));
+  createIfMissing(store, kCash);
+  // The first bus of each list is always owned, even if the key was reset by hand.
+  store.SetInt(OwnershipKey(CarSel[0]->name()), 1);
+  store.SetInt(OwnershipKey(CarSel1[0]->name()), 1);
+}
+
+bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel) {
+  Store& store = progressStore();
+  if (store.GetInt(unlockKey) != completedLevel) return false;
+  store.SetInt(unlockKey, wrap32(int64_t{store.GetInt(unlockKey)} + 1));
+  return true;
+}
+
+void AddCash(int32_t amount) {
+  Store& store = progressStore();
+  store.SetInt(kCash, wrap32(int64_t{store.GetInt(kCash)} + amount));
+}
+
+bool BuyBus(const std::string& busName, int32_t price) {
+  Store& store = progressStore();
+  if (store.GetInt(kCash) < price) return false;
+  store.SetInt(OwnershipKey(busName), 1);
+  store.SetInt(kCash, wrap32(int64_t{store.GetInt(kCash)} - price));
+  store.Save();
+  return true;
+}
+
+}  // namespace bg

@@ -1,0 +1,163 @@
+#include "route/game_manager.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/store/progress_store.h"
+#include "progress/menu_manager.h"
+#include "progress/progress_keys.h"
+#include "route/timer_label.h"
+
+namespace bg {
+
+namespace {
+// 6 minutes 45 seconds.
+constexpr int32_t kStartMinutes = 6;
+constexpr int32_t kStartSeconds = 45;
+constexpr float kStartTime = 405.0f;
+constexpr int kSkinCount = 4;
+// The radio cycles through the first three clips.
+constexpr int32_t kRadioClips = 3;
+}  // namespace
+
+void GameManager::Start() {
+  engine().setTimeScale(1);
+  // A new level never counts down before its "Skip", whatever the last level left behind.
+  m_startTimer = false;
+  if (!Instance.live()) Instance = refOf(*this);
+  Env->SetActive(true);
+  levelno = MenuManager::Level_num;
+  Busno = MenuManager::Carnum;
+  inst->setText(Instruction[levelno]);
+  if (Busno >= 0 && Busno < kSkinCount) BusBody->GetComponent<Renderer>()->setMaterial(Mat[Busno]);
+  Levels[levelno]->SetActive(true);
+  ActiveBus = Bus;
+  // The level object is active now, so the marker found is the chosen level's.
+  StartingPoint = TransformRef(engine().FindWithTag("StartingPoint"));
+  Bus->setLocalPosition(StartingPoint->localPosition());
+  Bus->setLocalEulerAngles(StartingPoint->localEulerAngles());
+  Bus->SetActive(true);
+  m_startingMinutes = kStartMinutes;
+  m_seconds = kStartSeconds;
+  m_leftTime = kStartTime;
+}
+
+void GameManager::Update() {
+  if (!m_startTimer || !(m_leftTime > 0)) return;
+  m_leftTime -= engine().time().deltaTime;
+  m_startingMinutes = static_cast<int32_t>(std::floor(m_leftTime / 60));
+  m_seconds = static_cast<int32_t>(std::floor(std::fmod(m_leftTime, 60.0f)));
+  if (m_leftTime > 0) {
+    m_timerLabel->setText(FormatTimerLabel(m_startingMinutes, m_seconds));
+  } else {
+    m_timerLabel->setText(kTimerRunOut);
+    m_startTimer = false;
+    LevelFailed();
+  }
+}
+
+void GameManager::GameMangerUIFunc(std::string word) {
+  Engine& e = engine();
+  if (word == "Restart") {
+    e.LoadScene(e.activeSceneName());
+  } else if (word == "Menu") {
+    e.LoadScene(0);
+  } else if (word == "Pause") {
+    LevelPausedPanal->SetActive(true);
+    e.setTimeScale(0);
+  } else if (word == "Resume") {
+    LevelPausedPanal->SetActive(false);
+    e.setTimeScale(1);
+  } else if (word == "Next") {
+    progressStore().SetInt(kIsNext, 1);
+    e.LoadScene(0);
+  } else if (word == "Skip") {
+    InstructionPanal->SetActive(false);
+    m_startTimer = true;
+    StartButton->setEnabled(true);
+    TurnONEng->SetActive(true);
+  }
+}
+
+void GameManager::LevelComp() {
+  // A failed level is not reported as won, even when a stop finishes later.
+  if (!isFail) ApplyUnlockRule(kLevelsUnlocked, MenuManager::Level_num);
+  if (isComp || isFail) return;
+  AddCash(kRouteLevelReward);
+  LevelCompeletePanal->SetActive(true);
+  isComp = true;
+}
+
+void GameManager::LevelFailed() {
+  MainSound->Pause();
+  if (isComp || isFail) return;
+  LevelFailedPanal->SetActive(true);
+  isFail = true;
+}
+
+void GameManager::DooorOpen() {
+  ButtonPressed = true;
+  DoorOPCL->SetActive(false);
+}
+
+void GameManager::ChangingMp3() {
+  index = index + 1;
+  if (index >= kRadioClips) index = 0;
+  aui->setClip(Mp3333[index]);
+  aui->Play();
+}
+
+void GameManager::horn() { busHorn->Play(); }
+
+void GameManager::Reflect(TypeBuilder<GameManager>& t) {
+  t.staticField("Instance", &GameManager::Instance)
+      .field("Env", &GameManager::Env)
+      .field("Levels", &GameManager::Levels)
+      .field("PesMode", &GameManager::PesMode)
+      .field("Bus", &GameManager::Bus)
+      .field("BusBody", &GameManager::BusBody)
+      .field("Mat", &GameManager::Mat)
+      .field("LevelCompeletePanal", &GameManager::LevelCompeletePanal)
+      .field("LevelFailedPanal", &GameManager::LevelFailedPanal)
+      .field("LevelPausedPanal", &GameManager::LevelPausedPanal)
+      .field("InstructionPanal", &GameManager::InstructionPanal)
+      .field("Flicker", &GameManager::Flicker)
+      .field("ActiveBus", &GameManager::ActiveBus)
+      .field("BusController", &GameManager::BusController)
+      .field("MainDRVcam", &GameManager::MainDRVcam)
+      .field("BusPickCam", &GameManager::BusPickCam)
+      .field("BusDoorCam", &GameManager::BusDoorCam)
+      .field("TurnOFEng", &GameManager::TurnOFEng)
+      .field("TurnONEng", &GameManager::TurnONEng)
+      .field("FuelPump", &GameManager::FuelPump)
+      .field("DoorOPCL", &GameManager::DoorOPCL)
+      .field("StartingPoint", &GameManager::StartingPoint)
+      .field("levelno", &GameManager::levelno)
+      .field("Busno", &GameManager::Busno)
+      .field("isComp", &GameManager::isComp)
+      .field("isFail", &GameManager::isFail)
+      .field("TOfE", &GameManager::TOfE)
+      .field("ButtonPressed", &GameManager::ButtonPressed)
+      .field("Instruction", &GameManager::Instruction)
+      .field("StartButton", &GameManager::StartButton)
+      .field("Horn", &GameManager::Horn)
+      .field("MainSound", &GameManager::MainSound)
+      .field("m_seconds", &GameManager::m_seconds)
+      .field("m_leftTime", &GameManager::m_leftTime)
+      .staticField("m_startTimer", &GameManager::m_startTimer)
+      .field("m_startingMinutes", &GameManager::m_startingMinutes)
+      .field("m_timerLabel", &GameManager::m_timerLabel)
+      .field("inst", &GameManager::inst)
+      .field("index", &GameManager::index)
+      .field("Mp3333", &GameManager::Mp3333)
+      .field("aui", &GameManager::aui)
+      .field("busHorn", &GameManager::busHorn)
+      .command("GameMangerUIFunc", &GameManager::GameMangerUIFunc)
+      .command("LevelComp", &GameManager::LevelComp)
+      .command("LevelFailed", &GameManager::LevelFailed)
+      .command("DooorOpen", &GameManager::DooorOpen)
+      .command("ChangingMp3", &GameManager::ChangingMp3)
+      .command("horn", &GameManager::horn);
+}
+
+}  // namespace bg
