@@ -4,14 +4,22 @@
 //
 // Moves its object kinematically along a smooth curve through waypoint
 // transforms at a set speed, facing along the curve. Enabling the component
-// starts it from the beginning of its path.
+// starts it from the beginning of its path (and ends a pause). It moves in the
+// fixed steps of game time, just before physics, so a kinematic body it drives
+// moves evenly and stands still at time scale 0. An open path ends at its last
+// waypoint; a looping one runs on from the first.
+#include <cstdint>
+#include <vector>
+
 #include "platform/content/registry.h"
 #include "platform/core/component.h"
 #include "platform/core/list.h"
+#include "platform/path/smooth_path.h"
+#include "platform/physics/physics_system.h"
 
 namespace bg {
 
-class PathMover : public Component {
+class PathMover : public Component, private physics::StepListener {
   BG_COMPONENT(PathMover)
  public:
   List<TransformRef> waypoints;
@@ -23,11 +31,27 @@ class PathMover : public Component {
   // Drives on from where it stopped.
   void Resume();
   bool paused() const { return paused_; }
+  // Distance travelled along the curve from its start.
+  float distance() const { return distance_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~PathMover() override;
 
   static void Reflect(TypeBuilder<PathMover>& t);
 
  private:
+  void beforePhysicsStep(float dt) override;
+  // Rebuilds the curve when a waypoint moved or the list changed; throws a
+  // content fault for a waypoint that is gone.
+  void refreshCurve();
+  void place();
+
   bool paused_ = false;
+  float distance_ = 0;
+  path::SmoothPath curve_;
+  std::vector<uint64_t> seenVersions_;
+  physics::PhysicsSystem* system_ = nullptr;
 };
 
 }  // namespace bg

@@ -3,12 +3,22 @@
 // declarations. The physics implementer fills in the rest and may extend it.
 //
 // A collision shape on the object: box, sphere or capsule, solid or a trigger
-// volume. Without a Rigidbody on the same object it is static.
+// volume. Without a Rigidbody on the same object it is static; with one, it is
+// part of that body. The shape is read when the collider joins the world (it is
+// enabled and its object active): change it by disabling and enabling again.
+#include <string>
+
 #include "platform/content/registry.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
 namespace bg {
+
+namespace physics {
+class PhysicsSystem;
+struct Entry;
+struct BodyState;
+}  // namespace physics
 
 class Collider : public Component {
   BG_COMPONENT(Collider)
@@ -24,7 +34,29 @@ class Collider : public Component {
   // The shape's centre in the world.
   Vec3 worldCenter() const { return gameObject().transformPoint(center); }
 
+  // A static collider is placed when it joins the world; code that moves the
+  // object of one afterwards calls this so the world sees the new place.
+  // (Moving things should carry a kinematic Rigidbody instead.)
+  void refreshPose();
+  // True while the collider is in a physics world.
+  bool inWorld() const { return entry_ || body_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Collider() override;
+
   static void Reflect(TypeBuilder<Collider>& t);
+
+ private:
+  friend class physics::PhysicsSystem;
+  // Content names the shape as a word ("box", "sphere", "capsule"); the word is
+  // turned into `shape` when the collider joins the world. An unknown word is a
+  // content fault of this component.
+  void resolveShapeName();
+  std::string shapeName_;
+  physics::PhysicsSystem* system_ = nullptr;
+  physics::Entry* entry_ = nullptr;      // a static collider or a body's trigger volume
+  physics::BodyState* body_ = nullptr;   // the body it belongs to
 };
 
 }  // namespace bg

@@ -11,6 +11,11 @@
 
 namespace bg {
 
+namespace physics {
+class PhysicsSystem;
+struct BodyState;
+}  // namespace physics
+
 // Position freezes use the game's flag values; rotation is frozen separately.
 enum RigidbodyConstraints : int {
   kConstraintsNone = 0,
@@ -45,9 +50,19 @@ class Rigidbody : public Component {
   // reports the overlaps at the new place. For tools (the headless runner).
   void teleportToTransform();
 
+  // True while the body is in a physics world (enabled, object active).
+  bool inWorld() const { return state_ != nullptr; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Rigidbody() override;
+
   static void Reflect(TypeBuilder<Rigidbody>& t);
 
  private:
+  friend class physics::PhysicsSystem;
+  physics::PhysicsSystem* system_ = nullptr;
+  physics::BodyState* state_ = nullptr;
   bool isKinematic_ = false;
   int constraints_ = 0;
   bool freezeRotation_ = false;

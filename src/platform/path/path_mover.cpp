@@ -1,0 +1,74 @@
+#include "platform/path/path_mover.h"
+
+#include "platform/core/engine.h"
+
+namespace bg {
+
+void PathMover::Pause() { paused_ = true; }
+
+void PathMover::Resume() { paused_ = false; }
+
+void PathMover::OnEnable() {
+  paused_ = false;
+  distance_ = 0;
+  seenVersions_.clear();
+  system_ = &physics::PhysicsSystem::of(engine());
+  system_->addListener(this);
+  refreshCurve();
+  place();
+}
+
+void PathMover::OnDisable() {
+  if (system_) system_->removeListener(this);
+}
+
+PathMover::~PathMover() {
+  if (system_) system_->removeListener(this);
+}
+
+void PathMover::refreshCurve() {
+  bool changed = seenVersions_.size() != waypoints.size();
+  if (!changed)
+    for (size_t i = 0; i < waypoints.size(); ++i)
+      if (waypoints[long(i)]->transformVersion() != seenVersions_[i]) {
+        changed = true;
+        break;
+      }
+  if (!changed) return;
+  std::vector<Vec3> points;
+  seenVersions_.clear();
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    const GameObject& w = *waypoints[long(i)];  // a missing waypoint is a content fault
+    points.push_back(w.position());
+    seenVersions_.push_back(w.transformVersion());
+  }
+  curve_.build(points, loop);
+}
+
+void PathMover::place() {
+  if (curve_.empty()) return;
+  GameObject& o = gameObject();
+  o.setPosition(curve_.position(distance_));
+  o.setRotation(lookRotation(curve_.direction(distance_)));
+}
+
+void PathMover::beforePhysicsStep(float dt) {
+  if (paused_ || !isActiveAndEnabled()) return;
+  engine().guard(*this, [&] {
+    refreshCurve();
+    const float len = curve_.length();
+    distance_ += speed * dt;
+    if (len > 0) distance_ = loop ? std::fmod(distance_, len) : std::min(distance_, len);
+    place();
+  });
+}
+
+void PathMover::Reflect(TypeBuilder<PathMover>& t) {
+  t.field("waypoints", &PathMover::waypoints)
+      .field("speed", &PathMover::speed)
+      .field("loop", &PathMover::loop)
+      .command("Pause", &PathMover::Pause)
+      .command("Resume", &PathMover::Resume);
+}
+
+}  // namespace bg

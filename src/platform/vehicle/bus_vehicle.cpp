@@ -1,0 +1,192 @@
+#include "platform/vehicle/bus_vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/engine_events.h"
+#include "platform/vehicle/wheel_rig.h"
+
+namespace bg {
+
+namespace {
+// Every bus that woke up, in that order; current() picks the first live one.
+std::vector<Ref<BusVehicle>>& knownBuses() {
+  static std::vector<Ref<BusVehicle>> buses;
+  return buses;
+}
+
+// The four wheels of a 12 m bus: 6 m wheelbase, 2.1 m track, mounts 0.3 m
+// below the body's centre of mass.
+const std::vector<Vec3>& defaultWheels() {
+  static const std::vector<Vec3> w{{1.05f, -0.3f, 3.2f}, {-1.05f, -0.3f, 3.2f}, {1.05f, -0.3f, -2.8f},
+                                   {-1.05f, -0.3f, -2.8f}};
+  return w;
+}
+
+// The sleeping test runs after the wheels have pushed the body up against the
+// next step's gravity, so a bus at rest still shows g * dt of upward speed.
+constexpr float kBusSleepLinear = 0.3f;
+constexpr float kBusSleepAngular = 0.1f;
+
+void fire(const std::function<void()>& f) {
+  if (f) f();
+}
+}  // namespace
+
+BusVehicle::BusVehicle() = default;
+
+void BusVehicle::Awake() {
+  auto& buses = knownBuses();
+  std::erase_if(buses, [](const Ref<BusVehicle>& r) { return !r.live(); });
+  buses.push_back(refOf(*this));
+}
+
+BusVehicle* BusVehicle::current() {
+  for (const Ref<BusVehicle>& r : knownBuses())
+    if (BusVehicle* b = r.tryGet(); b && !b->destroyed()) return b;
+  return nullptr;
+}
+
+void BusVehicle::OnEnable() {
+  system_ = &physics::PhysicsSystem::of(engine());
+  system_->addListener(this);
+}
+
+void BusVehicle::OnDisable() {
+  if (!system_) return;
+  system_->removeListener(this);
+  system_->detach(this);
+  rig_.reset();
+}
+
+BusVehicle::~BusVehicle() {
+  if (!system_) return;
+  system_->removeListener(this);
+  system_->detach(this);
+  rig_.reset();
+}
+
+void BusVehicle::bodyLeaving() { rig_.reset(); }
+
+void BusVehicle::setInputs(float throttle, float brake, float steer, float handbrake) {
+  inputs_ = {std::clamp(throttle, -1.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f),
+             std::clamp(handbrake, 0.0f, 1.0f)};
+}
+
+void BusVehicle::ToggleEngine() {
+  if (engineRunning_) {
+    StopEngine();
+    return;
+  }
+  engineRunning_ = true;
+  fire(EngineEvents::instance().startedByToggle);
+}
+
+void BusVehicle::StartEngine() {
+  if (engineRunning_) return;
+  engineRunning_ = true;
+  fire(EngineEvents::instance().startedDirectly);
+}
+
+void BusVehicle::StopEngine() {
+  if (!engineRunning_) return;
+  engineRunning_ = false;
+  fire(EngineEvents::instance().stopped);
+}
+
+bool BusVehicle::controlsActive() const {
+  if (controls.handle() == Handle{}) return true;
+  const GameObject* c = controls.tryGet();
+  return c && c->activeInHierarchy();
+}
+
+float BusVehicle::forwardSpeed() const {
+  const Rigidbody* rb = gameObject().GetComponent<Rigidbody>().tryGet();
+  if (!rb) return 0;
+  return glm::dot(rb->velocity(), gameObject().forward());
+}
+
+int BusVehicle::wheelsOnGround() const { return rig_ ? rig_->wheelsOnGround() : 0; }
+
+vehicle::DriveSettings BusVehicle::driveSettings() const {
+  vehicle::DriveSettings s;
+  s.engineForce = engineForce;
+  s.brakeForce = brakeForce;
+  s.holdBrake = holdBrake;
+  s.topSpeed = topSpeedKmh / 3.6f;
+  s.reverseSpeed = reverseSpeedKmh / 3.6f;
+  s.steerLimit = steerLimit;
+  s.steerAtTopSpeed = steerAtTopSpeed;
+  s.steerSpeed = steerSpeed;
+  return s;
+}
+
+void BusVehicle::buildRig(btRigidBody& body) {
+  vehicle::WheelSettings w;
+  w.positions.assign(wheels.begin(), wheels.end());
+  if (w.positions.empty()) w.positions = defaultWheels();
+  w.radius = wheelRadius;
+  w.restLength = suspensionRestLength;
+  w.travel = suspensionTravel;
+  w.stiffness = suspensionStiffness;
+  w.compression = suspensionCompression;
+  w.relaxation = suspensionRelaxation;
+  w.friction = wheelFriction;
+  w.rollInfluence = rollInfluence;
+  rig_ = std::make_unique<vehicle::WheelRig>(system_->world().dynamics(), body, w);
+  system_->attach(*gameObject().GetComponent<Rigidbody>().get(), this);
+}
+
+void BusVehicle::beforePhysicsStep(float dt) {
+  Rigidbody* rb = gameObject().GetComponent<Rigidbody>().tryGet();
+  btRigidBody* body = rb ? system_->rigidOf(*rb) : nullptr;
+  if (!body) {
+    rig_.reset();
+    return;
+  }
+  if (rig_ && &rig_->chassis() != body) rig_.reset();
+  if (!rig_) buildRig(*body);
+  body->setSleepingThresholds(kBusSleepLinear, kBusSleepAngular);
+
+  vehicle::DriveInputs in;
+  if (controlsActive()) {
+    in = inputs_;
+    if (!engineRunning_) in.throttle = 0;  // no drive without the engine
+  }
+  const vehicle::DriveSettings s = driveSettings();
+  const float speed = forwardSpeed();
+  const float newAngle = vehicle::steerTowards(s, in.steer, speed, steerAngle_, dt);
+  // A sleeping bus wakes when it is asked to move.
+  if (std::fabs(in.throttle) > 0.001f || std::fabs(newAngle - steerAngle_) > 1e-4f) body->activate(true);
+  steerAngle_ = newAngle;
+  rig_->apply(vehicle::computeDrive(s, in, speed), steerAngle_, dt);
+}
+
+void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
+  t.field("controls", &BusVehicle::controls)
+      .field("wheels", &BusVehicle::wheels)
+      .field("wheelRadius", &BusVehicle::wheelRadius)
+      .field("suspensionRestLength", &BusVehicle::suspensionRestLength)
+      .field("suspensionTravel", &BusVehicle::suspensionTravel)
+      .field("suspensionStiffness", &BusVehicle::suspensionStiffness)
+      .field("suspensionCompression", &BusVehicle::suspensionCompression)
+      .field("suspensionRelaxation", &BusVehicle::suspensionRelaxation)
+      .field("wheelFriction", &BusVehicle::wheelFriction)
+      .field("rollInfluence", &BusVehicle::rollInfluence)
+      .field("engineForce", &BusVehicle::engineForce)
+      .field("brakeForce", &BusVehicle::brakeForce)
+      .field("holdBrake", &BusVehicle::holdBrake)
+      .field("topSpeedKmh", &BusVehicle::topSpeedKmh)
+      .field("reverseSpeedKmh", &BusVehicle::reverseSpeedKmh)
+      .field("steerLimit", &BusVehicle::steerLimit)
+      .field("steerAtTopSpeed", &BusVehicle::steerAtTopSpeed)
+      .field("steerSpeed", &BusVehicle::steerSpeed)
+      .command("ToggleEngine", &BusVehicle::ToggleEngine)
+      .command("StartEngine", &BusVehicle::StartEngine)
+      .command("StopEngine", &BusVehicle::StopEngine);
+}
+
+}  // namespace bg

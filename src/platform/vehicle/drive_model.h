@@ -1,0 +1,39 @@
+#pragma once
+// How the bus turns its driver's inputs into wheel forces: an engine force cut
+// back near the top speed (so the bus settles at it instead of creeping past),
+// brakes, a holding brake at rest, and steering that is softened at speed and
+// turns at a limited rate. Pure arithmetic, so it can be reasoned about alone.
+namespace bg::vehicle {
+
+struct DriveSettings {
+  float engineForce = 14000;   // N, shared by the driven wheels
+  float brakeForce = 50000;    // N, shared by all wheels
+  float holdBrake = 0.3f;      // share of brakeForce that holds the bus at rest
+  float topSpeed = 55 / 3.6f;  // m/s
+  float reverseSpeed = 15 / 3.6f;
+  float steerLimit = 32;        // degrees at walking pace
+  float steerAtTopSpeed = 0.3f; // share of the limit left at top speed
+  float steerSpeed = 60;        // degrees per second
+};
+
+struct DriveInputs {
+  float throttle = 0;  // -1 (reverse) to 1
+  float brake = 0;     // 0 to 1
+  float steer = 0;     // -1 (left) to 1 (right)
+  float handbrake = 0; // 0 to 1
+};
+
+struct DriveOutput {
+  float driveForce = 0;      // N in total, negative backwards
+  float brakeForce = 0;      // N in total on all wheels
+  float handbrakeForce = 0;  // N in total, on the driven wheels only
+};
+
+// `speed` is along the bus's forward direction (negative when reversing).
+DriveOutput computeDrive(const DriveSettings& s, const DriveInputs& in, float speed);
+
+// Moves the steering angle (degrees) towards what the input asks for at this
+// speed, by at most steerSpeed * dt. Returns the new angle.
+float steerTowards(const DriveSettings& s, float steerInput, float speed, float angle, float dt);
+
+}  // namespace bg::vehicle

@@ -1,0 +1,122 @@
+// The path mover: it follows a smooth curve through its waypoints at its
+// speed, facing along it; a pause holds it until resumed; enabling starts it
+// again from the beginning; and it stands still while game time does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../physics/physics_scene.h"
+#include "platform/path/path_mover.h"
+#include "platform/path/smooth_path.h"
+
+using namespace bg;
+using namespace bg::testing;
+
+namespace {
+
+TEST(SmoothPath, PassesThroughEveryPointWithoutCuspsOrLoops) {
+  // Unevenly spaced points with sharp corners: the curve must still pass
+  // through each one and turn smoothly everywhere (a cusp or a little loop
+  // shows as the direction flipping between two nearby samples).
+  const std::vector<Vec3> pts{{0, 0, 0}, {0, 0, 30}, {1, 0, 31}, {20, 0, 31}, {20, 0, 0}};
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    path::SmoothPath p;
+    p.build(pts, closed);
+    std::vector<float> nearest(pts.size(), 1e9f);
+    Vec3 lastDirection = p.direction(0);
+    for (float d = 0; d <= p.length(); d += 0.05f) {
+      const Vec3 at = p.position(d);
+      for (size_t i = 0; i < pts.size(); ++i) nearest[i] = std::min(nearest[i], glm::length(at - pts[i]));
+      const Vec3 dir = p.direction(d);
+      EXPECT_NEAR(glm::length(dir), 1, 1e-4);
+      EXPECT_GT(glm::dot(dir, lastDirection), 0.9f) << "at " << d;
+      lastDirection = dir;
+    }
+    for (float n : nearest) EXPECT_LT(n, 0.05f);
+  }
+}
+
+TEST(SmoothPath, AClosedPathWrapsAndAnOpenOneStopsAtItsEnds) {
+  path::SmoothPath open, loop;
+  const std::vector<Vec3> pts{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  open.build(pts, false);
+  loop.build(pts, true);
+  EXPECT_LT(glm::length(open.position(open.length() + 5) - pts.back()), 1e-3f);
+  EXPECT_LT(glm::length(open.position(-5) - pts.front()), 1e-3f);
+  EXPECT_LT(glm::length(loop.position(loop.length() + 1) - loop.position(1)), 1e-3f);
+  EXPECT_GT(loop.length(), 40);
+}
+
+struct Traffic : ::testing::Test {
+  PhysicsScene s;
+  GameObject& car = s.object("Car", Vec3(100, 0, 100));
+  PathMover& mover = car.addComponent<PathMover>();
+  void SetUp() override {
+    for (float z : {0.0f, 20.0f, 40.0f}) mover.waypoints.push_back(s.object("Waypoint", Vec3(0, 0, z)).ref());
+    mover.speed = 5;
+    mover.loop = false;
+  }
+};
+
+TEST_F(Traffic, DrivesAlongTheCurveAtItsSpeedFacingAlongIt) {
+  s.step(50);  // one second from the start of the path
+  EXPECT_NEAR(car.position().z, 5, 0.01f);
+  EXPECT_NEAR(car.position().x, 0, 1e-3f);
+  EXPECT_GT(glm::dot(car.forward(), Vec3(0, 0, 1)), 0.9999f);
+  s.step(500);  // far past the end of an open path
+  EXPECT_NEAR(car.position().z, 40, 1e-3f);
+}
+
+TEST_F(Traffic, StaysWhilePausedAndDrivesOnWhenResumed) {
+  s.step(50);
+  mover.Pause();
+  const Vec3 stopped = car.position();
+  s.step(200);
+  EXPECT_EQ(car.position(), stopped);
+  mover.Resume();
+  s.step(50);
+  EXPECT_NEAR(car.position().z, stopped.z + 5, 0.01f);
+}
+
+TEST_F(Traffic, EnablingStartsItAgainFromTheBeginningEvenWhenPaused) {
+  s.step(100);
+  mover.Pause();
+  mover.setEnabled(false);
+  s.step(10);
+  mover.setEnabled(true);
+  EXPECT_LT(glm::length(car.position()), 1e-4f);
+  EXPECT_FALSE(mover.paused());
+  s.step(50);
+  EXPECT_NEAR(car.position().z, 5, 0.01f);
+}
+
+TEST_F(Traffic, StandsStillWhileGameTimeDoes) {
+  s.engine.setTimeScale(0);
+  s.step(100);
+  EXPECT_LT(glm::length(car.position()), 1e-4f);
+}
+
+TEST_F(Traffic, AWaypointThatIsGoneIsAContentFault) {
+  s.engine.Destroy(mover.waypoints[1].object());
+  s.step(2);
+  EXPECT_GE(s.engine.faultCount(), 1);
+}
+
+TEST(PathMoverBodies, AKinematicCarOnItsPathIsSeenByTriggerVolumes) {
+  PhysicsScene s;
+  GameObject& car = s.object("Car", Vec3(0));
+  s.collider(car, Collider::Shape::Box, Vec3(2, 1.5f, 4), false);
+  s.body(car, true);
+  auto& mover = car.addComponent<PathMover>();
+  mover.speed = 10;
+  for (float z : {0.0f, 50.0f, 100.0f}) mover.waypoints.push_back(s.object("Waypoint", Vec3(0, 0, z)).ref());
+  GameObject& finish = s.object("FinishRace", Vec3(0, 0, 60));
+  s.collider(finish, Collider::Shape::Box, Vec3(10, 4, 2), true);
+  s.record(finish);
+  s.step(400);
+  EXPECT_EQ(s.log.count("FinishRace", "enter"), 1);
+  EXPECT_EQ(s.log.count("FinishRace", "exit"), 1);
+}
+
+}  // namespace
