@@ -1,1 +1,45 @@
-int main() { return 0; }
+// busgame: `play` opens the window front end, `run` plays headless (see
+// headless_run.h and the README's "Running headless" section).
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "headless_run.h"
+#include "run_options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(bg::usageText(), stderr);
+    return bg::kRunBadInput;
+  }
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(bg::usageText(), stdout);
+    return bg::kRunOk;
+  }
+  if (command == "play") {
+    std::fputs("busgame play: the window front end is not built yet; use busgame run\n", stderr);
+    return bg::kRunBadInput;
+  }
+  if (command != "run") {
+    std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());
+    return bg::kRunBadInput;
+  }
+  try {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& a : rest)
+      if (a == "--help") {
+        std::fputs(bg::usageText(), stdout);
+        return bg::kRunOk;
+      }
+    return bg::runHeadless(bg::parseRunOptions(rest));
+  } catch (const bg::UsageError& e) {
+    std::fprintf(stderr, "busgame run: %s (see busgame --help)\n", e.what());
+    return bg::kRunBadInput;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "busgame: internal error: %s\n", e.what());
+    return bg::kRunInternalError;
+  }
+}

@@ -1,0 +1,7 @@
+#include "bot_driver.h"
+
+namespace bg {
+
+std::unique_ptr<BotDriver> makeBotDriver(Engine& /*engine*/) { return std::make_unique<BotDriver>(); }
+
+}  // namespace bg

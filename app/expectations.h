@@ -1,0 +1,22 @@
+#pragma once
+// Checks a script's expectations and `when` conditions against the running game.
+#include <string>
+
+#include "platform/core/engine.h"
+#include "script.h"
+
+namespace bg {
+
+struct Verdict {
+  bool ok = false;
+  // What was found ("found \"4\"", "found inactive") or why nothing could be
+  // checked ("no object at /Canvas/X"); the trace's detail and the failure message.
+  std::string detail;
+};
+
+Verdict checkExpectation(Engine& engine, const script::Expectation& expectation);
+
+// A condition whose object or field cannot be found does not hold.
+bool conditionHolds(Engine& engine, const script::Condition& condition);
+
+}  // namespace bg

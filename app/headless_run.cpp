@@ -1,0 +1,240 @@
+#include "headless_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "bot_driver.h"
+#include "console.h"
+#include "game_types.h"
+#include "level_watch.h"
+#include "platform/app/services.h"
+#include "platform/content/loader.h"
+#include "platform/content/registry.h"
+#include "platform/store/progress_store.h"
+#include "registry_vocabulary.h"
+#include "run_trace.h"
+#include "script_parser.h"
+#include "script_runner.h"
+
+namespace bg {
+
+namespace {
+
+// Something the run cannot start with; the message says what and where.
+struct StartError {
+  std::string message;
+};
+
+std::string readScriptFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw StartError{"cannot read the script " + file.string() + ": it is a directory"};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw StartError{"cannot read the script " + file.string() + ": " + std::strerror(errno)};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw StartError{"cannot read the script " + file.string()};
+  return text.str();
+}
+
+int sceneIndex(const Engine& engine, const std::string& name) {
+  const auto& list = engine.buildList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string sceneNames(const Engine& engine) {
+  std::string out;
+  for (const SceneEntry& s : engine.buildList()) out += (out.empty() ? "" : ", ") + s.name;
+  return out.empty() ? "(none)" : out;
+}
+
+// Scene names in a script can only be checked once the build list is known.
+void checkScriptScenes(const script::Script& s, const Engine& engine) {
+  auto check = [&](int line, const std::string& name) {
+    if (sceneIndex(engine, name) < 0)
+      throw script::ScriptError(line, "no scene \"" + name + "\" in the build list (" + sceneNames(engine) + ")");
+  };
+  for (const script::Line& l : s.lines) {
+    if (l.condition)
+      if (const auto* c = std::get_if<script::CondScene>(&*l.condition)) check(l.number, c->name);
+    if (const auto* e = std::get_if<script::Expectation>(&l.action))
+      if (const auto* scene = std::get_if<script::ExpectScene>(e)) {
+        if (scene->name)
+          check(l.number, *scene->name);
+        else if (static_cast<size_t>(scene->index) >= engine.buildList().size())
+          throw script::ScriptError(l.number, "the build list has no index " + std::to_string(scene->index));
+      }
+  }
+}
+
+// Sets a static integer of MenuManager through the registry, as the menu would.
+void setSelection(const std::string& field, int value) {
+  const TypeInfo* menu = Registry::instance().find("MenuManager");
+  if (!menu) throw StartError{"--mode needs the game's MenuManager type, which this build does not register"};
+  const FieldInfo* f = menu->field(field);
+  if (!f || !f->isStatic || f->isArray || f->kind != FieldKind::Int)
+    throw StartError{"--mode: MenuManager has no static integer " + field};
+  *static_cast<int32_t*>(f->address(nullptr)) = value;
+}
+
+const char* levelField(GameMode m) {
+  switch (m) {
+    case GameMode::Route:
+      return "Level_num";
+    case GameMode::Challenge:
+      return "Level_num1";
+    case GameMode::Stunt:
+      return "Level_num2";
+  }
+  return "";
+}
+
+int startScene(const Engine& engine, const RunOptions& o) {
+  std::string name;
+  if (o.scene) {
+    name = *o.scene;
+  } else if (o.mode) {
+    setSelection(levelField(*o.mode), o.level);
+    setSelection("Carnum", o.bus);
+    name = modeScene(*o.mode);
+  } else {
+    if (engine.buildList().empty()) throw StartError{"the build list is empty"};
+    return 0;
+  }
+  const int index = sceneIndex(engine, name);
+  if (index < 0) throw StartError{"no scene \"" + name + "\" in the build list (" + sceneNames(engine) + ")"};
+  return index;
+}
+
+// Adds a system for the length of a scope.
+class ScopedSystem {
+ public:
+  ScopedSystem(Engine& e, System* s) : engine_(e), system_(s) {
+    if (s) e.addSystem(s);
+  }
+  ~ScopedSystem() {
+    if (system_) engine_.removeSystem(system_);
+  }
+  ScopedSystem(const ScopedSystem&) = delete;
+  ScopedSystem& operator=(const ScopedSystem&) = delete;
+
+ private:
+  Engine& engine_;
+  System* system_;
+};
+
+std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall) {
+  const Time& t = engine.time();
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu wall=%.3f speedup=%.1f",
+                resultName(result), o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
+                t.unscaledTime, static_cast<unsigned long long>(t.frameCount), wall,
+                t.unscaledTime / std::max(wall, 1e-6));
+  return buf;
+}
+
+}  // namespace
+
+int runHeadless(const RunOptions& o) {
+  const Console console(o.quiet, o.trace && *o.trace == "-");
+  registerGameTypes();
+  installGameHooks();
+
+  // Everything that can be wrong with the input is found before the first frame.
+  script::Script script;
+  Engine engine;
+  int start = 0;
+  try {
+    if (o.script) {
+      const std::string text = readScriptFile(*o.script);
+      try {
+        script = script::parseScript(text, RegistryVocabulary{});
+      } catch (const script::ScriptError& e) {
+        throw StartError{o.script->string() + ": " + e.what()};
+      }
+    }
+    installContent(engine, o.contentDir);
+    if (o.script) {
+      try {
+        checkScriptScenes(script, engine);
+      } catch (const script::ScriptError& e) {
+        throw StartError{o.script->string() + ": " + e.what()};
+      }
+    }
+    start = startScene(engine, o);
+  } catch (const StartError& e) {
+    console.error(e.message);
+    return kRunBadInput;
+  } catch (const LoadError& e) {
+    console.error(e.what());
+    return kRunBadInput;
+  }
+
+  std::unique_ptr<RunTrace> trace;
+  if (o.trace) {
+    std::string error;
+    trace = RunTrace::open(engine, *o.trace, error);
+    if (!trace) {
+      console.error(error);
+      return kRunBadInput;
+    }
+  }
+  AppServices& app = AppServices::instance();
+  app.launchBrowser = false;
+  engine.random().reseed(o.seed);
+  const RunLog log(engine, console);
+  Store& store = openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
+  traceStoreWrites(engine, store);
+
+  StoreFlusher flusher;
+  ScriptRunner runner(engine, std::move(script), console);
+  std::unique_ptr<BotDriver> bot = o.bot ? makeBotDriver(engine) : nullptr;
+  LevelWatch watch(engine);
+  // Script lines act before the bot in the input step, so a script can
+  // stage a situation that the bot then meets.
+  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher);
+  engine.LoadScene(start);
+
+  int status = kRunOk;
+  const double frameTime = 1.0 / o.fps;
+  const auto frames = static_cast<uint64_t>(std::ceil(o.maxTime * o.fps - 1e-9));
+  const auto wallStart = std::chrono::steady_clock::now();
+  try {
+    for (uint64_t n = 0; n < frames; ++n) {
+      engine.frame(frameTime);
+      if (runner.endRequested() || app.quitRequested()) break;
+      // A bot run of a level ends a little after its outcome is on screen.
+      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None &&
+          engine.time().unscaledTime + 1e-6 >= watch.shownAt() + 2.0)
+        break;
+    }
+  } catch (const LoadError& e) {
+    console.error(e.what());
+    status = kRunBadInput;
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  runner.finish();
+  if (status == kRunOk && runner.failures() > 0) status = kRunExpectationFailed;
+  store.onWrite = nullptr;
+  closeProgressStore();
+  if (trace) {
+    std::string error;
+    if (!trace->close(error)) {
+      console.error(error);
+      if (status == kRunOk) status = kRunBadInput;
+    }
+  }
+  console.summary(summaryLine(o, engine, watch.result(), wall));
+  return status;
+}
+
+}  // namespace bg

@@ -1,0 +1,163 @@
+#include "run_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace bg {
+
+namespace {
+
+bool parseDouble(const std::string& s, double& v) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  return !s.empty() && ec == std::errc() && p == end && std::isfinite(v);
+}
+
+template <class I>
+bool parseInteger(const std::string& s, I& v) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  return !s.empty() && ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+const char* modeName(GameMode m) {
+  switch (m) {
+    case GameMode::Route:
+      return "route";
+    case GameMode::Challenge:
+      return "challenge";
+    case GameMode::Stunt:
+      return "stunt";
+  }
+  return "?";
+}
+
+const char* modeScene(GameMode m) {
+  switch (m) {
+    case GameMode::Route:
+      return "SampleScene";
+    case GameMode::Challenge:
+      return "SampleScene1";
+    case GameMode::Stunt:
+      return "SampleScene2";
+  }
+  return "";
+}
+
+const char* usageText() {
+  return "usage:\n"
+         "  busgame play                 play in a window\n"
+         "  busgame run [options]        play headless at a fixed frame rate, as fast as possible\n"
+         "  busgame --help               this text\n"
+         "\n"
+         "options of run:\n"
+         "  --scene NAME                 start in the build-list scene NAME\n"
+         "  --mode route|challenge|stunt --level L [--bus B]\n"
+         "                               select level L (and bus B, default 0) as the menu\n"
+         "                               would, then load that mode's scene\n"
+         "                               (default: start at build index 0)\n"
+         "  --script FILE                run the scenario script FILE\n"
+         "  --bot                        let the bot driver play\n"
+         "  --trace FILE|-               write the trace (JSON Lines) to FILE or standard output\n"
+         "  --data-dir DIR               keep the progress store in DIR\n"
+         "  --seed N                     seed of the random generator (default 0)\n"
+         "  --fps F                      fixed real frame rate (default 60)\n"
+         "  --max-time S                 run length in seconds of real time (default 900)\n"
+         "  --quiet                      print only errors and the summary\n"
+         "  --content DIR                the content directory (default: the game's content)\n"
+         "\n"
+         "exit status: 0; 1 when an expectation failed; 2 for a bad argument, a script\n"
+         "that does not parse, or content that does not load.\n";
+}
+
+RunOptions parseRunOptions(const std::vector<std::string>& args) {
+  RunOptions o;
+  std::set<std::string> seen;
+  bool levelGiven = false, busGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) != 0) throw UsageError("unexpected argument \"" + name + "\"");
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (!seen.insert(name).second) throw UsageError(name + " is given twice");
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      return args[++i];
+    };
+    auto flag = [&] {
+      if (inlineValue) throw UsageError(name + " takes no value");
+    };
+    auto positive = [&](const std::string& v) {
+      double d = 0;
+      if (!parseDouble(v, d) || d <= 0) throw UsageError(name + " must be a positive number, not \"" + v + "\"");
+      return d;
+    };
+    auto integer = [&](const std::string& v) {
+      int n = 0;
+      if (!parseInteger(v, n)) throw UsageError(name + " must be an integer, not \"" + v + "\"");
+      return n;
+    };
+    auto nonEmpty = [&](std::string v) {
+      if (v.empty()) throw UsageError(name + " needs a value");
+      return v;
+    };
+
+    if (name == "--scene") {
+      o.scene = nonEmpty(value());
+    } else if (name == "--mode") {
+      const std::string m = value();
+      if (m == "route")
+        o.mode = GameMode::Route;
+      else if (m == "challenge")
+        o.mode = GameMode::Challenge;
+      else if (m == "stunt")
+        o.mode = GameMode::Stunt;
+      else
+        throw UsageError("--mode must be route, challenge or stunt, not \"" + m + "\"");
+    } else if (name == "--level") {
+      o.level = integer(value());
+      levelGiven = true;
+    } else if (name == "--bus") {
+      o.bus = integer(value());
+      busGiven = true;
+    } else if (name == "--script") {
+      o.script = nonEmpty(value());
+    } else if (name == "--bot") {
+      flag();
+      o.bot = true;
+    } else if (name == "--trace") {
+      o.trace = nonEmpty(value());
+    } else if (name == "--data-dir") {
+      o.dataDir = nonEmpty(value());
+    } else if (name == "--seed") {
+      const std::string v = value();
+      if (!parseInteger(v, o.seed)) throw UsageError("--seed must be a non-negative integer, not \"" + v + "\"");
+    } else if (name == "--fps") {
+      o.fps = positive(value());
+      if (o.fps > 10000) throw UsageError("--fps must be at most 10000");
+    } else if (name == "--max-time") {
+      o.maxTime = positive(value());
+    } else if (name == "--quiet") {
+      flag();
+      o.quiet = true;
+    } else if (name == "--content") {
+      o.contentDir = nonEmpty(value());
+    } else {
+      throw UsageError("unknown option " + name);
+    }
+  }
+  if (o.scene && o.mode) throw UsageError("--scene and --mode exclude each other");
+  if (o.mode && !levelGiven) throw UsageError("--mode needs --level L");
+  if (!o.mode && levelGiven) throw UsageError("--level needs --mode");
+  if (!o.mode && busGiven) throw UsageError("--bus needs --mode");
+  return o;
+}
+
+}  // namespace bg

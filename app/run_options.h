@@ -1,0 +1,46 @@
+#pragma once
+// The options of `busgame run` and their parser.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bg {
+
+enum class GameMode { Route, Challenge, Stunt };
+
+struct RunOptions {
+  std::optional<std::string> scene;
+  std::optional<GameMode> mode;
+  int level = -1;  // with mode
+  int bus = 0;     // with mode
+  std::optional<std::filesystem::path> script;
+  bool bot = false;
+  std::optional<std::string> trace;  // a file, or "-" for standard output
+  std::optional<std::filesystem::path> dataDir;
+  uint64_t seed = 0;
+  double fps = 60;
+  double maxTime = 900;  // real seconds
+  bool quiet = false;
+  std::filesystem::path contentDir = BUSGAME_CONTENT_DIR;
+};
+
+// A bad command line; the message says which option and why.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the words after "run". Throws UsageError.
+RunOptions parseRunOptions(const std::vector<std::string>& args);
+
+const char* modeName(GameMode m);
+// The scene a mode plays in, by build-list name.
+const char* modeScene(GameMode m);
+
+// The text of `busgame --help`.
+const char* usageText();
+
+}  // namespace bg

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the built busgame executable for end-to-end tests: each run gets a
+// fresh scratch directory (data dir, script, trace) and reports the exit
+// status and both output streams.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when the process did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// A scratch directory, removed with the object.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+  // Writes a file in the scratch directory and returns its path.
+  std::filesystem::path write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Runs busgame with `args` (no shell involved).
+RunResult runBusgame(const std::vector<std::string>& args);
+
+// The fixture content directory of the e2e tests.
+std::filesystem::path fixtureContent();
+
+// `busgame run` on the fixture content with a script, a scratch data dir and a
+// short time limit, plus `extra` options.
+RunResult runScript(const Scratch& s, const std::string& script, const std::vector<std::string>& extra = {},
+                    const std::string& maxTime = "1");
+
+std::string readFile(const std::filesystem::path& p);
+std::vector<std::string> lines(const std::string& text);
+
+// The events of a trace (one JSON object per line). Fails the test on a line
+// that is not a JSON object.
+std::vector<nlohmann::json> traceEvents(const std::string& text);
+// The events of one kind, in order.
+std::vector<nlohmann::json> eventsOf(const std::vector<nlohmann::json>& events, const std::string& kind);
+
+}  // namespace e2e

@@ -1,0 +1,134 @@
+// The trace: JSON Lines with frame, game time, real time and kind; the kinds
+// the fixture scenes produce; standard output kept pure with "-"; and the same
+// input giving the same bytes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "e2e_support.h"
+
+using namespace e2e;
+
+namespace {
+
+// A route level: pause and resume, skip the instructions (countdown label,
+// animator), a content fault (the door is not wired), then completion (store).
+const char* kRouteScenario =
+    "at 0.1 press /Canvas/Pause\n"
+    "at 0.2 press /Canvas/Resume\n"
+    "at 0.3 call GameManager.GameMangerUIFunc Skip\n"
+    "at 0.4 call GameManager.DooorOpen\n"
+    "at 1.5 call GameManager.LevelComp\n"
+    "after 0 expect store Cash 5000\n";
+
+// The board: a walker, physics, the engine button, driving into a trap.
+const char* kBoardScenario =
+    "at 0.05 call PessengerAi.PessengerMoveMent\n"
+    "at 0.1 engine\n"
+    "after 0 drive 1 0 0.2\n"
+    "at 2 enter Trap heading 30\n"
+    "at 2.5 place FarSpot\n";
+
+RunResult traced(const Scratch& s, const std::string& script, const std::vector<std::string>& where,
+                 const std::string& trace, const std::string& maxTime) {
+  std::vector<std::string> extra = where;
+  extra.insert(extra.end(), {"--trace", trace, "--seed", "7"});
+  return runScript(s, script, extra, maxTime);
+}
+
+}  // namespace
+
+TEST(E2ETrace, EventsCarryFrameTimesAndKind) {
+  const Scratch s;
+  // Bus 1 takes a skin other than the body's own: a material change.
+  const RunResult r =
+      traced(s, kRouteScenario, {"--mode", "route", "--level", "0", "--bus", "1"}, s.path("t.jsonl").string(), "2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = readFile(s.path("t.jsonl"));
+  for (const std::string& l : lines(text)) EXPECT_EQ(l.rfind("{\"f\":", 0), 0u) << "f, t, rt, ev come first: " << l;
+  const auto events = traceEvents(text);
+  ASSERT_FALSE(events.empty());
+  std::set<std::string> kinds;
+  int lastFrame = 0;
+  for (const auto& e : events) {
+    ASSERT_TRUE(e.contains("f") && e.contains("t") && e.contains("rt") && e.contains("ev")) << e.dump();
+    EXPECT_GE(e["f"].get<int>(), lastFrame) << "events are in the order they happen";
+    lastFrame = e["f"].get<int>();
+    kinds.insert(e["ev"].get<std::string>());
+  }
+  for (const char* kind :
+       {"scene", "active", "timescale", "store", "audio", "animator", "label", "material", "fault", "script", "expect"})
+    EXPECT_TRUE(kinds.count(kind)) << "no \"" << kind << "\" event in\n" << readFile(s.path("t.jsonl"));
+
+  EXPECT_EQ(eventsOf(events, "scene")[0]["name"], "SampleScene");
+  const auto store = eventsOf(events, "store");
+  ASSERT_FALSE(store.empty());
+  EXPECT_EQ(store.back()["key"], "Cash");
+  EXPECT_EQ(store.back()["v"], 5000);
+  const auto fault = eventsOf(events, "fault");
+  ASSERT_EQ(fault.size(), 1u);
+  EXPECT_EQ(fault[0]["component"], "GameManager");
+  EXPECT_EQ(fault[0]["obj"], "/Manager");
+  const auto script = eventsOf(events, "script");
+  ASSERT_EQ(script.size(), 6u);
+  EXPECT_EQ(script[2]["line"], 3);
+  EXPECT_EQ(script[2]["action"], "call GameManager.GameMangerUIFunc Skip");
+  const auto expect = eventsOf(events, "expect");
+  ASSERT_EQ(expect.size(), 1u);
+  EXPECT_EQ(expect[0]["line"], 6);
+  EXPECT_EQ(expect[0]["ok"], true);
+  EXPECT_EQ(expect[0]["detail"], "found 5000");
+  // Paused at 0.1 s for 0.1 s of real time: game time lags real time from then on.
+  const auto& last = events.back();
+  EXPECT_NEAR(last["rt"].get<double>() - last["t"].get<double>(), 0.1, 1e-6);
+}
+
+TEST(E2ETrace, AnimatorFlagsAndAudioAreTraced) {
+  const Scratch s;
+  const RunResult r = traced(s, kBoardScenario, {"--scene", "Board"}, s.path("t.jsonl").string(), "2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto events = traceEvents(readFile(s.path("t.jsonl")));
+  const auto anim = eventsOf(events, "anim");
+  ASSERT_EQ(anim.size(), 2u) << "set once on, once off: a flag set to its value again is no event";
+  EXPECT_EQ(anim[0]["obj"], "/Walker");
+  EXPECT_EQ(anim[0]["flag"], "Walking");
+  EXPECT_EQ(anim[0]["v"], true);
+  EXPECT_EQ(anim[1]["v"], false);
+  const auto audio = eventsOf(events, "audio");
+  ASSERT_EQ(audio.size(), 2u);
+  EXPECT_EQ(audio[0]["obj"], "/Music");
+  EXPECT_EQ(audio[1]["obj"], "/Voices");
+  EXPECT_EQ(audio[1]["op"], "play");
+  EXPECT_EQ(audio[1]["clip"], "LetsGo");
+}
+
+TEST(E2ETrace, StandardOutputHoldsOnlyTheTrace) {
+  const Scratch s;
+  const RunResult r = traced(s, kRouteScenario, {"--mode", "route", "--level", "0"}, "-", "2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto events = traceEvents(r.out);  // fails on any line that is not a JSON object
+  EXPECT_FALSE(events.empty());
+  const auto errLines = lines(r.err);
+  ASSERT_FALSE(errLines.empty());
+  EXPECT_EQ(errLines.back().rfind("result: completed mode=route level=0 ", 0), 0u) << r.err;
+}
+
+TEST(E2ETrace, SameInputGivesTheSameBytes) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> where;
+    std::string maxTime;
+  };
+  const std::vector<Case> cases{
+      {kRouteScenario, {"--mode", "route", "--level", "1", "--bus", "2"}, "2"},
+      {kBoardScenario, {"--scene", "Board"}, "3"},
+  };
+  for (const Case& c : cases) {
+    const Scratch a, b;
+    ASSERT_EQ(traced(a, c.script, c.where, a.path("t.jsonl").string(), c.maxTime).status, 0);
+    ASSERT_EQ(traced(b, c.script, c.where, b.path("t.jsonl").string(), c.maxTime).status, 0);
+    const std::string first = readFile(a.path("t.jsonl")), second = readFile(b.path("t.jsonl"));
+    EXPECT_GT(first.size(), 200u);
+    EXPECT_EQ(first, second) << c.script;
+  }
+}
