@@ -165,7 +165,13 @@ void describe(FieldInfo& f) {
     f.refType = componentTypeName<C>();
     f.getHandle = [](void* p) { return static_cast<Elem*>(p)->handle(); };
     f.setHandle = [](void* p, Handle h) { *static_cast<Elem*>(p) = Elem(h); };
-    f.accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    f.accepts = [](const Component& c) {
+      // A field of Ref<Component> takes any component (and the cast would be a no-op).
+      if constexpr (std::is_same_v<C, Component>)
+        return true;
+      else
+        return dynamic_cast<const C*>(&c) != nullptr;
+    };
   }
   if constexpr (ElementKind<Elem>::kind == FieldKind::Asset) {
     using A = std::remove_cvref_t<decltype(*std::declval<Elem>().tryGet())>;

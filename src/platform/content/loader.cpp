@@ -1,0 +1,67 @@
+#include "platform/content/loader.h"
+
+#include <deque>
+
+#include "platform/content/asset_file.h"
+#include "platform/content/build_list.h"
+#include "platform/content/scene_builder.h"
+#include "platform/content/scene_file.h"
+#include "platform/core/engine.h"
+
+namespace bg {
+
+using namespace content;
+
+void loadSceneFile(Engine& e, const std::filesystem::path& file, const std::filesystem::path& contentDir) {
+  SourceFile scene;
+  scene.name = displayName(file, contentDir);
+  readJsonFile(file, scene);
+
+  // The reader owns the prefab files the blueprint points into; keep it until
+  // the objects are built.
+  PointerArena steps;
+  std::deque<Node> nodes;
+  BlueprintReader reader(contentDir, steps, nodes);
+  const std::vector<Node*> roots = reader.readScene(scene);
+
+  SceneBuilder builder(e);
+  try {
+    builder.create(roots, nodes.size());
+    builder.resolve();
+  } catch (...) {
+    builder.undo();  // no half scene stays behind
+    throw;
+  }
+}
+
+void installContent(Engine& e, const std::filesystem::path& contentDir) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::absolute(contentDir).lexically_normal();
+
+  SourceFile build;
+  build.name = "build.json";
+  readJsonFile(dir / "build.json", build);
+  std::vector<SceneEntry> scenes = readBuildList(build);
+
+  // Everything is read and checked before anything is installed.
+  std::vector<std::unique_ptr<Asset>> assets;
+  std::error_code ec;
+  if (fs::exists(dir / "assets.json", ec)) {
+    SourceFile list;
+    list.name = "assets.json";
+    readJsonFile(dir / "assets.json", list);
+    assets = readAssetFile(list);
+  }
+
+  for (auto& a : assets) AssetLibrary::instance().add(std::move(a));
+  e.setBuildList(std::move(scenes));
+  e.setSceneCreator([dir](Engine& engine, const SceneEntry& entry) {
+    // The build list may have been set by other code: check its path here too.
+    std::string why;
+    const fs::path rel = contentRelativePath(entry.file, why);
+    if (rel.empty()) throw LoadError("build list", "scene \"" + entry.name + "\"", why);
+    loadSceneFile(engine, dir / rel, dir);
+  });
+}
+
+}  // namespace bg

@@ -1,0 +1,163 @@
+#include "platform/content/prefab.h"
+
+#include "platform/content/field_value.h"
+#include "platform/content/scene_file.h"
+
+namespace bg::content {
+
+std::optional<OverrideKey> parseOverrideKey(std::string_view key) {
+  OverrideKey out;
+  // A type is named after the last ':' that has no '/' behind it (object names may hold ':').
+  const size_t colon = key.rfind(':');
+  if (colon != std::string_view::npos && key.find('/', colon) == std::string_view::npos) {
+    out.objectPath = key.substr(0, colon);
+    const std::string_view rest = key.substr(colon + 1);
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    out.type = rest.substr(0, dot);
+    out.member = rest.substr(dot + 1);
+    if (out.type.empty() || out.member.empty()) return std::nullopt;
+  } else {
+    const size_t dot = key.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    out.objectPath = key.substr(0, dot);
+    out.member = key.substr(dot + 1);
+    if (out.member.empty() || out.member.find('/') != std::string_view::npos) return std::nullopt;
+  }
+  if (out.objectPath == ".") out.objectPath = {};
+  if (out.objectPath.starts_with("./")) out.objectPath.remove_prefix(2);
+  return out;
+}
+
+namespace {
+
+// The node at `path` (names separated by '/') below `root`; the first child of
+// each name, as scene paths resolve.
+Node* findBelow(Node& root, std::string_view path) {
+  Node* at = &root;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    Node* next = nullptr;
+    for (Node* child : at->children)
+      if (child->name == part) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at;
+}
+
+}  // namespace
+
+const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place& place) {
+  if (!reference.is_string())
+    fail(place, std::string("\"prefab\" must be a file path, not ") + describeJson(reference));
+  std::string why;
+  const std::filesystem::path rel = contentRelativePath(reference.get_ref<const std::string&>(), why);
+  if (rel.empty()) fail(place, why);
+  const std::string key = rel.generic_string();
+
+  auto& slot = prefabs_[key];
+  if (!slot) {
+    const std::filesystem::path file = contentDir_ / rel;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      prefabs_.erase(key);
+      fail(place, "no prefab file \"" + key + "\" in the content directory");
+    }
+    auto loaded = std::make_unique<SourceFile>();
+    loaded->name = key;
+    readJsonFile(file, *loaded);
+    slot = std::move(loaded);
+  }
+  for (const SourceFile* open : expanding_)
+    if (open == slot.get()) {
+      std::string chain;
+      for (const SourceFile* f : expanding_) chain += f->name + " -> ";
+      fail(place, "prefab cycle: " + chain + key);
+    }
+  return *slot;
+}
+
+Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
+  const SourceFile& prefab = openPrefab(j.at("prefab"), Place{ctx.file, at, "prefab"});
+  expanding_.push_back(&prefab);
+  Node* n = readObject(prefab.doc, nullptr, Context{&prefab, nullptr}, true);
+  expanding_.pop_back();
+
+  // The instance's own keys are written in the enclosing file. When the
+  // instance is itself the root of a prefab, that file's "./" is this node.
+  Context outer = ctx;
+  if (prefabRoot) outer.scope = n;
+  n->place = {ctx.file, at};
+  const Json* overrides = nullptr;
+  const PointerStep* overridesAt = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "prefab") continue;
+    if (readCommonKey(*n, key, *it, Place{ctx.file, at, key})) continue;
+    if (key == "components") {
+      readComponents(*n, *it, steps_.key(at, key), outer);
+    } else if (key == "children") {
+      readChildren(*n, *it, steps_.key(at, key), outer);
+    } else if (key == "overrides") {
+      overrides = &*it;
+      overridesAt = steps_.key(at, key);
+    } else {
+      fail({ctx.file, at, key}, "unknown key \"" + key + "\" of a prefab instance");
+    }
+  }
+  // After the extra children, so overrides reach everything under the instance.
+  if (overrides) applyOverrides(*n, *overrides, overridesAt, outer);
+  return n;
+}
+
+void BlueprintReader::applyOverrides(Node& root, const Json& overrides, const PointerStep* at, Context ctx) {
+  if (!overrides.is_object())
+    fail({ctx.file, at}, std::string("\"overrides\" must be an object, not ") + describeJson(overrides));
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    const std::string& key = it.key();
+    const Place place{ctx.file, at, key};
+    const auto parsed = parseOverrideKey(key);
+    if (!parsed)
+      fail(place, "override key \"" + key + "\" must look like \"Child/Sub:Type.field\", \":Type.field\" or "
+                  "\"Child/Sub.active\"");
+    Node* target = findBelow(root, parsed->objectPath);
+    if (!target)
+      fail(place, "no object \"" + std::string(parsed->objectPath) + "\" in the prefab instance \"" +
+                      std::string(root.name) + "\"");
+    const std::string member(parsed->member);
+
+    if (parsed->type.empty()) {
+      // Object properties, read as the object's own keys would be.
+      if (member == "name" || !readCommonKey(*target, member, *it, place))
+        fail(place, "cannot override \"" + member + "\" of an object (active, tag, position, rotation or scale)");
+      continue;
+    }
+    ComponentNode* comp = nullptr;
+    for (auto& c : target->components)
+      if (c.type->name == parsed->type) {
+        comp = &c;
+        break;
+      }
+    if (!comp) {
+      const std::string type(parsed->type);
+      if (!Registry::instance().find(type)) fail(place, "unknown component type \"" + type + "\"");
+      fail(place, "object \"" + std::string(parsed->objectPath) + "\" of the prefab instance has no " + type +
+                      " component");
+    }
+    const FieldInfo* f = comp->type->field(member);
+    if (!f) fail(place, "unknown field \"" + member + "\" of " + comp->type->name);
+    const Assignment a{f, &*it, place, ctx.scope};
+    if (Assignment* existing = comp->find(f))
+      *existing = a;
+    else
+      comp->fields.push_back(a);
+  }
+}
+
+}  // namespace bg::content

@@ -1,0 +1,53 @@
+#pragma once
+// Reads scene and prefab files into a blueprint (see blueprint.h): checks every
+// key, type name and field name, expands prefab instances and applies their
+// overrides. Field values are checked later, when the objects exist.
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/content/blueprint.h"
+#include "platform/content/source.h"
+
+namespace bg::content {
+
+class BlueprintReader {
+ public:
+  // Prefab references resolve against contentDir. Nodes and pointer steps go to
+  // the given stores, which must outlive the blueprint's use.
+  BlueprintReader(std::filesystem::path contentDir, PointerArena& steps, std::deque<Node>& nodes)
+      : contentDir_(std::move(contentDir)), steps_(steps), nodes_(nodes) {}
+
+  // The top-level objects of a scene document ({"objects": [...]}), in order.
+  // Throws LoadError.
+  std::vector<Node*> readScene(const SourceFile& file);
+
+ private:
+  struct Context {
+    const SourceFile* file = nullptr;
+    const Node* scope = nullptr;  // root of the prefab instance being read; nullptr in a scene
+  };
+
+  // One object or prefab instance at `at`. A prefab's root object is read with
+  // prefabRoot set: it is then the scope of the values written inside it.
+  Node* readObject(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot);
+  Node* readInstance(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot);
+  void readComponents(Node& n, const Json& list, const PointerStep* at, Context ctx);
+  void readChildren(Node& n, const Json& list, const PointerStep* at, Context ctx);
+  void applyOverrides(Node& root, const Json& overrides, const PointerStep* at, Context ctx);
+  // Common keys of objects and instances (name, tag, active, transform). False
+  // when the key is none of them.
+  bool readCommonKey(Node& n, const std::string& key, const Json& v, const Place& place);
+  const SourceFile& openPrefab(const Json& reference, const Place& place);
+
+  std::filesystem::path contentDir_;
+  PointerArena& steps_;
+  std::deque<Node>& nodes_;
+  std::map<std::string, std::unique_ptr<SourceFile>> prefabs_;  // by normal relative path
+  std::vector<const SourceFile*> expanding_;  // prefab files being read, outermost first
+};
+
+}  // namespace bg::content

@@ -1,0 +1,138 @@
+#pragma once
+// Plain field values from JSON, with the checks content needs: integers that
+// fit in 32 bits, finite numbers, [x, y, z], [r, g, b(, a)], asset names that
+// exist. Templates over the JSON type, because the loader reads its own
+// arena-backed documents and tools pass ordinary nlohmann::json.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/content/field_value.h"
+
+namespace bg::content {
+
+template <class J>
+std::string describeValue(const J& v) {
+  switch (v.type()) {
+    case J::value_t::null: return "null";
+    case J::value_t::object: return "an object";
+    case J::value_t::array: return "a list of " + std::to_string(v.size());
+    case J::value_t::string: return "the string " + v.dump();
+    case J::value_t::boolean: return v.template get<bool>() ? "true" : "false";
+    default: return v.dump();
+  }
+}
+
+template <class J>
+int32_t toInt(const J& v) {
+  if (v.is_number_unsigned()) {
+    if (v.template get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+      throw FieldValueError("integer " + v.dump() + " is out of range (a 32-bit integer)");
+    return static_cast<int32_t>(v.template get<uint64_t>());
+  }
+  if (v.is_number_integer()) {
+    const int64_t x = v.template get<int64_t>();
+    if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
+      throw FieldValueError("integer " + v.dump() + " is out of range (a 32-bit integer)");
+    return static_cast<int32_t>(x);
+  }
+  throw FieldValueError("expected an integer, got " + describeValue(v));
+}
+
+template <class J>
+float toFloat(const J& v) {
+  if (!v.is_number()) throw FieldValueError("expected a number, got " + describeValue(v));
+  const float x = static_cast<float>(v.template get<double>());
+  if (!std::isfinite(x)) throw FieldValueError("number " + v.dump() + " is out of range");
+  return x;
+}
+
+// Element i of a list of numbers; a fault names the element.
+template <class J>
+float numberAt(const J& v, size_t i) {
+  try {
+    return toFloat(v[i]);
+  } catch (const FieldValueError& e) {
+    throw FieldValueError(e.what(), "/" + std::to_string(i));
+  }
+}
+
+template <class J>
+Vec3 toVec3(const J& v) {
+  if (!v.is_array() || v.size() != 3) throw FieldValueError("expected [x, y, z], got " + describeValue(v));
+  return Vec3(numberAt(v, 0), numberAt(v, 1), numberAt(v, 2));
+}
+
+template <class J>
+Color toColor(const J& v) {
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    throw FieldValueError("expected a colour [r, g, b] or [r, g, b, a], got " + describeValue(v));
+  return Color{numberAt(v, 0), numberAt(v, 1), numberAt(v, 2), v.size() == 4 ? numberAt(v, 3) : 1.0f};
+}
+
+// One value of a plain kind into element storage `p` (nullptr: only check).
+template <class J>
+void writePlainElement(const FieldInfo& f, void* p, const J& v) {
+  switch (f.kind) {
+    case FieldKind::Int: {
+      const int32_t x = toInt(v);
+      if (p) *static_cast<int32_t*>(p) = x;
+      return;
+    }
+    case FieldKind::Float: {
+      const float x = toFloat(v);
+      if (p) *static_cast<float*>(p) = x;
+      return;
+    }
+    case FieldKind::Bool:
+      if (!v.is_boolean()) throw FieldValueError("expected true or false, got " + describeValue(v));
+      if (p) *static_cast<bool*>(p) = v.template get<bool>();
+      return;
+    case FieldKind::String:
+      if (!v.is_string()) throw FieldValueError("expected a string, got " + describeValue(v));
+      if (p) *static_cast<std::string*>(p) = v.template get_ref<const std::string&>();
+      return;
+    case FieldKind::Vec3: {
+      const Vec3 x = toVec3(v);
+      if (p) *static_cast<Vec3*>(p) = x;
+      return;
+    }
+    case FieldKind::Color: {
+      const Color x = toColor(v);
+      if (p) *static_cast<Color*>(p) = x;
+      return;
+    }
+    case FieldKind::Asset: {
+      const Asset* a = nullptr;
+      if (!v.is_null()) {
+        if (!v.is_string()) throw FieldValueError("expected a " + f.refType + " asset name, got " + describeValue(v));
+        const std::string& name = v.template get_ref<const std::string&>();
+        a = AssetLibrary::instance().find(f.refType, name);
+        if (!a) throw FieldValueError("no " + f.refType + " asset named \"" + name + "\"");
+      }
+      if (p) f.setAsset(p, a);
+      return;
+    }
+    default: throw FieldValueError("field \"" + f.name + "\" is a reference, not a plain value");
+  }
+}
+
+// A plain value (a list for an array field) into field storage (FieldInfo::
+// address); with nullptr storage it only checks. Throws FieldValueError.
+template <class J>
+void writePlainValue(const FieldInfo& f, void* storage, const J& v) {
+  if (!isPlainKind(f.kind)) throw FieldValueError("field \"" + f.name + "\" is a reference, not a plain value");
+  if (!f.isArray) return writePlainElement(f, storage, v);
+  if (!v.is_array()) throw FieldValueError("expected a list, got " + describeValue(v));
+  if (storage) f.resize(storage, v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    try {
+      writePlainElement(f, storage ? f.element(storage, i) : nullptr, v[i]);
+    } catch (const FieldValueError& e) {
+      throw FieldValueError(e.what(), "/" + std::to_string(i) + e.where());
+    }
+  }
+}
+
+}  // namespace bg::content
