@@ -1,7 +1,106 @@
 #include "bot_driver.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/vehicle/bus_vehicle.h"
+#include "route/game_manager.h"
+
 namespace bg {
 
-std::unique_ptr<BotDriver> makeBotDriver(Engine& /*engine*/) { return std::make_unique<BotDriver>(); }
+namespace {
+// The gap between two clicks on the engine button.
+constexpr double kClickGap = 0.5;
+// How far the bot looks around for hazards, m.
+constexpr float kHazardRange = 70;
+
+bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
+  const float n = std::hypot(d.x, d.z);
+  return n < 1 ? fallback : bot::Flat{d.x / n, d.z / n};
+}
+}  // namespace
+
+BotDriver::BotDriver(Engine& engine) : engine_(engine), view_(engine) {
+  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
+  debug_ = d && *d && *d != '0';
+}
+
+void BotDriver::sceneLoaded() {
+  view_.forget();
+  pilot_.forget();
+  legMarker_ = {};
+  haveLastMarker_ = false;
+  nextEnginePress_ = 0;
+}
+
+void BotDriver::pressButtons(const bot::Screen& screen, bool engineRunning) {
+  if (screen.instruction) view_.pressSkip();
+  const double now = engine_.time().unscaledTime;
+  const bool wantsToggle = (screen.engineOnPrompt && !engineRunning) || (screen.engineOffPrompt && engineRunning);
+  if (wantsToggle && now >= nextEnginePress_ && view_.pressEngine()) nextEnginePress_ = now + kClickGap;
+  if (screen.doorButton) view_.pressDoor();
+}
+
+bot::Goal BotDriver::goalFor(const bot::MarkerView& marker, const bot::BusView& bus) {
+  if (marker.object != legMarker_) {
+    legFrom_ = haveLastMarker_ ? lastMarkerPoint_ : bus.position;
+    legMarker_ = marker.object;
+  }
+  lastMarkerPoint_ = marker.point;
+  haveLastMarker_ = true;
+
+  bot::Goal g;
+  g.to = marker.point;
+  g.along = unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward);
+  // The finish counts only when passed heading along it: come in on its line.
+  if (marker.sign == bot::Sign::Finish &&
+      marker.facing.x * g.along.x + marker.facing.z * g.along.z > 0)
+    g.along = marker.facing;
+  const bot::PilotSettings s;
+  g.restAt = bot::isStop(marker.sign);
+  g.arriveSpeed = marker.sign == bot::Sign::Finish ? s.finishSpeed : marker.last ? 4.0f : s.cornerSpeed;
+  return g;
+}
+
+void BotDriver::input() {
+  GameManager* gm = view_.controller();
+  BusVehicle* bus = view_.bus();
+  if (!gm || !bus) return;  // not a route level: nothing a driver can do
+  const bot::Screen screen = view_.screen();
+  if (screen.complete || screen.failed) {
+    bus->setInputs(0, 1, 0);
+    return;
+  }
+  const bot::BusView bv = view_.busView();
+  pressButtons(screen, bv.engineRunning);
+
+  // A stop sequence holds the bus, or the engine is off: hands off.
+  bot::MarkerView marker;
+  if (!bv.controlsActive || !bv.engineRunning || screen.instruction || !view_.marker(marker)) {
+    bus->setInputs(0, 0, 0);
+    if (debug_) debugLine(bv, nullptr, {});
+    return;
+  }
+  const bot::Goal goal = goalFor(marker, bv);
+  view_.hazards(bv.position, kHazardRange, hazards_);
+  const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
+  bus->setInputs(c.throttle, c.brake, c.steer);
+  if (debug_) debugLine(bv, &marker, c);
+}
+
+void BotDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const {
+  if (engine_.time().frameCount % 30 != 0) return;
+  const auto& d = pilot_.decision();
+  std::fprintf(stderr,
+               "bot t=%.2f pos=(%.1f,%.1f) fwd=(%.2f,%.2f) v=%.2f | marker=%d %s (%.1f,%.1f) | want=%.1f head=%.0f "
+               "shift=%.1f haz=%d rev=%d | thr=%.2f brk=%.2f steer=%.2f%s\n",
+               engine_.time().time, bus.position.x, bus.position.z, bus.forward.x, bus.forward.z, bus.speed,
+               marker ? marker->index : -1, marker ? bot::signName(marker->sign) : "-", marker ? marker->point.x : 0,
+               marker ? marker->point.z : 0, d.wanted, d.heading, d.shift, d.hazard, d.reversing ? 1 : 0, c.throttle,
+               c.brake, c.steer, bus.controlsActive ? "" : " held");
+}
+
+std::unique_ptr<BotDriver> makeBotDriver(Engine& engine) { return std::make_unique<BotDriver>(engine); }
 
 }  // namespace bg

@@ -1,18 +1,45 @@
 #pragma once
-// The bot driver: plays like a person, from what is on screen and where the
-// bus is, during the frame's input step. `busgame run --bot` adds one to the
-// engine. This is the hook the driving bot plugs into; until it is written the
-// bot does nothing, so a --bot run only reports its summary.
+// The bot driver: plays a route level like a person, from what is on screen
+// and where the bus is, during the frame's input step. It leaves the
+// instructions with "Skip", starts the engine when the prompt asks, drives
+// along the route markers the guidance shows, comes to rest in stop volumes,
+// opens the door when the door button appears, stops the engine when the pump
+// asks, and keeps its hands off while a stop sequence holds the bus.
+// `busgame run --bot` adds one to the engine.
 #include <memory>
+#include <vector>
 
+#include "bot_pilot.h"
+#include "bot_view.h"
 #include "platform/core/engine.h"
 
 namespace bg {
 
 class BotDriver : public System {
  public:
+  explicit BotDriver(Engine& engine);
   // Looks at the scene and sets the bus's inputs or presses buttons.
-  void input() override {}
+  void input() override;
+  void sceneLoaded() override;
+
+ private:
+  // Presses the buttons the screen asks for; false when nothing may drive now.
+  void pressButtons(const bot::Screen& screen, bool engineRunning);
+  // The goal for the marker shown, with the leg the bus follows into it.
+  bot::Goal goalFor(const bot::MarkerView& marker, const bot::BusView& bus);
+  void debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const;
+
+  Engine& engine_;
+  bot::View view_;
+  bot::Pilot pilot_;
+  std::vector<bot::Hazard> hazards_;
+  // The leg: from the marker before (or where the bus stood) to the one shown.
+  Ref<GameObject> legMarker_;
+  bot::Flat legFrom_;
+  bot::Flat lastMarkerPoint_;
+  bool haveLastMarker_ = false;
+  double nextEnginePress_ = 0;  // real time; a person does not click twice at once
+  bool debug_ = false;
 };
 
 // The bot for this build.

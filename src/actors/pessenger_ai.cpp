@@ -15,7 +15,7 @@ void PessengerAi::Update() {
   GameObject& self = gameObject();
   stepTowards(self, MovToW->position(), Speed);
   ani->SetBool("Walking", true);
-  face(self, MovToW->position());
+  self.LookAt(MovToW->position());
   if (distanceTo(self, MovToW->position()) <= Distence) {
     ani->SetBool("Walking", false);
     startSequence(Destination());

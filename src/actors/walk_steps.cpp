@@ -9,12 +9,6 @@ void stepTowards(GameObject& walker, const Vec3& target, int32_t speed) {
   walker.setPosition(moveTowards(walker.position(), target, maxStep));
 }
 
-void face(GameObject& walker, const Vec3& target) {
-  // Same threshold as the engine's look rotation, below which it has no direction.
-  if (glm::length(target - walker.position()) < 1e-6f) return;
-  walker.LookAt(target);
-}
-
 float distanceTo(const GameObject& walker, const Vec3& target) { return glm::distance(walker.position(), target); }
 
 }  // namespace bg

@@ -25,7 +25,7 @@ void WayPointScript::WalkStep(bool boarding) {
   // The boarding figure keeps its heading on the leg to waypoint 1, the
   // alighting one on the leg to the second-to-last waypoint.
   const int keepHeadingAt = boarding ? 1 : last - 1;
-  if (Count != keepHeadingAt) face(self, MovToW[Count]->position());
+  if (Count != keepHeadingAt) self.LookAt(MovToW[Count]->position());
 
   if (distanceTo(self, MovToW[Count]->position()) <= Distence && Count < last) ++Count;
 
@@ -35,7 +35,7 @@ void WayPointScript::WalkStep(bool boarding) {
     ani->SetBool("Walking", false);
     ani->SetBool("Sitting", true);
     if (boarding) {
-      face(self, LookAtPoint->position());
+      self.LookAt(LookAtPoint->position());
       MoveToward = false;
     } else {
       MoveToward1 = false;

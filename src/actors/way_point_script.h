@@ -18,6 +18,11 @@ class WayPointScript : public Component {
   inline static Ref<WayPointScript> _instance;
   List<TransformRef> MovToW;  // waypoints in walking order
   Ref<GameObject> LookAtPoint;  // faced by a boarding passenger once seated
+
+ private:
+  Ref<Animator> ani;  // the figure's own animator, fetched at start
+
+ public:
   float Distence = 0;  // arrival radius: reached when the distance is at most this
   int32_t Speed = 0;  // world units per second of game time
   int32_t Count = 0;  // index of the current target waypoint; only ever grows
@@ -41,8 +46,6 @@ class WayPointScript : public Component {
   // One frame of a walk. The two walks differ only in which leg keeps the
   // figure's heading and in how they end.
   void WalkStep(bool boarding);
-
-  Ref<Animator> ani;
 };
 
 }  // namespace bg

@@ -15,6 +15,11 @@ class CollVoices : public Component {
  public:
   // The first instance that started and still exists.
   inline static Ref<CollVoices> Inst;
+
+ private:
+  Ref<AudioSource> aud;  // the voice source on the own object, fetched at start
+
+ public:
   // The prompts by fixed index: left, right, straight, let's go, pick, drop.
   List<AssetRef<AudioClip>> cli;
 
@@ -36,7 +41,6 @@ class CollVoices : public Component {
  private:
   // Sets the voice source's clip to prompt `index` and plays it from its beginning.
   void Play(int index);
-  Ref<AudioSource> aud;
 };
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 // The level actors as scenes and scripts see them: type names, fields in
-// declared order (statics and private ones included) and commands.
+// declared order with their types (statics and private ones included) and
+// commands.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,9 +15,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// "name: type", with "static " for statics, the referenced type for component
+// and asset references and "[]" for arrays, so a wrong type shows as plainly
+// as a wrong name.
+std::string describe(const FieldInfo& f) {
+  static const char* const kinds[] = {"Int",    "Float",     "Bool",      "String", "Vec3", "Color",
+                                      "Object", "Transform", "Component", "Asset",  "Call"};
+  std::string type = kinds[static_cast<int>(f.kind)];
+  if (!f.refType.empty()) type = f.refType;
+  return (f.isStatic ? "static " : "") + f.name + ": " + type + (f.isArray ? "[]" : "");
+}
+
 Names fieldNames(const TypeInfo& t) {
   Names out;
-  for (const auto& f : t.fields) out.push_back(f.isStatic ? "static " + f.name : f.name);
+  for (const auto& f : t.fields) out.push_back(describe(f));
   return out;
 }
 Names commandNames(const TypeInfo& t) {
@@ -34,14 +46,15 @@ TEST(ActorTypes, RegisteredWithEveryFieldAndCommand) {
   };
   const Expected expected[] = {
       {"WayPointScript",
-       {"static _instance", "MovToW", "LookAtPoint", "ani", "Distence", "Speed", "Count", "MoveToward",
-        "MoveToward1"},
+       {"static _instance: WayPointScript", "MovToW: Transform[]", "LookAtPoint: Object", "ani: Animator",
+        "Distence: Float", "Speed: Int", "Count: Int", "MoveToward: Bool", "MoveToward1: Bool"},
        {"PessengerMoveMent", "PessengerMoveMent1", "Destination"}},
       {"PessengerAi",
-       {"static instance", "Distence", "Speed", "MoveToward", "MovToW", "ani"},
+       {"static instance: PessengerAi", "Distence: Float", "Speed: Int", "MoveToward: Bool", "MovToW: Transform",
+        "ani: Animator"},
        {"PessengerMoveMent", "Destination"}},
-      {"AI", {"maxDamage"}, {}},
-      {"RockFalling", {"Rocks"}, {"RocksFallen"}},
+      {"AI", {"maxDamage: Int"}, {}},
+      {"RockFalling", {"Rocks: Object[]"}, {"RocksFallen"}},
   };
   for (const auto& x : expected) {
     SCOPED_TRACE(x.type);
@@ -50,10 +63,15 @@ TEST(ActorTypes, RegisteredWithEveryFieldAndCommand) {
     EXPECT_EQ(fieldNames(*t), x.fields);
     EXPECT_EQ(commandNames(*t), x.commands);
   }
-  const TypeInfo* walker = Registry::instance().find("WayPointScript");
-  EXPECT_EQ(walker->field("MovToW")->kind, FieldKind::Transform);
-  EXPECT_TRUE(walker->field("MovToW")->isArray);
-  EXPECT_EQ(walker->field("ani")->refType, "Animator");
+}
+
+TEST(ActorTypes, TheTrafficVehiclesUnusedDamageStartsAtOne) {
+  registerActorTypes();
+  Engine e;
+  GameObject& car = e.createObject("Car");
+  const TypeInfo* t = Registry::instance().find("AI");
+  Component& ai = t->create(car);
+  EXPECT_EQ(*static_cast<int32_t*>(t->field("maxDamage")->address(&ai)), 1);
 }
 
 }  // namespace

@@ -105,6 +105,38 @@ TEST_F(TrafficTest, OverlappingContactsEachHideTheirOwnChoice) {
   EXPECT_GT(differentChoices, 0);
 }
 
+TEST_F(TrafficTest, AReleaseDueResumesEvenAfterARenewedContactWhichPausesAgain) {
+  ai->OnCollisionEnter(*player);
+  ai->OnCollisionExit(*player);
+  frames(120);
+  ai->OnCollisionEnter(*player);  // touched again while the release waits
+  frames(120);
+  EXPECT_FALSE(mover->paused());  // the first release is not cancelled
+  ai->OnCollisionEnter(*player);
+  EXPECT_TRUE(mover->paused());
+}
+
+TEST(TrafficWithoutMover, TheReactionShowsAndStaysShown) {
+  // The contact stops at the pause: the object it showed is never hidden.
+  Engine e;
+  GameObject& holder = e.createObject("GameManager", nullptr, false);
+  auto& gm = holder.addComponent<GameManager>();
+  GameManager::Instance = refOf(gm);
+  GameObject& only = e.createObject("PesMode0");
+  only.SetActive(false);
+  gm.PesMode.push_back(only.ref());
+  auto& ai = e.createObject("Car").addComponent<AI>();
+  GameObject& player = e.createObject("Bus");
+  player.setTag("Player");
+  e.frame(kFrame);
+  const int faults = e.faultCount();
+  ai.OnCollisionEnter(player);
+  EXPECT_EQ(e.faultCount(), faults + 1);
+  for (int i = 0; i < 300; ++i) e.frame(kFrame);
+  EXPECT_TRUE(only.activeSelf());
+  EXPECT_EQ(e.scheduler().alive(), 0u);
+}
+
 TEST_F(TrafficTest, OtherTagsNeitherStopNorRelease) {
   GameObject& car = e.createObject("OtherCar");
   car.setTag("Traffic");

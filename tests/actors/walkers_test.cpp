@@ -2,6 +2,7 @@
 // endings, and the single-target walk that hides the figure on arrival.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "actors/pessenger_ai.h"
@@ -215,6 +216,59 @@ TEST_F(WalkerTest, BoardingWithoutLookAtPointStaysUnderWay) {
   EXPECT_TRUE(w.MoveToward);
   EXPECT_TRUE(anim->GetBool("Sitting"));
   EXPECT_FALSE(anim->GetBool("Walking"));
+}
+
+TEST_F(WalkerTest, BothWalksUnderWayBothStepInTheSameFrame) {
+  // Boarding block, then alighting block: two move steps in one frame.
+  auto& w = makeWalker({{0, 0, 10}}, 0.1f, 6);
+  w.PessengerMoveMent();
+  w.PessengerMoveMent1();
+  e.frame(kFrame);
+  EXPECT_NEAR(w.gameObject().position().z, 2 * 6 * kFrame, 1e-4f);
+  EXPECT_TRUE(w.MoveToward);
+  EXPECT_TRUE(w.MoveToward1);
+}
+
+TEST(WalkerFacing, LookAtItsOwnPositionKeepsTheHeading) {
+  // Landing exactly on a waypoint leaves no direction to face: the figure keeps
+  // the heading it had, also under a turned parent (world rotation kept).
+  Engine e;
+  GameObject& bus = e.createObject("Bus");
+  bus.setLocalEulerAngles(Vec3(0, 30, 0));
+  GameObject& figure = e.createObject("Passenger", &bus);
+  figure.setLocalPosition(Vec3(1, 0, 2));
+  figure.setLocalEulerAngles(Vec3(0, -90, 0));
+  const Quat before = figure.rotation();
+  figure.LookAt(figure.position());
+  EXPECT_NEAR(std::abs(glm::dot(figure.rotation(), before)), 1, 1e-6f);
+  figure.LookAt(figure.position() + Vec3(0, 0, 3));
+  expectNear(figure.forward(), {0, 0, 1});
+}
+
+TEST(WalkerWithoutAnimator, EachFrameStopsAfterTheMoveStep) {
+  // The move step happens; then the flags need the animator, so neither the
+  // turn nor the arrival follows, and the walk stays under way.
+  Engine e;
+  GameObject& figure = e.createObject("Passenger");
+  figure.setLocalEulerAngles(Vec3(0, -90, 0));
+  auto& w = figure.addComponent<WayPointScript>();
+  for (const Vec3 p : {Vec3{0, 0, 0.05f}, Vec3{5, 0, 5}}) {
+    GameObject& way = e.createObject("Way");
+    way.setPosition(p);
+    w.MovToW.push_back(TransformRef(way.ref()));
+  }
+  w.Distence = 0.1f;
+  w.Speed = 6;
+  e.frame(kFrame);
+  w.PessengerMoveMent1();
+  const int faults = e.faultCount();
+  e.frame(kFrame);
+  e.frame(kFrame);
+  EXPECT_EQ(e.faultCount(), faults + 2);
+  expectNear(figure.position(), {0, 0, 0.05f});  // moved onto waypoint 0
+  expectNear(figure.forward(), {-1, 0, 0});       // never turned
+  EXPECT_EQ(w.Count, 0);                          // never advanced
+  EXPECT_TRUE(w.MoveToward1);
 }
 
 // --- PessengerAi

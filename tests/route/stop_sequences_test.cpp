@@ -129,6 +129,33 @@ TEST_F(StopSequences, PauseHoldsScaledWaitsButNotTheDoorButton) {
   Around(5, [&] { return Boarding(p0); });
 }
 
+// The door button is one flag: a press releases every pick-up waiting on it
+// then, though the first one released clears the flag at once; a pick-up that
+// only begins to wait after that needs a press of its own.
+TEST_F(StopSequences, OneDoorPressReleasesEveryPickUpWaitingOnIt) {
+  StartLevel(3);
+  GameManager& gm = s.controller();
+  CheckPointManager& cpm = s.handler();
+  Enter(Volume("Pick"));
+  Enter(Volume("Pick1"));
+  PressDoorAt(4);
+  EXPECT_FALSE(gm.ButtonPressed);
+  ASSERT_EQ(cpm.Pess2.size(), 2u);  // the second pick-up went on too
+  Around(9, [&] { return Boarding(cpm.Pess1[0]) && Boarding(cpm.Pess2[0]); });
+
+  StartLevel(3);
+  CheckPointManager& late = s.handler();
+  Enter(Volume("Pick"));
+  RunTo(1);
+  Enter(Volume("Pick1"));  // its door wait begins at 4.25
+  PressDoorAt(4);
+  RunTo(8);
+  EXPECT_TRUE(late.Pess2.empty());
+  EXPECT_TRUE(s.controller().DoorOPCL->activeSelf());
+  PressDoorAt(8.5);
+  EXPECT_EQ(late.Pess2.size(), 2u);
+}
+
 TEST_F(StopSequences, SecondPickUp) {
   struct Case {
     int level;

@@ -40,6 +40,7 @@ class AudioManagerBGTest : public ::testing::Test {
 
 TEST_F(AudioManagerBGTest, OperationsSetClipAndLoopThenPlay) {
   EXPECT_EQ(AudioManagerBG::instance1234.tryGet(), music);
+  EXPECT_EQ(source->state(), AudioSource::State::Stopped);  // waking up starts nothing
   struct Case {
     void (AudioManagerBG::*op)();
     bool loopBefore;

@@ -1,5 +1,6 @@
 // The sound components as scenes and scripts see them: type names, fields in
-// declared order (statics and private ones included) and commands.
+// declared order with their types (statics and private ones included) and
+// commands.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,9 +15,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// "name: type", with "static " for statics, the referenced type for component
+// and asset references and "[]" for arrays, so a wrong type shows as plainly
+// as a wrong name.
+std::string describe(const FieldInfo& f) {
+  static const char* const kinds[] = {"Int",    "Float",     "Bool",      "String", "Vec3", "Color",
+                                      "Object", "Transform", "Component", "Asset",  "Call"};
+  std::string type = kinds[static_cast<int>(f.kind)];
+  if (!f.refType.empty()) type = f.refType;
+  return (f.isStatic ? "static " : "") + f.name + ": " + type + (f.isArray ? "[]" : "");
+}
+
 Names fieldNames(const TypeInfo& t) {
   Names out;
-  for (const auto& f : t.fields) out.push_back(f.isStatic ? "static " + f.name : f.name);
+  for (const auto& f : t.fields) out.push_back(describe(f));
   return out;
 }
 Names commandNames(const TypeInfo& t) {
@@ -34,12 +46,13 @@ TEST(SoundTypes, RegisteredWithEveryFieldAndCommand) {
   };
   const Expected expected[] = {
       {"CollVoices",
-       {"static Inst", "aud", "cli"},
+       {"static Inst: CollVoices", "aud: AudioSource", "cli: AudioClip[]"},
        {"LeftVoiceOver", "RightVoiceOver", "StraightVoiceOver", "LetsGoVoiceOver", "PickVoiceOver", "DropVoiceOver",
         "stopp", "RResume"}},
       {"AudioManagerBG",
-       {"GamStart", "GamStart1", "GamStart2", "GamStart3", "CutSceneMusic", "CountDownSou", "static instance1234",
-        "audiosource"},
+       {"GamStart: AudioClip", "GamStart1: AudioClip", "GamStart2: AudioClip", "GamStart3: AudioClip",
+        "CutSceneMusic: AudioClip", "CountDownSou: AudioClip", "static instance1234: AudioManagerBG",
+        "audiosource: AudioSource"},
        {"GamStar", "GamStar1", "GamStar2", "GamStar3", "PlayCut", "PlayCount", "StopCount", "OnPause", "OnResume"}},
   };
   for (const auto& x : expected) {
@@ -49,9 +62,6 @@ TEST(SoundTypes, RegisteredWithEveryFieldAndCommand) {
     EXPECT_EQ(fieldNames(*t), x.fields);
     EXPECT_EQ(commandNames(*t), x.commands);
   }
-  const TypeInfo* voices = Registry::instance().find("CollVoices");
-  EXPECT_EQ(voices->field("cli")->refType, "AudioClip");
-  EXPECT_EQ(voices->field("aud")->refType, "AudioSource");
 }
 
 }  // namespace

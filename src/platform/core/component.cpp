@@ -55,7 +55,9 @@ Ref<GameObject> Component::objectRef() const { return owner_->ref(); }
 Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::startSequence(Sequence&& s) {
-  if (destroyed_ || !owner_->activeInHierarchy_) return;
+  // An object being destroyed keeps its active flags until it is gone, but
+  // nothing may start on it any more: its sequences have been ended.
+  if (destroyed_ || owner_->destroyed_ || !owner_->activeInHierarchy_) return;
   engine().scheduler().start(*this, std::move(s));
 }
 

@@ -2,12 +2,15 @@
 // Components: the behaviour attached to scene objects. Hooks are virtual and
 // optional; the engine calls them in the frame order (see engine.h) and only
 // while the component is enabled and its object active in the hierarchy.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/component_pool.h"
 #include "platform/core/handle.h"
 
 namespace bg {
@@ -48,12 +51,32 @@ class Component {
 
   virtual std::string_view typeName() const;
 
+  // Components are kept close together in memory (see component_pool.h), so
+  // that the frame's passes over many of them stay fast.
+  static void* operator new(std::size_t size) { return componentpool::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { componentpool::release(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+
   // --- state
   bool enabled() const { return enabled_; }
   // Enabling an awake component of an active object calls OnEnable, disabling
   // calls OnDisable. Timed sequences keep running: only the object's
   // deactivation or destruction ends them.
   void setEnabled(bool on);
+  // Gives a component that has not woken yet its first enabled state, without
+  // OnEnable/OnDisable or a change report (the content loader uses it: a
+  // component created disabled did not change). Once awake it is setEnabled.
+  void setInitialEnabled(bool on) {
+    if (awoken_)
+      setEnabled(on);
+    else
+      enabled_ = on;
+  }
   // Enabled, awake and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
@@ -93,8 +116,8 @@ class Component {
   friend class Engine;
   friend class Scheduler;
 
-  GameObject* owner_ = nullptr;
-  Handle handle_;
+  // The flags come first, next to the vtable pointer, so the frame's per-hook
+  // test reads the cache line that the virtual call reads anyway.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -102,6 +125,8 @@ class Component {
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not since
   bool destroyed_ = false;
   uint8_t hookMask_ = 0;
+  GameObject* owner_ = nullptr;
+  Handle handle_;
   std::vector<uint32_t> sequences_;  // scheduler slots of the sequences this component owns
 };
 

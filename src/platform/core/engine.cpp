@@ -58,6 +58,8 @@ void Engine::Destroy(GameObject& o) {
   destroyQueue_.push_back(&o);
 }
 
+void Engine::destroyImmediately(GameObject& o) { destroyNow({&o}); }
+
 void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
   std::function<void(GameObject&)> walk = [&](GameObject& o) {
     visit(o);
@@ -174,7 +176,14 @@ void Engine::propagateActive(GameObject& root, bool parentActive) {
   // Flags first, callbacks second, so every callback sees the whole subtree
   // switched. A callback may switch things again; each call re-checks.
   for (GameObject* o : changed) {
-    if (!o->initialized_ || o->destroyed_) continue;
+    if (o->destroyed_) continue;
+    if (!o->initialized_) {
+      // Not woken yet, so no hooks; but a sequence may already have been
+      // started on one of its components, and deactivation ends it.
+      if (!on)
+        for (auto& c : o->components_) scheduler_.cancelAllOf(*c);
+      continue;
+    }
     for (size_t k = 0; k < o->components_.size(); ++k) {
       if (o->activeInHierarchy_ != on) break;
       Component& c = *o->components_[k];
@@ -281,7 +290,9 @@ bool Engine::LoadScene(int index) {
 
 void Engine::unloadScene() {
   for (System* s : systems_) s->sceneUnloading();
-  destroyNow(std::vector<GameObject*>(roots_.begin(), roots_.end()));
+  // Objects that OnDisable or OnDestroy create while the scene goes belong to
+  // it too. They never woke, so a second round calls nothing and ends it.
+  while (!roots_.empty()) destroyNow(std::vector<GameObject*>(roots_.begin(), roots_.end()));
   destroyQueue_.clear();
   startQueue_.clear();
   newObjects_.clear();
@@ -315,13 +326,25 @@ void Engine::setTimeScale(float scale) {
 
 void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 
+System& Engine::adoptSystem(std::unique_ptr<System> s) {
+  System& ref = *s;
+  ownedSystems_.push_back(std::move(s));
+  addSystem(&ref);
+  return ref;
+}
+
 template <class F>
 void Engine::forEachHook(std::vector<Component*>& list, uint8_t, F&& call) {
-  // Components added during the loop have not started and wait for the next frame.
+  // Components added during the loop have not started and wait for the next
+  // frame. The list only shrinks outside the frame's passes, but a scene
+  // loaded from inside a hook must not make the loop read past its end.
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->activeInHierarchy_) continue;
+    // Started and delivered OnEnable (and no OnDisable since) is the same as
+    // started, enabled, not destroyed and active in the hierarchy, without
+    // reaching into the object.
+    if (!c->started_ || !c->enableDelivered_) continue;
     try {
       call(c);
     } catch (const ContentError& e) {

@@ -72,6 +72,10 @@ class Engine {
   // Schedules the object and its children for destruction at the end of the frame.
   void Destroy(Ref<GameObject> object);
   void Destroy(GameObject& object);
+  // Destroys the object and its children now instead of at the end of the
+  // frame (the content loader takes a half-loaded scene down with it). Objects
+  // that never woke get no callbacks.
+  void destroyImmediately(GameObject& object);
   const std::vector<GameObject*>& roots() const { return roots_; }
   // The first object active in the hierarchy with the tag (scene order), or empty.
   Ref<GameObject> FindWithTag(std::string_view tag) const;
@@ -124,6 +128,17 @@ class Engine {
   // --- systems (not owned)
   void addSystem(System* s) { systems_.push_back(s); }
   void removeSystem(System* s);
+  // Hands a system to the engine, which adds it and keeps it alive until the
+  // engine's objects are gone (so components may still reach it while they are
+  // torn down). Returns the adopted system.
+  System& adoptSystem(std::unique_ptr<System> s);
+  // The first added system of type T, or nullptr.
+  template <class T>
+  T* findSystem() const {
+    for (System* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
 
   // --- content faults
   // Runs f; a ContentError ends it with one diagnostic line naming the
@@ -176,6 +191,7 @@ class Engine {
   std::string sceneName_;
   int sceneIndex_ = -1;
   std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> ownedSystems_;  // released after objects_
   Engine* previous_ = nullptr;
   double fixedAccumulator_ = 0;
 };

@@ -40,7 +40,11 @@ void throwDeadReference(const char* mangled) {
   std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                               std::free);
   std::string type = status == 0 && name ? name.get() : mangled;
-  if (type.rfind("bg::", 0) == 0) type = type.substr(4);
+  // The class name as content and the registry spell it: no namespaces
+  // (a template's arguments keep theirs).
+  const size_t bracket = type.find('<');
+  const size_t colons = type.rfind("::", bracket == std::string::npos ? std::string::npos : bracket);
+  if (colons != std::string::npos) type = type.substr(colons + 2);
   throw ContentError("missing reference to a " + type);
 }
 

@@ -115,7 +115,11 @@ void GameObject::setRotation(const Quat& world) {
   setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-void GameObject::LookAt(const Vec3& target) { setRotation(lookRotation(target - position(), kWorldUp)); }
+void GameObject::LookAt(const Vec3& target) {
+  // A target on the object's own position gives no direction: keep the rotation.
+  if (glm::length(target - position()) < 1e-6f) return;
+  setRotation(lookRotation(target - position(), kWorldUp));
+}
 
 // --- components
 

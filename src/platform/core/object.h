@@ -67,6 +67,7 @@ class GameObject {
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
   // Turns the whole orientation so forward points at `target`, world up as up.
+  // A target at the object's own position leaves the rotation as it is.
   void LookAt(const Vec3& target);
   // World point of a local point of this object.
   Vec3 transformPoint(const Vec3& local) const;

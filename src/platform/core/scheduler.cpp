@@ -1,8 +1,11 @@
 #include "platform/core/scheduler.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace bg {
 
@@ -36,6 +39,7 @@ void Scheduler::free(uint32_t slot) {
   if (r.coroutine) r.coroutine.destroy();
   r.coroutine = {};
   r.owner = nullptr;
+  r.ownerHandle = {};
   r.state = State::Free;
   r.cancelled = false;
   r.predicate = nullptr;
@@ -56,6 +60,7 @@ void Scheduler::start(Component& owner, Sequence&& s) {
   Record& r = records_[slot];
   r.coroutine = h;
   r.owner = &owner;
+  r.ownerHandle = owner.handle();
   h.promise().slot = slot;
   owner.sequences_.push_back(slot);
   resume(slot);
@@ -67,23 +72,37 @@ void Scheduler::resume(uint32_t slot) {
   Sequence::Handle h = r->coroutine;
   h.resume();
   r = &records_[slot];  // the awaitables may have grown the table
-  if (r->cancelled) {
-    free(slot);
-    return;
+  const bool done = h.done();
+  if (!done && !r->cancelled) {
+    if (r->state != State::Running) return;  // suspended on a wait, which re-registered it
+    // It awaited something that is not one of ours and would never be resumed.
+    end(slot);
+    throw std::logic_error("a timed sequence may only await Wait, WaitRealtime, WaitUntil or NextFrame");
   }
-  if (!h.done()) return;  // suspended on a wait, which re-registered it
-  Component* owner = r->owner;
-  std::exception_ptr error = h.promise().error;
-  auto& seqs = owner->sequences_;
-  seqs.erase(std::remove(seqs.begin(), seqs.end(), slot), seqs.end());
-  free(slot);
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const ContentError& e) {
+  // Ended: its last step ran, it faulted, or its object went away during the step.
+  const std::exception_ptr error = done ? h.promise().error : nullptr;
+  Component* owner = static_cast<Component*>(HandleTable::instance().resolve(r->ownerHandle));
+  end(slot);
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ContentError& e) {
+    if (owner)
       engine_.reportFault(*owner, e.what());
-    }
+    else
+      logLine(std::string("fault in a timed sequence of a destroyed component: ") + e.what(), LogKind::Warning);
   }
+}
+
+void Scheduler::end(uint32_t slot) {
+  Record& r = records_[slot];
+  // A cancelled sequence was already taken off its owner's list, and the
+  // owner may be gone.
+  if (!r.cancelled) {
+    auto& seqs = r.owner->sequences_;
+    seqs.erase(std::remove(seqs.begin(), seqs.end(), slot), seqs.end());
+  }
+  free(slot);
 }
 
 void Scheduler::cancelAllOf(Component& owner) {
@@ -105,7 +124,20 @@ void Scheduler::waitSeconds(uint32_t slot, double seconds, bool realtime) {
   r.state = realtime ? State::RealTimer : State::GameTimer;
   r.registeredFrame = t.frameCount;
   const double due = (realtime ? t.unscaledTime : t.time) + seconds;
-  (realtime ? realTimers_ : gameTimers_).push(Entry{due, ++order_, slot, r.generation});
+  push(realtime ? realTimers_ : gameTimers_, Entry{due, ++order_, slot, r.generation});
+}
+
+void Scheduler::push(TimerQueue& q, const Entry& e) {
+  q.push_back(e);
+  std::push_heap(q.begin(), q.end(), std::greater<Entry>());
+}
+
+void Scheduler::sweep(TimerQueue& q) {
+  // Ended sequences leave their entries behind (they are skipped when due).
+  // Waits of hours that a scene load cut short would otherwise stay for good.
+  if (q.size() < 1024 || q.size() < 2 * alive_) return;
+  std::erase_if(q, [this](const Entry& e) { return !valid(Waiting{e.slot, e.generation}); });
+  std::make_heap(q.begin(), q.end(), std::greater<Entry>());
 }
 
 void Scheduler::waitCondition(uint32_t slot, std::function<bool()> predicate) {
@@ -125,9 +157,10 @@ void Scheduler::waitFrame(uint32_t slot) {
 
 void Scheduler::popDue(TimerQueue& q, double now, std::vector<Waiting>& ready) {
   const uint64_t frame = engine_.time().frameCount;
-  while (!q.empty() && q.top().due <= now + kTimeEpsilon) {
-    const Entry e = q.top();
-    q.pop();
+  while (!q.empty() && q.front().due <= now + kTimeEpsilon) {
+    std::pop_heap(q.begin(), q.end(), std::greater<Entry>());
+    const Entry e = q.back();
+    q.pop_back();
     const Waiting w{e.slot, e.generation};
     if (!valid(w)) continue;
     // A wait begun in this very frame resumes at the earliest in the next.
@@ -137,7 +170,7 @@ void Scheduler::popDue(TimerQueue& q, double now, std::vector<Waiting>& ready) {
     }
     ready.push_back(w);
   }
-  for (const Entry& e : deferred_) q.push(e);
+  for (const Entry& e : deferred_) push(q, e);
   deferred_.clear();
 }
 
@@ -147,61 +180,67 @@ void Scheduler::resumeDue() {
 
   ready_.clear();
   if (!nextFrame_.empty()) {
-    std::vector<Waiting> keep;
+    spare_.clear();
     for (const Waiting& w : nextFrame_) {
       if (!valid(w)) continue;
-      (records_[w.slot].registeredFrame < frame ? ready_ : keep).push_back(w);
+      (records_[w.slot].registeredFrame < frame ? ready_ : spare_).push_back(w);
     }
-    nextFrame_.swap(keep);
+    nextFrame_.swap(spare_);
   }
+  sweep(gameTimers_);
+  sweep(realTimers_);
   popDue(gameTimers_, t.time, ready_);
   popDue(realTimers_, t.unscaledTime, ready_);
-  // Resume from a copy: resumed sequences may register new waits.
-  std::vector<Waiting> batch;
-  batch.swap(ready_);
-  for (const Waiting& w : batch)
-    if (valid(w)) resume(w.slot);
+  // Resumed sequences register their next waits in the queues, never in
+  // ready_, so it can be walked in place.
+  for (size_t i = 0; i < ready_.size(); ++i)
+    if (valid(ready_[i])) resume(ready_[i].slot);
+  ready_.clear();
 
   // Condition waits are tested after the timed ones, so a flag raised by a
   // sequence step in this frame is seen in this frame.
-  if (!conditions_.empty()) {
-    std::vector<Waiting> pending, keep;
-    pending.swap(conditions_);
-    for (const Waiting& w : pending) {
-      if (!valid(w)) continue;
-      Record& r = records_[w.slot];
-      if (r.registeredFrame >= frame) {
-        keep.push_back(w);
-        continue;
-      }
-      bool holds = false;
-      Component* owner = r.owner;
-      r.state = State::Running;  // so that a predicate that ends its own sequence is safe
-      const bool ok = engine_.guard(*owner, [&] { holds = records_[w.slot].predicate(); });
-      Record& after = records_[w.slot];
-      if (after.cancelled) {
-        free(w.slot);
-        continue;
-      }
-      if (!ok) {
-        // A fault in the condition ends the sequence, as a fault in a step would.
-        auto& seqs = owner->sequences_;
-        seqs.erase(std::remove(seqs.begin(), seqs.end(), w.slot), seqs.end());
-        free(w.slot);
-        continue;
-      }
-      if (holds) {
-        after.predicate = nullptr;
-        resume(w.slot);
-      } else {
-        after.state = State::Condition;
-        keep.push_back(w);
-      }
+  if (!conditions_.empty()) resumeConditions(frame);
+}
+
+void Scheduler::resumeConditions(uint64_t frame) {
+  // Waits registered while this runs land in the emptied conditions_ and are
+  // put after the old ones at the end.
+  conditionsDue_.clear();
+  conditionsDue_.swap(conditions_);
+  spare_.clear();
+  for (size_t i = 0; i < conditionsDue_.size(); ++i) {
+    const Waiting w = conditionsDue_[i];
+    if (!valid(w)) continue;
+    Record& r = records_[w.slot];
+    if (r.registeredFrame >= frame) {
+      spare_.push_back(w);
+      continue;
     }
-    // Waits registered by the sequences resumed above come after the old ones.
-    keep.insert(keep.end(), conditions_.begin(), conditions_.end());
-    conditions_.swap(keep);
+    bool holds = false;
+    Component* owner = r.owner;
+    r.state = State::Running;  // so that a predicate that ends its own sequence is safe
+    const bool ok = engine_.guard(*owner, [&] { holds = records_[w.slot].predicate(); });
+    Record& after = records_[w.slot];
+    if (after.cancelled) {
+      free(w.slot);
+      continue;
+    }
+    if (!ok) {
+      end(w.slot);  // a fault in the condition ends the sequence, as a fault in a step would
+      continue;
+    }
+    if (holds) {
+      after.predicate = nullptr;
+      resume(w.slot);
+    } else {
+      after.state = State::Condition;
+      spare_.push_back(w);
+    }
   }
+  spare_.insert(spare_.end(), conditions_.begin(), conditions_.end());
+  conditions_.swap(spare_);
+  spare_.clear();
+  conditionsDue_.clear();
 }
 
 // --- awaitables

@@ -4,7 +4,6 @@
 // waits, next-frame yields) and resumes the due ones once per frame.
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -39,6 +38,7 @@ class Scheduler {
   struct Record {
     Sequence::Handle coroutine;
     Component* owner = nullptr;
+    Handle ownerHandle;  // tells whether the owner still exists
     uint32_t generation = 1;
     State state = State::Free;
     bool cancelled = false;
@@ -56,14 +56,22 @@ class Scheduler {
     uint32_t slot;
     uint32_t generation;
   };
-  using TimerQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+  // A min-heap on (due, order), kept as a plain vector so that entries of
+  // ended sequences can be swept out when they pile up.
+  using TimerQueue = std::vector<Entry>;
 
   uint32_t allocate();
   void free(uint32_t slot);
+  // Takes an ended sequence off its owner's list and frees its slot.
+  void end(uint32_t slot);
   bool valid(const Waiting& w) const;
   // Resumes one sequence and deals with how it came back (wait, end, fault).
   void resume(uint32_t slot);
   void popDue(TimerQueue& q, double now, std::vector<Waiting>& ready);
+  void push(TimerQueue& q, const Entry& e);
+  // Drops the entries of ended sequences once they outnumber the live ones.
+  void sweep(TimerQueue& q);
+  void resumeConditions(uint64_t frame);
 
   Engine& engine_;
   std::vector<Record> records_{1};
@@ -74,8 +82,11 @@ class Scheduler {
   TimerQueue realTimers_;
   std::vector<Waiting> conditions_;
   std::vector<Waiting> nextFrame_;
-  std::vector<Waiting> ready_;      // reused between frames
-  std::vector<Entry> deferred_;     // reused between frames
+  // Working lists of the frame step, kept so a frame allocates nothing.
+  std::vector<Waiting> ready_;
+  std::vector<Waiting> spare_;
+  std::vector<Waiting> conditionsDue_;
+  std::vector<Entry> deferred_;
 };
 
 }  // namespace bg

@@ -1,0 +1,232 @@
+#include "bot_pilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bg::bot {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDeg = 180 / kPi;
+// Below this the vehicle steers at its full limit (as its drive model does).
+constexpr float kFullSteerSpeed = 10 / 3.6f;
+// A standing obstacle is one that has not moved for this long.
+constexpr double kStandingAfter = 3;
+// Moves slower than this are no moves (sensor noise, a nudge).
+constexpr float kMovingSpeed = 0.4f;
+// Past the marker by this much without the guidance moving on: the bus missed
+// its volume and goes round for another try.
+constexpr float kMissedBy = 9;
+constexpr float kDetourBack = 28;
+
+Flat operator+(Flat a, Flat b) { return {a.x + b.x, a.z + b.z}; }
+Flat operator-(Flat a, Flat b) { return {a.x - b.x, a.z - b.z}; }
+Flat operator*(Flat a, float k) { return {a.x * k, a.z * k}; }
+float dot(Flat a, Flat b) { return a.x * b.x + a.z * b.z; }
+float length(Flat a) { return std::hypot(a.x, a.z); }
+Flat unit(Flat a) {
+  const float n = length(a);
+  return n < 1e-6f ? Flat{0, 1} : a * (1 / n);
+}
+// The direction a quarter turn to the right of `d` (seen from above, Y up, Z forward).
+Flat rightOf(Flat d) { return {d.z, -d.x}; }
+// Signed angle from `from` to `to`, radians, positive to the right.
+float turnTo(Flat from, Flat to) { return std::atan2(dot(to, rightOf(from)), dot(to, from)); }
+
+}  // namespace
+
+void Pilot::forget() {
+  seen_.clear();
+  stuckSince_ = reverseUntil_ = -1;
+  detour_ = false;
+}
+
+void Pilot::track(const std::vector<Hazard>& hazards, double now) {
+  for (const Hazard& h : hazards) {
+    auto [it, fresh] = seen_.try_emplace(h.id);
+    Seen& s = it->second;
+    if (!fresh && now > s.at + 1e-6) {
+      const float dt = static_cast<float>(now - s.at);
+      const Flat v = (h.centre - s.centre) * (1 / dt);
+      // Smoothed a little: one frame's step is a coarse measure.
+      s.velocity = s.velocity * 0.5f + v * 0.5f;
+      if (length(v) > kMovingSpeed) s.lastMoved = now;
+    } else if (fresh && h.traffic) {
+      s.lastMoved = now;  // a vehicle first seen may drive off at any moment
+    }
+    s.centre = h.centre;
+    s.at = now;
+  }
+}
+
+bool Pilot::moving(const Hazard& h, double now) const {
+  if (!h.traffic) return false;
+  const auto it = seen_.find(h.id);
+  return it == seen_.end() || now - it->second.lastMoved < kStandingAfter;
+}
+
+Pilot::Blocking Pilot::firstBlocking(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead,
+                                     float halfWidth, double now, const Hazard* skip) const {
+  Blocking best;
+  const Flat side = rightOf(dir);
+  for (const Hazard& h : hazards) {
+    if (&h == skip) continue;
+    // A moving vehicle is also checked where it will be over the next seconds.
+    Flat velocity;
+    if (moving(h, now))
+      if (const auto it = seen_.find(h.id); it != seen_.end()) velocity = it->second.velocity;
+    const bool predict = length(velocity) > kMovingSpeed;
+    for (int t = 0; t <= (predict ? 3 : 0); ++t) {
+      const Flat shift = velocity * static_cast<float>(t);
+      float near = 1e9f, far = -1e9f, left = 1e9f, right = -1e9f;
+      for (const Flat& q : h.outline) {
+        const Flat r = q + shift - from;
+        near = std::min(near, dot(r, dir));
+        far = std::max(far, dot(r, dir));
+        left = std::min(left, dot(r, side));
+        right = std::max(right, dot(r, side));
+      }
+      // Where the bus itself will be by then limits how far ahead a future place matters.
+      const float reach = t == 0 ? reachAhead : std::min(reachAhead, 6.0f + 14.0f * static_cast<float>(t));
+      if (far < 0 || near > reach || right < -halfWidth || left > halfWidth) continue;
+      if (!best.hazard || near < best.near) best = {&h, std::max(near, 0.0f), left, right};
+      break;
+    }
+  }
+  return best;
+}
+
+float Pilot::steerFor(const BusView& bus, Flat target) const {
+  const Flat rear = bus.position + bus.forward * bus.rearAxle;
+  const Flat to = target - rear;
+  const float alpha = turnTo(bus.forward, to);
+  const float share = 1 - (1 - bus.steerAtTopSpeed) *
+                              std::clamp((std::fabs(bus.speed) - kFullSteerSpeed) /
+                                             std::max(bus.topSpeed - kFullSteerSpeed, 0.1f),
+                                         0.0f, 1.0f);
+  const float limit = std::max(bus.steerLimit * share, 1.0f);
+  if (std::fabs(alpha) > kPi / 2) return alpha > 0 ? 1.0f : -1.0f;  // behind: full lock round
+  const float curvature = 2 * std::sin(alpha) / std::max(length(to), 0.5f);
+  const float wheel = std::atan(curvature * bus.wheelbase) * kDeg;
+  return std::clamp(wheel / limit, -1.0f, 1.0f);
+}
+
+Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Hazard>& hazards, double now) {
+  track(hazards, now);
+  d_ = {};
+  Controls c;
+
+  // Getting out of a corner the bus is stuck in: back off with the wheel the other way.
+  if (now < reverseUntil_) {
+    d_.reversing = true;
+    c.throttle = -0.6f;
+    c.steer = reverseSteer_;
+    return c;
+  }
+
+  const Flat a = goal.along;
+  const Flat rear = bus.position + bus.forward * bus.rearAxle;
+  const float past = dot(bus.position - goal.to, a);  // > 0: the centre is beyond the marker
+
+  if (!(goal.to.x == detourFor_.x && goal.to.z == detourFor_.z)) detour_ = false;
+  if (!detour_ && past > kMissedBy) {
+    detour_ = true;
+    detourFor_ = goal.to;
+  }
+  if (detour_ && past < -kDetourBack * 0.6f) detour_ = false;
+
+  // The look-ahead point: on the line into the marker, look-ahead distance from the rear axle.
+  const float look = std::clamp(s_.lookMin + s_.lookPerSpeed * std::fabs(bus.speed), s_.lookMin, s_.lookMax);
+  Flat target;
+  if (detour_) {
+    target = goal.to - a * kDetourBack;  // round to a point well before the marker
+  } else {
+    const float along = dot(rear - goal.to, a);
+    const float off = dot(rear - goal.to, rightOf(a));
+    const float ahead = std::fabs(off) < look ? std::sqrt(look * look - off * off) : 1.0f;
+    target = goal.to + a * (along + ahead);
+  }
+
+  // Speed: the straight, the curve the look-ahead asks for, and the marker ahead.
+  float wanted = std::min(s_.cruise, 0.95f * bus.topSpeed);
+  const Flat toTarget = target - rear;
+  const float alpha = turnTo(bus.forward, toTarget);
+  const float curvature = std::fabs(2 * std::sin(alpha)) / std::max(length(toTarget), 0.5f);
+  wanted = std::min(wanted, std::max(std::sqrt(s_.lateralAccel / std::max(curvature, 1e-4f)), 3.0f));
+  if (std::fabs(alpha) > 50 / kDeg) wanted = std::min(wanted, 3.5f);
+  if (detour_) wanted = std::min(wanted, 5.0f);
+  const float toCentre = -past;
+  if (goal.restAt) {
+    const float room = toCentre - 0.5f;
+    wanted = std::min(wanted, room <= 0 ? 0.0f : std::max(std::sqrt(2 * s_.brakeAccel * room), 1.5f));
+  } else if (!detour_) {
+    const float room = std::max(toCentre - bus.halfLength, 0.0f);
+    wanted = std::min(wanted, std::sqrt(goal.arriveSpeed * goal.arriveSpeed + 2 * s_.brakeAccel * room));
+  }
+
+  // Hazards in the corridor the bus is about to sweep.
+  const float stopping = bus.speed * bus.speed / (2 * s_.brakeAccel);
+  const float corridor = bus.halfLength + std::max(12.0f, stopping + 8);
+  const float halfWidth = bus.halfWidth + s_.clearance;
+  Flat dir = unit(target - bus.position);
+  Blocking b = firstBlocking(hazards, bus.position, dir, corridor, halfWidth, now, nullptr);
+  if (b.hazard) {
+    d_.hazard = b.hazard->id;
+    auto stopBefore = [&](const Blocking& x) {
+      return std::sqrt(2 * s_.brakeAccel * std::max(x.near - bus.halfLength - 3, 0.0f));
+    };
+    if (moving(*b.hazard, now)) {
+      wanted = std::min(wanted, stopBefore(b));  // let the traffic go by
+    } else {
+      // Round the standing obstacle on the side that needs the smaller swerve,
+      // or on the other if that side is blocked too.
+      const float goLeft = b.left - halfWidth, goRight = b.right + halfWidth;
+      const float first = std::fabs(goLeft) < std::fabs(goRight) ? goLeft : goRight;
+      const float second = first == goLeft ? goRight : goLeft;
+      const float reach = std::max(b.near + 4, look);
+      bool clear = false;
+      for (const float shift : {first, second}) {
+        const Flat aim = bus.position + dir * reach + rightOf(dir) * shift;
+        const Flat aimDir = unit(aim - bus.position);
+        const Blocking again = firstBlocking(hazards, bus.position, aimDir, b.near + 6, bus.halfWidth + 0.4f, now,
+                                             nullptr);
+        if (again.hazard) continue;
+        target = aim;
+        d_.shift = shift;
+        clear = true;
+        break;
+      }
+      wanted = std::min(wanted, clear ? 6.0f : stopBefore(b));
+    }
+  }
+
+  c.steer = steerFor(bus, target);
+  d_.wanted = wanted;
+  d_.heading = alpha * kDeg;
+
+  // Speed keeping: throttle up to the wanted speed, brake well above it.
+  const float err = wanted - bus.speed;
+  if (wanted < 0.2f) {
+    c.brake = 1;
+  } else if (err > -0.3f) {
+    c.throttle = std::clamp(0.2f + 0.5f * err, 0.0f, 1.0f);
+  } else if (err < -1.0f) {
+    c.brake = std::clamp(-0.3f * err, 0.1f, 1.0f);
+  }
+
+  // Pushing against something that does not give: back off and try again.
+  if (c.throttle > 0.5f && std::fabs(bus.speed) < 0.3f) {
+    if (stuckSince_ < 0) stuckSince_ = now;
+    if (now - stuckSince_ > 3) {
+      reverseUntil_ = now + 2.5;
+      reverseSteer_ = c.steer > 0 ? -1.0f : 1.0f;
+      stuckSince_ = -1;
+    }
+  } else {
+    stuckSince_ = -1;
+  }
+  return c;
+}
+
+}  // namespace bg::bot

@@ -1,0 +1,84 @@
+#pragma once
+// The bot's hands on the wheel: pure-pursuit steering along a line into the
+// route marker, speed chosen for the turn ahead and for how the bus must meet
+// the marker (at rest for a stop, slowly for a marker whose next leg it cannot
+// see yet), and room kept from hazards: it waits for traffic in its way and
+// steers around a standing obstacle.
+#include <map>
+#include <vector>
+
+#include "bot_view.h"
+
+namespace bg::bot {
+
+// Where the bus should go now.
+struct Goal {
+  Flat to;       // the marker's centre
+  Flat along;    // unit: the line the bus follows into the marker
+  bool restAt = false;    // come to rest with the bus's centre at `to`
+  float arriveSpeed = 0;  // otherwise the speed wanted when the front reaches the marker
+};
+
+struct Controls {
+  float throttle = 0, brake = 0, steer = 0;
+};
+
+// Tuning, in metres, seconds and metres per second.
+struct PilotSettings {
+  float cruise = 14;          // on a straight, capped by the bus's own top speed
+  float cornerSpeed = 6.5f;   // into a plain marker: the next leg may turn sharply
+  float finishSpeed = 8;
+  float lateralAccel = 2.6f;  // for the speed through a curve
+  float brakeAccel = 3;       // planned braking, well inside what the brakes give
+  float lookMin = 6, lookPerSpeed = 0.9f, lookMax = 22;
+  float clearance = 1.3f;     // kept on each side of the bus from a hazard
+};
+
+class Pilot {
+ public:
+  explicit Pilot(PilotSettings s = {}) : s_(s) {}
+  // The inputs for this frame; `now` is game time (hazard speeds are measured with it).
+  Controls drive(const BusView& bus, const Goal& goal, const std::vector<Hazard>& hazards, double now);
+  // A new scene: what was learnt about its hazards is stale.
+  void forget();
+
+  // For the debug line: what the last call decided.
+  struct Decision {
+    float wanted = 0;    // speed
+    float heading = 0;   // degrees off the look-ahead point, positive to the right
+    float shift = 0;     // sideways move of the look-ahead point around a hazard
+    int hazard = -1;     // the hazard that shaped the decision
+    bool reversing = false;
+  };
+  const Decision& decision() const { return d_; }
+
+ private:
+  struct Seen {
+    Flat centre;
+    Flat velocity;
+    double at = 0;
+    double lastMoved = -1e9;
+  };
+  struct Blocking {
+    const Hazard* hazard = nullptr;
+    float near = 0;  // along the corridor, from the bus's centre
+    float left = 0, right = 0;  // lateral extent (positive to the right)
+  };
+  void track(const std::vector<Hazard>& hazards, double now);
+  bool moving(const Hazard& h, double now) const;
+  // The nearest hazard overlapping the corridor from `from` along `dir`.
+  Blocking firstBlocking(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead, float halfWidth,
+                         double now, const Hazard* skip) const;
+  float steerFor(const BusView& bus, Flat target) const;
+
+  PilotSettings s_;
+  std::map<int, Seen> seen_;
+  Decision d_;
+  double stuckSince_ = -1;
+  double reverseUntil_ = -1;
+  float reverseSteer_ = 0;
+  bool detour_ = false;  // going round for another try at a missed marker
+  Flat detourFor_;
+};
+
+}  // namespace bg::bot

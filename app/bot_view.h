@@ -1,0 +1,114 @@
+#pragma once
+// What the bot sees of a route level, as a player would: which prompts and
+// panels are up, the buttons on screen, the route marker the guidance shows
+// (the one thing beyond the screen it may know), the bus's pose and speed, and
+// the hazards it can see around it (objects tagged "Damage" and traffic
+// vehicles). The scene's buttons and hazards are collected once per scene;
+// each frame only their state is read.
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace bg {
+
+class BusVehicle;
+class GameManager;
+
+namespace bot {
+
+// A point or direction on the ground plane (world x, z).
+struct Flat {
+  float x = 0, z = 0;
+};
+
+// The sign a route marker shows a player.
+enum class Sign { Plain, Pick, Pick1, Drop, Pump, Finish };
+const char* signName(Sign s);
+// Signs the bus must come to rest in (the stop sequence then takes over).
+bool isStop(Sign s);
+
+struct BusView {
+  Flat position;     // the body's centre
+  Flat forward;      // unit
+  float speed = 0;   // along forward, m/s
+  float wheelbase = 6;
+  float rearAxle = -2.8f;  // along forward from the centre
+  float halfWidth = 1.25f;
+  float halfLength = 6;
+  float steerLimit = 32;  // degrees, the share left at speed is the vehicle's own
+  float steerAtTopSpeed = 0.3f;
+  float topSpeed = 15;    // m/s
+  bool engineRunning = false;
+  bool controlsActive = false;  // the player's controls are in the player's hands
+};
+
+struct MarkerView {
+  Ref<GameObject> object;
+  Flat point;    // the centre of its volume (or of the object)
+  Flat facing;   // the volume's forward direction
+  Sign sign = Sign::Plain;
+  int index = 0;     // in the guidance's list
+  bool last = false; // the guidance has no marker after it
+};
+
+// A hazard's footprint on the ground, sampled as points (box corners, or a
+// square around a sphere), and what it is.
+struct Hazard {
+  int id = 0;            // stable within a scene
+  bool traffic = false;  // a vehicle on a path (it may move)
+  std::vector<Flat> outline;
+  Flat centre;
+};
+
+struct Screen {
+  bool instruction = false;
+  bool engineOnPrompt = false;
+  bool engineOffPrompt = false;
+  bool doorButton = false;
+  bool complete = false;
+  bool failed = false;
+};
+
+class View {
+ public:
+  explicit View(Engine& engine) : engine_(engine) {}
+  // The scene changed: everything collected from it is stale.
+  void forget();
+
+  // The running route level's controller, or nullptr outside one.
+  GameManager* controller() const;
+  BusVehicle* bus() const;
+
+  Screen screen() const;
+  BusView busView() const;
+  // The route marker shown now; false when the guidance shows none.
+  bool marker(MarkerView& out) const;
+  // Hazards whose centre lies within `range` of `around`.
+  void hazards(Flat around, float range, std::vector<Hazard>& out);
+
+  // Button presses as a person makes them (Button::press): false when there
+  // is no such button on screen or the press did nothing.
+  bool pressSkip();
+  bool pressEngine();
+  bool pressDoor();
+
+ private:
+  struct HazardSource {
+    Ref<GameObject> object;
+    std::vector<Ref<Component>> colliders;  // its solid shapes, itself and below
+    float reach = 0;  // a bound of its footprint's size around its position
+    bool traffic = false;
+  };
+  void collect();
+  Button* visibleButton(const std::string& function, const std::string& argument, const GameObject* under);
+
+  Engine& engine_;
+  bool collected_ = false;
+  std::vector<Ref<Button>> buttons_;
+  std::vector<HazardSource> hazardSources_;
+};
+
+}  // namespace bot
+}  // namespace bg

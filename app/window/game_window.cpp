@@ -1,0 +1,54 @@
+#include "game_window.h"
+
+#include "platform/core/log.h"
+
+namespace bg::window {
+
+namespace {
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+GameWindow::GameWindow(const std::string& title, int width, int height, bool hidden) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(sdlError("cannot start SDL video"));
+  // Game pads are welcome but not needed to play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    logLine(sdlError("no game pads"), LogKind::Warning);
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (hidden) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) {
+    const std::string why = sdlError("cannot open a window");
+    close();
+    throw WindowError(why);
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    const std::string why = sdlError("cannot get an OpenGL 3.3 core context");
+    close();
+    throw WindowError(why);
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  // Vertical sync where the display offers it; without it frames run free.
+  SDL_GL_SetSwapInterval(1);
+}
+
+GameWindow::~GameWindow() { close(); }
+
+void GameWindow::close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+}  // namespace bg::window

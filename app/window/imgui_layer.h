@@ -1,0 +1,24 @@
+#pragma once
+// Dear ImGui on the game window: its context, the SDL2 and OpenGL 3 back
+// ends, and a readable font. One per window.
+#include <SDL.h>
+
+namespace bg::window {
+
+class GameWindow;
+
+class ImGuiLayer {
+ public:
+  explicit ImGuiLayer(GameWindow& window);
+  ~ImGuiLayer();
+  ImGuiLayer(const ImGuiLayer&) = delete;
+  ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+  // Hands an event to ImGui (mouse, keyboard, resize).
+  void processEvent(const SDL_Event& event);
+  void beginFrame();
+  // Draws the frame's windows over whatever is in the framebuffer.
+  void endFrame();
+};
+
+}  // namespace bg::window

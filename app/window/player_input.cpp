@@ -1,0 +1,79 @@
+#include "player_input.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/vehicle/bus_vehicle.h"
+
+namespace bg::window {
+
+namespace {
+
+// Buttons a person can press now: on screen, enabled and interactable.
+template <class Pred>
+Button* findPressable(const Engine& engine, Pred&& pred) {
+  Button* found = nullptr;
+  engine.forEachObject([&](GameObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    for (const Ref<Button>& r : o.GetComponents<Button>()) {
+      Button* b = r.tryGet();
+      if (b && b->isActiveAndEnabled() && b->interactable() && pred(*b)) {
+        found = b;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+Button* buttonSaying(const Engine& engine, const char* word) {
+  return findPressable(engine, [&](const Button& b) { return b.onClick.argument == word; });
+}
+
+}  // namespace
+
+BusInputs busInputsFor(const Pedals& p, float forwardSpeed) {
+  constexpr float kWalkingPace = 0.5f;  // m/s: below it the back pedal means reverse
+  BusInputs in;
+  in.throttle = p.forward;
+  if (forwardSpeed > kWalkingPace)
+    in.brake = p.back;
+  else
+    in.throttle -= p.back;
+  in.steer = p.steer;
+  in.handbrake = p.handbrake;
+  return in;
+}
+
+void PlayerInput::input() {
+  Engine& e = engine();
+  std::vector<Ref<Button>> clicks;
+  clicks.swap(clicks_);
+  for (const Ref<Button>& r : clicks)
+    if (Button* b = r.tryGet()) b->press();
+
+  if (engineToggle_) {
+    engineToggle_ = false;
+    if (Button* b = findPressable(e, [](const Button& b) { return b.onClick.function == "ToggleEngine"; }))
+      b->press();
+    else
+      logLine("no engine start/stop button on screen", LogKind::Warning);
+  }
+  if (pauseToggle_) {
+    pauseToggle_ = false;
+    const bool standingStill = e.time().timeScale == 0;
+    Button* b = buttonSaying(e, standingStill ? "Resume" : "Pause");
+    if (!b) b = buttonSaying(e, standingStill ? "Pause" : "Resume");
+    if (b) b->press();
+  }
+  driveBus();
+}
+
+void PlayerInput::driveBus() {
+  BusVehicle* bus = BusVehicle::current();
+  if (!bus) return;
+  const BusInputs in = busInputsFor(pedals_, bus->forwardSpeed());
+  bus->setInputs(std::clamp(in.throttle, -1.0f, 1.0f), in.brake, in.steer, in.handbrake);
+}
+
+}  // namespace bg::window

@@ -1,0 +1,52 @@
+#pragma once
+// The person at the keyboard or game pad, as an engine system: in the frame's
+// input step it presses the UI buttons clicked since the last frame, presses
+// the engine and pause buttons that keys ask for, and hands the held pedals and
+// steering to the bus of the running scene.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace bg::window {
+
+// What the driver holds this frame, before it means anything to the bus.
+struct Pedals {
+  float forward = 0;    // 0 to 1: accelerate
+  float back = 0;       // 0 to 1: brake while rolling forward, else reverse
+  float steer = 0;      // -1 (left) to 1 (right)
+  float handbrake = 0;  // 0 to 1
+};
+
+class PlayerInput : public System {
+ public:
+  // A click on a button drawn by the UI; pressed in the next input step (the
+  // button may be gone by then: then nothing happens).
+  void queueClick(Ref<Button> button) { clicks_.push_back(button); }
+  // Presses the engine start/stop dashboard button (the Button bound to
+  // "ToggleEngine") that is on screen, if any.
+  void requestEngineToggle() { engineToggle_ = true; }
+  // Presses the "Pause" or "Resume" button that is on screen (Resume while the
+  // game stands still, Pause otherwise, either one when only one shows).
+  void requestPauseToggle() { pauseToggle_ = true; }
+  void setPedals(const Pedals& p) { pedals_ = p; }
+
+  void input() override;
+
+ private:
+  void driveBus();
+  std::vector<Ref<Button>> clicks_;
+  bool engineToggle_ = false;
+  bool pauseToggle_ = false;
+  Pedals pedals_;
+};
+
+// The bus's inputs for the pedals at the bus's forward speed (m/s): the back
+// pedal brakes while the bus rolls forward faster than walking pace and
+// reverses otherwise.
+struct BusInputs {
+  float throttle = 0, brake = 0, steer = 0, handbrake = 0;
+};
+BusInputs busInputsFor(const Pedals& p, float forwardSpeed);
+
+}  // namespace bg::window
