@@ -1,12 +1,48 @@
 // busgame: `play` opens the window front end, `run` plays headless (see
 // headless_run.h and the README's "Running headless" section).
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "headless_run.h"
+#include "platform/store/store.h"
 #include "run_options.h"
+#ifdef BUSGAME_HAVE_WINDOW
+#include "window/window_main.h"
+#endif
+
+namespace {
+
+// `busgame play [--check] [--content DIR] [--data-dir DIR]`.
+int play(const std::vector<std::string>& args) {
+  std::filesystem::path content = BUSGAME_CONTENT_DIR;
+  std::filesystem::path data;
+  bool check = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--check") {
+      check = true;
+    } else if ((a == "--content" || a == "--data-dir") && i + 1 < args.size()) {
+      (a == "--content" ? content : data) = args[++i];
+    } else {
+      std::fprintf(stderr, "busgame play: unknown or incomplete option \"%s\" (see busgame --help)\n", a.c_str());
+      return bg::kRunBadInput;
+    }
+  }
+#ifdef BUSGAME_HAVE_WINDOW
+  return bg::runWindowedGame(content, data.empty() ? bg::DefaultDataDir() : data, check);
+#else
+  (void)check;
+  std::fputs("busgame play: this build has no window front end (configure with -DBUSGAME_WINDOW=ON); "
+             "use busgame run\n",
+             stderr);
+  return bg::kRunBadInput;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,10 +55,7 @@ int main(int argc, char** argv) {
     std::fputs(bg::usageText(), stdout);
     return bg::kRunOk;
   }
-  if (command == "play") {
-    std::fputs("busgame play: the window front end is not built yet; use busgame run\n", stderr);
-    return bg::kRunBadInput;
-  }
+  if (command == "play") return play(std::vector<std::string>(args.begin() + 1, args.end()));
   if (command != "run") {
     std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());
     return bg::kRunBadInput;

@@ -10,8 +10,17 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 
 }  // namespace
 
-GameWindow::GameWindow(const std::string& title, int width, int height, bool hidden) {
+GameWindow::GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(sdlError("cannot start SDL video"));
+  // With no display SDL falls back on drivers that draw where no one sees it;
+  // a game nobody can see is no game, unless someone asked for exactly that.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    throw WindowError("no display to open a window on (DISPLAY is not set or not reachable; SDL_VIDEODRIVER=" +
+                      driver + " draws without one)");
+  }
   // Game pads are welcome but not needed to play.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     logLine(sdlError("no game pads"), LogKind::Warning);
@@ -37,8 +46,8 @@ GameWindow::GameWindow(const std::string& title, int width, int height, bool hid
     throw WindowError(why);
   }
   SDL_GL_MakeCurrent(window_, context_);
-  // Vertical sync where the display offers it; without it frames run free.
-  SDL_GL_SetSwapInterval(1);
+  // A display without vertical sync refuses it; frames then run free.
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
 GameWindow::~GameWindow() { close(); }

@@ -18,8 +18,9 @@ class GameWindow {
  public:
   // Starts SDL (video and game pads), opens a resizable window of the size
   // asked for (`hidden` for the check that a window can be opened) and makes
-  // its context current. Throws WindowError.
-  GameWindow(const std::string& title, int width, int height, bool hidden);
+  // its context current; `vsync` waits for the display on each swap where it
+  // can. Throws WindowError.
+  GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

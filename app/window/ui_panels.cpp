@@ -1,6 +1,7 @@
 #include "ui_panels.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,16 +51,20 @@ constexpr size_t kNoPanel = static_cast<size_t>(-1);
 void collect(const GameObject& o, size_t panel, std::vector<Panel>& panels) {
   if (!o.activeInHierarchy()) return;
   const bool isRoot = !o.parent().live();
+  if (enabledComponent<Button>(o)) {
+    if (isRoot)
+      panels.push_back({&o, {}});  // a button of its own, drawn as the window's content
+    else if (panel != kNoPanel)
+      panels[panel].items.push_back(&o);
+    return;
+  }
   if (hasUiChild(o) || (isRoot && carriesUi(o))) {
     panels.push_back({&o, {}});
     const size_t mine = panels.size() - 1;
     for (const GameObject* c : o.children()) collect(*c, mine, panels);
     return;
   }
-  if (carriesUi(o) && panel != kNoPanel) {
-    panels[panel].items.push_back(&o);
-    if (enabledComponent<Button>(o)) return;
-  }
+  if (carriesUi(o) && panel != kNoPanel) panels[panel].items.push_back(&o);
   for (const GameObject* c : o.children()) collect(*c, panel, panels);
 }
 
@@ -137,7 +142,8 @@ void UiPanels::draw(const Engine& engine, PlayerInput& player) {
     const GameObject& owner = *panel.owner;
     const Label* ownLabel = enabledComponent<Label>(owner);
     const bool ownText = ownLabel && !ownLabel->text().empty();
-    if (panel.items.empty() && !ownText) continue;
+    Button* ownButton = enabledComponent<Button>(owner);
+    if (panel.items.empty() && !ownText && !ownButton) continue;
 
     const uint64_t key = keyOf(owner);
     const Vec3 p = owner.position();
@@ -161,11 +167,15 @@ void UiPanels::draw(const Engine& engine, PlayerInput& player) {
       ImGui::PushStyleColor(ImGuiCol_WindowBg, spriteColor(*background));
       colours = 1;
     }
+    // An auto-sized window fits its contents, not its title; keep the name readable.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float titleWidth = ImGui::CalcTextSize(owner.name().c_str()).x + 2 * style.WindowPadding.x;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(titleWidth, 0), ImVec2(FLT_MAX, FLT_MAX));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin((owner.name() + idSuffix(owner)).c_str(), nullptr, flags)) {
-      if (Button* ownButton = enabledComponent<Button>(owner))
+      if (ownButton)
         drawButton(owner, *ownButton, player);
       else if (ownText)
         ImGui::TextUnformatted(ownLabel->text().c_str());

@@ -4,9 +4,11 @@
 //
 // How scene objects become windows:
 //   - a panel is an object whose direct children carry UI components (Label,
-//     Button, Image), or a scene root that carries one itself; each panel is
-//     one window, titled with the panel's name, listing those children in
-//     scene order (objects in between that carry no UI pass their children on);
+//     Button, Image), or a scene root that carries one itself, but never a
+//     button (what lies below a button is its caption; a button at the scene
+//     root is a window of its own); each panel is one window, titled with the
+//     panel's name, listing those children in scene order (objects in between
+//     that carry no UI pass their children on);
 //   - a Label is its text; an Image is a rectangle in its sprite's colour,
 //     40 x 40 pixels times the object's local scale (x, y), with the object's
 //     Label beside it; an Image on the panel itself colours the window;

@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../headless_run.h"
 #include "controls.h"
@@ -56,7 +59,7 @@ struct StoreCloser {
 
 int checkWindow() {
   try {
-    window::GameWindow probe("busgame", 64, 64, true);
+    window::GameWindow probe("busgame", 64, 64, true, false);
     return kRunOk;
   } catch (const window::WindowError& e) {
     fail(e.what());
@@ -64,8 +67,19 @@ int checkWindow() {
   }
 }
 
+bool takeScreenshot(const std::filesystem::path& file, int width, int height) {
+  try {
+    window::saveScreenshot(file, width, height);
+    return true;
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+    return false;
+  }
+}
+
 int play(Engine& engine, const window::PlayOptions& options) {
-  window::GameWindow win("Bus game", 1280, 720, false);
+  // Scripted runs go as fast as they can, to show what a frame costs.
+  window::GameWindow win("Bus game", 1280, 720, false, !options.frames);
   window::ImGuiLayer gui(win);
   std::optional<window::SceneView> view;
   try {
@@ -110,12 +124,7 @@ int play(Engine& engine, const window::PlayOptions& options) {
     ++frames;
     if (options.frames && frames >= *options.frames) {
       running = false;
-      if (options.screenshot) try {
-          window::saveScreenshot(*options.screenshot, width, height);
-        } catch (const std::runtime_error& e) {
-          fail(e.what());
-          return kRunBadInput;
-        }
+      if (options.screenshot && !takeScreenshot(*options.screenshot, width, height)) return kRunBadInput;
     }
     win.swap();
 
@@ -152,7 +161,7 @@ int runWindowedGame(const std::filesystem::path& contentDir, const std::filesyst
   try {
     installContent(engine, contentDir);
   } catch (const LoadError& e) {
-    fail(e.what());
+    fail("content " + contentDir.string() + ": " + e.what());
     return kRunBadInput;
   }
   if (engine.buildList().empty()) {

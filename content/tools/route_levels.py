@@ -1,0 +1,763 @@
+#!/usr/bin/env python3
+"""Writes scenes/sample_scene.json, the route scene, from the level table below.
+
+The route levels are laid out as roads of straight legs joined by turns. This
+tool turns each level's legs and events into the scene's objects (road strips,
+route markers in driving order, turn prompts, stops with their passengers,
+hazards), fills in the level controller, the guidance and the trigger handler
+on the bus, and checks the result the way a driver would meet it:
+
+  - the driving line (start, then every route marker in order) stays on the
+    road with room for the bus on both sides;
+  - route markers are 10-40 m apart and a stop leaves 20 m before the next one;
+  - barriers, crates, rocks and traffic stay clear of the driving line;
+  - every route is 300-700 m long;
+  - walks fit the stop sequences' fixed waits.
+
+Markers copy local values onto the bus, so every level container is kept at
+the identity transform and positions below are world positions.
+
+Run it from anywhere after changing the table: python3 content/tools/route_levels.py
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "scenes", "sample_scene.json")
+
+ROAD_WIDTH = 10.0
+CORNER_RADIUS = 15.0       # the bus turns on about 10-12 m; corners are rounded wider
+MAX_MARKER_GAP = 35.0
+BUS_Y = 1.2                # the bus's rest height above the ground
+TURN_PROMPT_BEFORE = 12.0  # a turn prompt sits this far before the corner's first marker
+BUS_HALF_WIDTH = 1.25
+
+# Clearances from the driving line (m), measured to the nearest face.
+CLEAR_DAMAGE = 6.0
+CLEAR_CRATE = 6.0
+CLEAR_ROCK = 8.0
+CLEAR_TRAFFIC = 10.0
+
+# Walks: speeds (units/s) of the passenger prefabs and the stop sequences' fixed waits.
+BOARD_SPEED = 2.0
+ALIGHT_SPEED = 3.0
+BOARD_WAIT = 12.0
+ALIGHT_WAIT = 10.0
+
+# Positions in the bus's frame (x right, z forward; y from the bus's origin).
+SEATS = [(-0.6, 2.5), (0.6, 1.0), (-0.6, -0.5), (0.6, -2.0), (-0.6, -3.5)]
+SEAT_Y = -0.55
+# Where waiting passengers stand, in the stop's frame (ground level).
+WAITING_SPOTS = [(6.3, 3.0), (6.9, 4.6), (6.3, 6.0), (7.0, 1.6)]
+# The stop prefab's walk points, in the stop's frame (must match prefabs/bus_stop.json).
+BOARD_POINTS = [(2.2, 0.0, 4.4), (0.7, 0.65, 4.4), (0.0, 0.65, 1.5)]
+ALIGHT_POINTS = [(0.7, 0.65, 4.4), (2.2, 0.0, 4.4)]
+ALIGHT_SPOTS = [(6.8, 0.0, 0.5), (6.8, 0.0, 2.0), (6.8, 0.0, 3.5), (7.6, 0.0, 1.2), (7.6, 0.0, 2.8)]
+
+SHIRTS = ["ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtPurple"]
+
+# The levels. legs: straight lengths (m) and turns ("L"/"R", 90 degrees).
+# Events sit on a leg at a distance from its start: "pick"/"pick1" stops with
+# their passenger count, "straight" prompts at a crossing, hazards on a side
+# (+1 right, -1 left of the driving direction). "end" is the last marker's tag.
+LEVELS = [
+    dict(  # 0: warm-up, every prompt once or more
+        instruction="Warm-up drive: follow the arrows to the finish line and listen for the turn prompts.",
+        legs=[120, "R", 100, "L", 90, "L", 110], end="Finish",
+        straight=[(0, 45), (3, 45)]),
+    dict(  # 1
+        instruction="Pick up the three passengers waiting at the bus stop, then drop them at the terminal.",
+        legs=[110, "R", 120, "L", 100], end="Drop",
+        pick=(0, 70, 3)),
+    dict(  # 2
+        instruction="Drive through the depot gates to the stop, pick up the passengers and take them to the terminal.",
+        legs=[100, "L", 110, "R", 90, "R", 100], end="Drop",
+        pick=(0, 50, 2), gates="OPEN"),
+    dict(  # 3
+        instruction="Watch the traffic on the side street and keep off the barriers. Pick up and drop off your passengers.",
+        legs=[130, "R", 120, "R", 80, "L", 120], end="Drop",
+        pick=(0, 80, 3), drop_gate="OPEN1",
+        traffic=[(1, 60, -1)], barriers=[(1, 30, -1), (1, 95, 1), (3, 50, 1)],
+        crates=[(3, 80, -1), (2, 40, 1)]),
+    dict(  # 4
+        instruction="Falling rocks on the hill road! Pick up the passengers and take them to the terminal.",
+        legs=[120, "L", 140, "R", 100, "R", 90], end="Drop",
+        pick=(0, 75, 2), drop_gate="OPEN2",
+        rocks=[(1, 50)]),
+    dict(  # 5
+        instruction="Busy streets: pick up four passengers and drop them off. Keep clear of the barriers.",
+        legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
+        pick=(0, 60, 4), drop_gate="OPEN3",
+        traffic=[(2, 75, 1)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
+    dict(  # 6
+        instruction="Low on fuel: drive to the petrol pump and turn the engine off to refuel.",
+        legs=[110, "L", 130, "R", 120], end="Pump",
+        straight=[(1, 60)]),
+    dict(  # 7
+        instruction="Two stops today: pick up the passengers at both stops, then drop everyone at the terminal.",
+        legs=[110, "R", 130, "L", 120, "L", 100], end="Drop",
+        pick=(0, 70, 2), pick1=(2, 60, 2),
+        crates=[(1, 70, -1), (3, 40, 1)]),
+    dict(  # 8
+        instruction="Two stops and heavy traffic: collect everyone and take them to the terminal.",
+        legs=[100, "L", 120, "R", 140, "R", 90, "L", 80], end="Drop",
+        pick=(0, 60, 2), pick1=(2, 80, 2),
+        traffic=[(1, 60, 1), (2, 50, -1)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
+    dict(  # 9
+        instruction="Last run: pick up the passengers and bring them safely to the finish line.",
+        legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",
+        pick=(1, 60, 3), rocks=[(3, 40)], straight=[(0, 50)]),
+]
+
+
+# ---------------------------------------------------------------- geometry
+
+def fwd(yaw):
+    r = math.radians(yaw)
+    return (math.sin(r), math.cos(r))
+
+
+def right(yaw):
+    r = math.radians(yaw)
+    return (math.cos(r), -math.sin(r))
+
+
+def add(p, d, k=1.0):
+    return (p[0] + d[0] * k, p[1] + d[1] * k)
+
+
+def dist(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def yaw_of(d):
+    return math.degrees(math.atan2(d[0], d[1]))
+
+
+def seg_dist(p, a, b):
+    ax, az = b[0] - a[0], b[1] - a[1]
+    l2 = ax * ax + az * az
+    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / l2))
+    return dist(p, (a[0] + ax * t, a[1] + az * t))
+
+
+def line_dist(p, line):
+    return min(seg_dist(p, line[i], line[i + 1]) for i in range(len(line) - 1))
+
+
+def in_frame(origin, yaw, x, z):
+    """A point given in a frame at `origin` turned by `yaw` (x right, z forward)."""
+    return add(add(origin, right(yaw), x), fwd(yaw), z)
+
+
+def rect_outline(center, yaw, width, length, step=0.5):
+    """Points on the outline of a w x l rectangle (for clearance checks)."""
+    pts = []
+    hw, hl = width / 2, length / 2
+    n = max(2, int(length / step))
+    for i in range(n + 1):
+        z = -hl + length * i / n
+        pts += [in_frame(center, yaw, -hw, z), in_frame(center, yaw, hw, z)]
+    m = max(2, int(width / step))
+    for i in range(m + 1):
+        x = -hw + width * i / m
+        pts += [in_frame(center, yaw, x, -hl), in_frame(center, yaw, x, hl)]
+    return pts
+
+
+def r3(v):
+    return round(v, 3)
+
+
+def vec(p, y):
+    return [r3(p[0]), r3(y), r3(p[1])]
+
+
+def rot(yaw):
+    y = (yaw + 180) % 360 - 180
+    return [0, r3(y), 0]
+
+
+# ---------------------------------------------------------------- a level's layout
+
+class Problem(Exception):
+    pass
+
+
+class Level:
+    def __init__(self, index, layout):
+        self.i = index
+        self.layout = layout
+        self.root = "/Levels/Level%d" % index
+        self.objects = {k: [] for k in ("Roads", "Route", "Turns", "Stops", "Hazards", "Scenery")}
+        self.keep_out = []   # (points, needed clearance, what) checked against the driving line
+        self.road_rects = []  # (center, yaw, width, length)
+        self.stops = {}       # "pick", "pick1", "drop", "pump" -> info
+        self.build_legs()
+
+    # legs and corners
+    def build_legs(self):
+        legs, p, yaw = [], (0.0, 0.0), 0.0
+        turns = []
+        for item in self.layout["legs"]:
+            if isinstance(item, str):
+                turn = {"L": -90.0, "R": 90.0}[item]
+                turns.append((item, turn))
+                yaw += turn
+            else:
+                e = add(p, fwd(yaw), item)
+                legs.append(dict(start=p, end=e, yaw=yaw, length=float(item)))
+                p = e
+        if len(turns) != len(legs) - 1:
+            raise Problem("level %d: legs and turns must alternate" % self.i)
+        for k, (name, turn) in enumerate(turns):
+            t = CORNER_RADIUS * math.tan(math.radians(abs(turn)) / 2)
+            legs[k]["turn_after"] = (name, t)
+            legs[k + 1]["tangent_before"] = t
+        self.legs = legs
+        self.start = (legs[0]["start"], legs[0]["yaw"])
+
+    def point(self, leg, s):
+        lg = self.legs[leg]
+        return add(lg["start"], fwd(lg["yaw"]), s)
+
+    # the route markers in driving order
+    def plan_markers(self):
+        events = {}  # leg -> list of (s, tag, key)
+        for key, tag in (("pick", "Pick"), ("pick1", "Pick1")):
+            if key in self.layout:
+                leg, s, _ = self.layout[key]
+                events.setdefault(leg, []).append((float(s), tag, key))
+        markers = []  # dicts: pos, yaw, tag, key
+        last = len(self.legs) - 1
+        for li, lg in enumerate(self.legs):
+            fixed = []
+            if "tangent_before" in lg:
+                fixed.append((lg["tangent_before"], "CheckPoint", "corner"))
+            fixed += events.get(li, [])
+            if li < last:
+                fixed.append((lg["length"] - lg["turn_after"][1], "CheckPoint", "corner"))
+            else:
+                fixed.append((lg["length"], self.layout["end"], "end"))
+            fixed.sort()
+            prev = 0.0 if li == 0 else None
+            for s, tag, key in fixed:
+                if prev is not None:
+                    gap = s - prev
+                    n = max(0, math.ceil(gap / MAX_MARKER_GAP) - 1)
+                    for k in range(1, n + 1):
+                        markers.append(dict(pos=self.point(li, prev + gap * k / (n + 1)), yaw=lg["yaw"],
+                                            tag="CheckPoint", key="fill"))
+                markers.append(dict(pos=self.point(li, s), yaw=lg["yaw"], tag=tag, key=key, leg=li, s=s))
+                prev = s
+        # A CheckPoint's arrow points at the next marker.
+        for k, m in enumerate(markers):
+            if m["tag"] == "CheckPoint" and k + 1 < len(markers):
+                d = (markers[k + 1]["pos"][0] - m["pos"][0], markers[k + 1]["pos"][1] - m["pos"][1])
+                m["yaw"] = yaw_of(d)
+        self.markers = markers
+        self.line = [self.start[0]] + [m["pos"] for m in markers]
+
+    # ------------------------------------------------------------ objects
+    def build(self):
+        self.plan_markers()
+        self.build_roads()
+        self.build_route()
+        self.build_turn_prompts()
+        self.build_stops()
+        self.build_hazards()
+        self.build_scenery()
+        self.check()
+
+    def road(self, name, center, yaw, width, length, material="Road"):
+        self.road_rects.append((center, yaw, width, length))
+        self.objects["Roads"].append({
+            "name": name, "position": vec(center, 0.01), "rotation": rot(yaw),
+            "scale": [r3(width), 0.02, r3(length)],
+            "components": [{"type": "Renderer", "materials": [material]}]})
+
+    def build_roads(self):
+        for k, lg in enumerate(self.legs):
+            c = add(lg["start"], fwd(lg["yaw"]), lg["length"] / 2)
+            self.road("Leg%d" % k, c, lg["yaw"], ROAD_WIDTH, lg["length"] + ROAD_WIDTH)
+        # Each corner: a strip along the chord between its two markers, so the
+        # straight line between them stays on the road.
+        corners = [m for m in self.markers if m["key"] == "corner"]
+        for k in range(0, len(corners), 2):
+            a, b = corners[k]["pos"], corners[k + 1]["pos"]
+            d = (b[0] - a[0], b[1] - a[1])
+            self.road("Corner%d" % (k // 2), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), yaw_of(d),
+                      ROAD_WIDTH, dist(a, b))
+        for k, (leg, s) in enumerate(self.layout.get("straight", [])):
+            lg = self.legs[leg]
+            self.road("Crossing%d" % k, self.point(leg, s), lg["yaw"] + 90, ROAD_WIDTH, 70)
+
+    def build_route(self):
+        for k, m in enumerate(self.markers):
+            o = {"prefab": "prefabs/route_marker.json", "name": "M%02d" % k, "tag": m["tag"],
+                 "position": vec(m["pos"], BUS_Y), "rotation": rot(m["yaw"])}
+            if m["tag"] in ("Pick", "Pick1", "Drop", "Pump"):
+                o["overrides"] = {":Collider.size": [ROAD_WIDTH, 4, 8]}
+            if m["tag"] == "Finish":
+                o["children"] = finish_arch()
+            self.objects["Route"].append(o)
+
+    def build_turn_prompts(self):
+        n = 0
+        for li, lg in enumerate(self.legs):
+            if "turn_after" not in lg:
+                continue
+            name, t = lg["turn_after"]
+            s = lg["length"] - t - TURN_PROMPT_BEFORE
+            tag = {"L": "Left", "R": "Right"}[name]
+            self.turn_prompt("Turn%d" % n, tag, self.point(li, s), lg["yaw"])
+            n += 1
+        for li, s in self.layout.get("straight", []):
+            self.turn_prompt("Turn%d" % n, "Straight", self.point(li, s), self.legs[li]["yaw"])
+            n += 1
+
+    def turn_prompt(self, name, tag, pos, yaw):
+        self.objects["Turns"].append({"prefab": "prefabs/turn_marker.json", "name": name, "tag": tag,
+                                      "position": vec(pos, BUS_Y), "rotation": rot(yaw)})
+
+    # stops
+    def stop_instance(self, name, pos, yaw, marker_tag):
+        return {"prefab": "prefabs/bus_stop.json", "name": name,
+                "overrides": {"Marker.tag": marker_tag, "Marker.position": vec(pos, BUS_Y),
+                              "Marker.rotation": rot(yaw), "Site.position": vec(pos, 0),
+                              "Site.rotation": rot(yaw)},
+                "children": []}
+
+    def build_stops(self):
+        for m in self.markers:
+            if m["tag"] in ("Pick", "Pick1"):
+                key = "pick" if m["tag"] == "Pick" else "pick1"
+                name = "FirstStop" if key == "pick" else "SecondStop"
+                count = self.layout[key][2]
+                inst = self.stop_instance(name, m["pos"], m["yaw"], "Go" if key == "pick" else "Go1")
+                path = "%s/Stops/%s" % (self.root, name)
+                inst["children"].append(self.waiting_group(path, m["pos"], m["yaw"], count))
+                self.stops[key] = dict(path=path, pos=m["pos"], yaw=m["yaw"], count=count)
+                if key == "pick" and self.layout.get("gates") == "OPEN":
+                    inst["children"] += self.gate_pair(m["pos"], m["yaw"])
+                self.objects["Stops"].append(inst)
+            elif m["tag"] == "Drop":
+                inst = self.stop_instance("Terminal", m["pos"], m["yaw"], "Stop")
+                path = "%s/Stops/Terminal" % self.root
+                self.stops["drop"] = dict(path=path, pos=m["pos"], yaw=m["yaw"])
+                if "drop_gate" in self.layout:
+                    inst["children"] += self.single_gate(m["pos"], m["yaw"], self.layout["drop_gate"])
+                self.objects["Stops"].append(inst)
+            elif m["tag"] == "Pump":
+                self.objects["Stops"].append({
+                    "prefab": "prefabs/petrol_pump.json", "name": "Pump",
+                    "overrides": {"Marker.position": vec(m["pos"], BUS_Y), "Marker.rotation": rot(m["yaw"]),
+                                  "Site.position": vec(m["pos"], 0), "Site.rotation": rot(m["yaw"])}})
+                self.stops["pump"] = dict(path="%s/Stops/Pump" % self.root)
+        if "pick" not in self.stops:
+            self.objects["Stops"].append({"name": "NoPassengers"})
+
+    def waiting_group(self, stop_path, pos, yaw, count):
+        board = stop_path + "/Site/Board/"
+        people = []
+        for k in range(count):
+            x, z = WAITING_SPOTS[k]
+            people.append({
+                "prefab": "prefabs/waiting_passenger.json", "name": "Passenger%d" % k,
+                "position": vec(in_frame(pos, yaw, x, z), 0), "rotation": rot(yaw - 90),
+                "overrides": {":WayPointScript.MovToW": [board + "Outside", board + "Step", board + "Aisle"],
+                              ":WayPointScript.LookAtPoint": board + "LookAt",
+                              "Body:Renderer.materials": [SHIRTS[(self.i + k) % len(SHIRTS)]]}})
+            walk = math.hypot(x - BOARD_POINTS[0][0], z - BOARD_POINTS[0][2]) + walk_length(BOARD_POINTS)
+            if 0.5 * k + walk / BOARD_SPEED > BOARD_WAIT:
+                raise Problem("level %d: boarding walk %d is too long" % (self.i, k))
+        return {"name": "Waiting", "children": people}
+
+    def gate_pair(self, pos, yaw):
+        a = in_frame(pos, yaw, 5.8, -8)
+        b = in_frame(pos, yaw, 5.8, 12)
+        return [
+            {"prefab": "prefabs/gate.json", "name": "GateIn", "position": vec(a, 0), "rotation": rot(yaw)},
+            {"prefab": "prefabs/gate.json", "name": "GateOut", "position": vec(b, 0), "rotation": rot(yaw + 180)},
+            {"name": "GateVolume", "tag": "OPEN", "position": vec(pos, BUS_Y), "rotation": rot(yaw),
+             "components": [{"type": "Collider", "isTrigger": True, "size": [ROAD_WIDTH, 4, 30]}]}]
+
+    def single_gate(self, pos, yaw, tag):
+        a = in_frame(pos, yaw, 5.8, -8)
+        return [
+            {"prefab": "prefabs/gate.json", "name": "Gate", "position": vec(a, 0), "rotation": rot(yaw)},
+            {"name": "GateVolume", "tag": tag, "position": vec(pos, BUS_Y), "rotation": rot(yaw),
+             "components": [{"type": "Collider", "isTrigger": True, "size": [ROAD_WIDTH, 4, 24]}]}]
+
+    # hazards
+    def build_hazards(self):
+        h = self.objects["Hazards"]
+        for k, (leg, s, side) in enumerate(self.layout.get("traffic", [])):
+            lg = self.legs[leg]
+            c = add(self.point(leg, s), right(lg["yaw"]), 22 * side)
+            h.append({"prefab": "prefabs/traffic_vehicle.json", "name": "Traffic%d" % k,
+                      "position": vec(c, 0), "rotation": rot(lg["yaw"])})
+            self.road("SideStreet%d" % k, c, lg["yaw"], 12, 80)
+            self.keep_out.append((traffic_loop_points(c, lg["yaw"]), CLEAR_TRAFFIC, "traffic %d" % k))
+        for k, (leg, s, side) in enumerate(self.layout.get("barriers", [])):
+            lg = self.legs[leg]
+            c = add(self.point(leg, s), right(lg["yaw"]), 8.5 * side)
+            h.append({"prefab": "prefabs/barrier.json", "name": "Barrier%d" % k,
+                      "position": vec(c, 0), "rotation": rot(lg["yaw"])})
+            self.keep_out.append((rect_outline(c, lg["yaw"], 1, 10), CLEAR_DAMAGE, "barrier %d" % k))
+        n = 0
+        for leg, s, side in self.layout.get("crates", []):
+            lg = self.legs[leg]
+            for j in range(3):
+                c = add(self.point(leg, s + 1.3 * j), right(lg["yaw"]), (7.5 + 0.3 * (j % 2)) * side)
+                h.append({"prefab": "prefabs/crate.json", "name": "Crate%d" % n,
+                          "position": vec(c, 0.5), "rotation": rot(lg["yaw"] + 10 * j)})
+                self.keep_out.append((rect_outline(c, lg["yaw"], 1.5, 1.5), CLEAR_CRATE, "crate %d" % n))
+                n += 1
+        for k, (leg, s) in enumerate(self.layout.get("rocks", [])):
+            lg = self.legs[leg]
+            c = self.point(leg, s)
+            h.append({"prefab": "prefabs/rock_trap.json", "name": "RockTrap%d" % k,
+                      "position": vec(c, 0), "rotation": rot(lg["yaw"])})
+            for x, z in ((14, 4), (14.5, 12), (14, 20)):
+                self.keep_out.append((rect_outline(in_frame(c, lg["yaw"], x, z), lg["yaw"], 1.6, 1.6),
+                                      CLEAR_ROCK, "rock trap %d" % k))
+
+    def build_scenery(self):
+        """Blocks of houses along the legs, wherever they keep clear of road and traffic."""
+        n = 0
+        for li, lg in enumerate(self.legs):
+            s = 20.0
+            while s < lg["length"] - 10:
+                for side in (-1, 1):
+                    c = add(self.point(li, s), right(lg["yaw"]), 30 * side)
+                    outline = rect_outline(c, lg["yaw"], 12, 16, 2)
+                    if line_dist(c, self.line) < 24 or any(
+                            min(dist(p, q) for q in pts) < 16 for pts, _, _ in self.keep_out for p in outline[::8]):
+                        continue
+                    height = 6 + ((n * 7 + self.i * 3) % 5) * 3
+                    self.objects["Scenery"].append({
+                        "name": "House%d" % n, "position": vec(c, height / 2), "rotation": rot(lg["yaw"]),
+                        "scale": [12, height, 16],
+                        "components": [{"type": "Renderer", "materials": ["Building"]}]})
+                    n += 1
+                s += 40
+
+    # ------------------------------------------------------------ checks
+    def check(self):
+        line = self.line
+        length = sum(dist(line[k], line[k + 1]) for k in range(len(line) - 1))
+        if not 300 <= length <= 700:
+            raise Problem("level %d: route is %.0f m long" % (self.i, length))
+        self.length = length
+        for k in range(1, len(line)):
+            d = dist(line[k - 1], line[k])
+            if not 10 <= d <= 40.5:
+                raise Problem("level %d: markers %d and %d are %.1f m apart" % (self.i, k - 2, k - 1, d))
+        for k, m in enumerate(self.markers[:-1]):
+            if m["tag"] in ("Pick", "Pick1") and dist(m["pos"], self.markers[k + 1]["pos"]) < 20:
+                raise Problem("level %d: marker after stop %d is too close" % (self.i, k))
+        # Road under the driving line with room for the bus on both sides.
+        margin = BUS_HALF_WIDTH + 1.5
+        for k in range(len(line) - 1):
+            a, b = line[k], line[k + 1]
+            steps = max(1, int(dist(a, b) / 0.5))
+            for j in range(steps + 1):
+                p = (a[0] + (b[0] - a[0]) * j / steps, a[1] + (b[1] - a[1]) * j / steps)
+                if not any(inside(p, r, margin) for r in self.road_rects):
+                    raise Problem("level %d: driving line leaves the road at (%.1f, %.1f)" % (self.i, p[0], p[1]))
+        for pts, need, what in self.keep_out:
+            d = min(line_dist(p, line) for p in pts)
+            if d < need:
+                raise Problem("level %d: %s is %.1f m from the driving line (needs %.0f)" % (self.i, what, d, need))
+        # Turn prompts clear of the stop volumes.
+        for t in self.objects["Turns"]:
+            tp = (t["position"][0], t["position"][2])
+            for m in self.markers:
+                if m["tag"] != "CheckPoint" and dist(tp, m["pos"]) < 10:
+                    raise Problem("level %d: turn prompt %s overlaps the %s volume" % (self.i, t["name"], m["tag"]))
+
+    # ------------------------------------------------------------ the level object
+    def level_object(self):
+        sp, yaw = self.start
+        children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sp, BUS_Y),
+                     "rotation": rot(yaw)}]
+        for key in ("Route", "Roads", "Turns", "Stops", "Hazards", "Scenery"):
+            children.append({"name": key, "children": self.objects[key]})
+        return {"name": "Level%d" % self.i, "active": False, "children": children}
+
+    def seated_group(self):
+        """The passengers on board, as children of the bus, and their walk off at the terminal."""
+        count = sum(self.layout[k][2] for k in ("pick", "pick1") if k in self.layout)
+        people = []
+        stop = self.stops.get("drop") or self.stops.get("pick")
+        for k in range(count):
+            x, z = SEATS[k]
+            o = {"prefab": "prefabs/seated_passenger.json", "name": "Passenger%d" % k,
+                 "position": [x, SEAT_Y, z],
+                 "overrides": {"Body:Renderer.materials": [SHIRTS[(self.i + k) % len(SHIRTS)]]}}
+            if stop:
+                a = stop["path"] + "/Site/Alight/"
+                o["overrides"][":WayPointScript.MovToW"] = [a + "Step", a + "Outside", a + "Spot%d" % k]
+                walk = (math.hypot(x - ALIGHT_POINTS[0][0], z - ALIGHT_POINTS[0][2]) + walk_length(ALIGHT_POINTS)
+                        + walk_length([ALIGHT_POINTS[1], ALIGHT_SPOTS[k]]))
+                if 0.5 * k + walk / ALIGHT_SPEED > ALIGHT_WAIT:
+                    raise Problem("level %d: alighting walk %d is too long" % (self.i, k))
+            people.append(o)
+        return {"name": "Seated%d" % self.i, "active": False, "children": people}
+
+
+def walk_length(points):
+    return sum(math.dist(points[k], points[k + 1]) for k in range(len(points) - 1))
+
+
+def inside(p, rect, margin):
+    c, yaw, w, l = rect
+    d = (p[0] - c[0], p[1] - c[1])
+    r, f = right(yaw), fwd(yaw)
+    x = d[0] * r[0] + d[1] * r[1]
+    z = d[0] * f[0] + d[1] * f[1]
+    return abs(x) <= w / 2 - margin and abs(z) <= l / 2 + 0.01
+
+
+def traffic_loop_points(center, yaw):
+    with open(os.path.join(HERE, "..", "prefabs", "traffic_vehicle.json")) as f:
+        prefab = json.load(f)
+    path = [c for c in prefab["children"] if c["name"] == "Path"][0]["children"]
+    local = [(p["position"][0], p["position"][2]) for p in path]
+    pts = []
+    for k in range(len(local)):
+        a, b = local[k], local[(k + 1) % len(local)]
+        for j in range(10):
+            x = a[0] + (b[0] - a[0]) * j / 10
+            z = a[1] + (b[1] - a[1]) * j / 10
+            # the car's body reaches 1.5 m either side of its path
+            for off in (-1.5, 1.5):
+                pts.append(in_frame(center, yaw, x + off, z))
+    return pts
+
+
+def finish_arch():
+    return [
+        {"name": "PostLeft", "position": [-5.6, 1.3, 0], "scale": [0.3, 5, 0.3],
+         "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["SignPost"]}]},
+        {"name": "PostRight", "position": [5.6, 1.3, 0], "scale": [0.3, 5, 0.3],
+         "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["SignPost"]}]},
+        {"name": "Banner", "position": [0, 3.6, 0], "scale": [11.5, 0.8, 0.15],
+         "components": [{"type": "Renderer", "materials": ["Finish"]}]}]
+
+
+# ---------------------------------------------------------------- the scene
+
+def button(name, target, function, arg=None, text=None, extra=None, active=True):
+    call = {"target": target, "function": function}
+    if arg is not None:
+        call["arg"] = arg
+    comps = [{"type": "Button", "onClick": call}, {"type": "Label", "text": text or name}]
+    o = {"name": name, "components": comps + (extra or [])}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, text, active=True, extra=None):
+    o = {"name": name, "components": [{"type": "Label", "text": text}] + (extra or [])}
+    if not active:
+        o["active"] = False
+    return o
+
+
+GM = "/GameManager:GameManager"
+
+
+def ui_word(name, word):
+    return button(name, GM, "GameMangerUIFunc", word)
+
+
+def canvas():
+    return {"name": "Canvas", "children": [
+        {"name": "InstructionPanal", "components": [{"type": "Image", "sprite": "Panel"}], "children": [
+            label("Inst", "..."),
+            ui_word("Skip", "Skip")]},
+        label("Timer", "0 6 : 4 5"),
+        ui_word("Pause", "Pause"),
+        {"name": "LevelCompeletePanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
+         "children": [label("Title", "Level complete!"), ui_word("Next", "Next"), ui_word("Restart", "Restart"),
+                      ui_word("Menu", "Menu")]},
+        {"name": "LevelFailedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
+         "children": [label("Title", "Level failed"), ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]},
+        {"name": "LevelPausedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
+         "children": [label("Title", "Paused"), ui_word("Resume", "Resume"), ui_word("Menu", "Menu")]},
+        label("TurnONEng", "Press the engine button to start the engine", active=False),
+        label("TurnOFEng", "Turn the engine off to refuel", active=False),
+        {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
+                                                             {"type": "Label", "text": "Fuelling..."}]},
+        button("DoorOPCL", GM, "DooorOpen", text="Open the door", active=False),
+        {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
+        {"name": "Dashboard", "children": [
+            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine",
+                   extra=[{"type": "Animator", "enabled": False}]),
+            button("Radio", GM, "ChangingMp3", text="Radio"),
+            button("Horn", GM, "horn", text="Horn")]},
+        {"name": "Reactions", "children": [
+            {"prefab": "prefabs/reaction.json", "name": "Reaction0", "overrides": {":Label.text": "Hey, careful!"}},
+            {"prefab": "prefabs/reaction.json", "name": "Reaction1", "overrides": {":Label.text": "Ouch!"}},
+            {"prefab": "prefabs/reaction.json", "name": "Reaction2",
+             "overrides": {":Label.text": "Watch where you drive!"}}]}]}
+
+
+WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
+
+
+def bus(levels):
+    by = {l.i: l for l in levels}
+    waiting = ["%s/Waiting" % by[i].stops["pick"]["path"] if "pick" in by[i].stops else "%s/Stops/NoPassengers" % by[i].root
+               for i in range(10)]
+    second = ["%s/Waiting" % by[i].stops["pick1"]["path"] for i in (7, 8)]
+    gates = ["/Levels/Level2/Stops/FirstStop/GateIn", "/Levels/Level2/Stops/FirstStop/GateOut",
+             "/Levels/Level3/Stops/Terminal/Gate", "/Levels/Level4/Stops/Terminal/Gate",
+             "/Levels/Level5/Stops/Terminal/Gate"]
+    # Level 9's pick-up walks the scene's own list of its passengers.
+    pess1 = ["%s/Waiting/Passenger%d" % (by[9].stops["pick"]["path"], k) for k in range(by[9].layout["pick"][2])]
+    wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
+               "scale": [1, 0.35, 1],
+               "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
+              for k, w in enumerate(WHEELS)]
+    return {
+        "name": "Bus", "tag": "Player", "active": False, "position": [0, BUS_Y, 0],
+        "components": [
+            {"type": "Rigidbody", "mass": 10000},
+            {"type": "Collider", "size": [2.5, 3, 12], "center": [0, 0.9, 0]},
+            {"type": "BusVehicle", "controls": "/BusController", "wheels": WHEELS, "wheelRadius": 0.5,
+             "suspensionRestLength": 0.4, "suspensionTravel": 0.25, "suspensionStiffness": 30,
+             "suspensionCompression": 3, "suspensionRelaxation": 4, "wheelFriction": 1.2, "rollInfluence": 0.2},
+            {"type": "CheckPointManager",
+             "OpenGate": gates,
+             "Pessenger": waiting,
+             "LevelPessenger": ["/Bus/Seats/Seated%d" % i for i in range(10)],
+             "Pessenger1": second,
+             "Pessenger2": [],
+             "BussDoor": "/Bus/Door",
+             "Pess1": pess1,
+             "ani": "/Levels/Level6/Stops/Pump/Site/Nozzle",
+             "PCount1": 0}],
+        "children": [
+            {"name": "BusBody", "position": [0, 0.9, 0], "scale": [2.5, 3, 12],
+             "components": [{"type": "Renderer", "materials": ["BusYellow"]}]},
+            {"name": "Windows", "position": [0, 1.6, 0.3], "scale": [2.52, 0.9, 10.5],
+             "components": [{"type": "Renderer", "materials": ["Glass"]}]},
+            {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
+             "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
+                           "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
+            {"name": "Wheels", "children": wheels},
+            {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
+             "components": [{"type": "Camera", "depth": 1}]},
+            {"name": "BusDoorCam", "active": False, "position": [4.5, 1.8, 8], "rotation": [5, -150, 0],
+             "components": [{"type": "Camera", "depth": 2, "fieldOfView": 50}]},
+            {"name": "Seats", "children": [l.seated_group() for l in levels]}]}
+
+
+def game_manager(levels):
+    return {"name": "GameManager", "components": [{
+        "type": "GameManager",
+        "Env": "/Env",
+        "Levels": ["/Levels/Level%d" % i for i in range(10)],
+        "PesMode": ["/Canvas/Reactions/Reaction%d" % k for k in range(3)],
+        "Bus": "/Bus",
+        "BusBody": "/Bus/BusBody",
+        "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
+        "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
+        "LevelFailedPanal": "/Canvas/LevelFailedPanal",
+        "LevelPausedPanal": "/Canvas/LevelPausedPanal",
+        "InstructionPanal": "/Canvas/InstructionPanal",
+        "Flicker": "/Canvas/Flicker",
+        "ActiveBus": "/Bus",
+        "BusController": "/BusController",
+        "MainDRVcam": "/MainDRVcam",
+        "BusPickCam": "/Bus/BusPickCam",
+        "BusDoorCam": "/Bus/BusDoorCam",
+        "TurnOFEng": "/Canvas/TurnOFEng",
+        "TurnONEng": "/Canvas/TurnONEng",
+        "FuelPump": "/Canvas/FuelPump",
+        "DoorOPCL": "/Canvas/DoorOPCL",
+        "Instruction": [l.layout["instruction"] for l in levels],
+        "StartButton": "/Canvas/Dashboard/StartEngine",
+        "Horn": "/Horn",
+        "MainSound": "/MainSound",
+        "m_timerLabel": "/Canvas/Timer",
+        "inst": "/Canvas/InstructionPanal/Inst",
+        "Mp3333": ["Radio0", "Radio1", "Radio2"],
+        "aui": "/Radio",
+        "busHorn": "/Horn"}]}
+
+
+def scene(levels):
+    return {"objects": [
+        {"name": "Env", "active": False, "children": [
+            {"name": "Ground", "position": [0, -0.5, 0],
+             "components": [{"type": "Collider", "size": [4000, 1, 4000]}],
+             "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [4000, 0.02, 4000],
+                           "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
+            {"name": "Hills", "children": [
+                {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), 30, r3(900 * math.cos(k * 0.785))],
+                 "scale": [300, 60, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
+                for k in range(8)]}]},
+        {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
+        {"name": "Levels", "children": [l.level_object() for l in levels]},
+        bus(levels),
+        {"name": "BusController"},
+        {"name": "MainDRVcam", "position": [0, 6, -14],
+         "components": [{"type": "Camera", "depth": 0},
+                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+        game_manager(levels),
+        {"name": "PathManager", "components": [{
+            "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
+        {"name": "Voices", "components": [
+            {"type": "AudioSource"},
+            {"type": "CollVoices", "cli": ["VoiceLeft", "VoiceRight", "VoiceStraight", "VoiceLetsGo",
+                                           "VoicePickUp", "VoiceDropOff"]}]},
+        {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
+                                              "playOnAwake": True}]},
+        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
+        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn"}]},
+        canvas()]}
+
+
+# ---------------------------------------------------------------- output
+
+def dump(o, ind=0):
+    """JSON with one line per object that has no children, nested lists indented."""
+    pad = "  " * ind
+    if isinstance(o, dict) and o.get("children"):
+        head = {k: v for k, v in o.items() if k != "children"}
+        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
+        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
+        return s + "\n" + pad + "]}"
+    if isinstance(o, dict) and "objects" in o:
+        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
+    return json.dumps(o)
+
+
+def main():
+    levels = []
+    try:
+        for i, layout in enumerate(LEVELS):
+            lv = Level(i, layout)
+            lv.build()
+            levels.append(lv)
+    except Problem as p:
+        print("route_levels: " + str(p), file=sys.stderr)
+        return 1
+    with open(OUT, "w") as f:
+        f.write(dump(scene(levels)) + "\n")
+    for lv in levels:
+        tags = [m["tag"] for m in lv.markers]
+        stops = [t for t in tags if t != "CheckPoint"]
+        print("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
