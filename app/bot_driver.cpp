@@ -94,10 +94,10 @@ void BotDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker
   const auto& d = pilot_.decision();
   std::fprintf(stderr,
                "bot t=%.2f pos=(%.1f,%.1f) fwd=(%.2f,%.2f) v=%.2f | marker=%d %s (%.1f,%.1f) | want=%.1f head=%.0f "
-               "shift=%.1f haz=%d rev=%d | thr=%.2f brk=%.2f steer=%.2f%s\n",
+               "shift=%.1f haz=%d rev=%d round=%d | thr=%.2f brk=%.2f steer=%.2f%s\n",
                engine_.time().time, bus.position.x, bus.position.z, bus.forward.x, bus.forward.z, bus.speed,
                marker ? marker->index : -1, marker ? bot::signName(marker->sign) : "-", marker ? marker->point.x : 0,
-               marker ? marker->point.z : 0, d.wanted, d.heading, d.shift, d.hazard, d.reversing ? 1 : 0, c.throttle,
+               marker ? marker->point.z : 0, d.wanted, d.heading, d.shift, d.hazard, d.reversing ? 1 : 0, d.detour ? 1 : 0, c.throttle,
                c.brake, c.steer, bus.controlsActive ? "" : " held");
 }
 

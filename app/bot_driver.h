@@ -23,7 +23,8 @@ class BotDriver : public System {
   void sceneLoaded() override;
 
  private:
-  // Presses the buttons the screen asks for; false when nothing may drive now.
+  // Presses the buttons the screen asks for: "Skip", the engine button for
+  // either engine prompt, the door button.
   void pressButtons(const bot::Screen& screen, bool engineRunning);
   // The goal for the marker shown, with the leg the bus follows into it.
   bot::Goal goalFor(const bot::MarkerView& marker, const bot::BusView& bus);

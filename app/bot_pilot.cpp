@@ -66,16 +66,15 @@ bool Pilot::moving(const Hazard& h, double now) const {
   return it == seen_.end() || now - it->second.lastMoved < kStandingAfter;
 }
 
-Pilot::Blocking Pilot::firstBlocking(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead,
-                                     float halfWidth, double now, const Hazard* skip) const {
+Pilot::Blocking Pilot::firstTraffic(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead,
+                                    float halfWidth, double now) const {
   Blocking best;
   const Flat side = rightOf(dir);
   for (const Hazard& h : hazards) {
-    if (&h == skip) continue;
-    // A moving vehicle is also checked where it will be over the next seconds.
+    if (!moving(h, now)) continue;
+    // Checked where it is and where it will be over the next seconds.
     Flat velocity;
-    if (moving(h, now))
-      if (const auto it = seen_.find(h.id); it != seen_.end()) velocity = it->second.velocity;
+    if (const auto it = seen_.find(h.id); it != seen_.end()) velocity = it->second.velocity;
     const bool predict = length(velocity) > kMovingSpeed;
     for (int t = 0; t <= (predict ? 3 : 0); ++t) {
       const Flat shift = velocity * static_cast<float>(t);
@@ -90,10 +89,65 @@ Pilot::Blocking Pilot::firstBlocking(const std::vector<Hazard>& hazards, Flat fr
       // Where the bus itself will be by then limits how far ahead a future place matters.
       const float reach = t == 0 ? reachAhead : std::min(reachAhead, 6.0f + 14.0f * static_cast<float>(t));
       if (far < 0 || near > reach || right < -halfWidth || left > halfWidth) continue;
-      if (!best.hazard || near < best.near) best = {&h, std::max(near, 0.0f), left, right};
+      if (!best.hazard || near < best.near) best = {&h, std::max(near, 0.0f)};
       break;
     }
   }
+  return best;
+}
+
+Pilot::Offset Pilot::offsetAround(const std::vector<Hazard>& hazards, Flat origin, Flat a, float from, float to,
+                                  float halfWidth, double now) const {
+  struct Span {
+    int id;
+    float near, left, right;
+  };
+  std::vector<Span> spans;
+  const Flat side = rightOf(a);
+  const float lead = std::max(s_.avoidLead, to - from);
+  for (const Hazard& h : hazards) {
+    if (moving(h, now)) continue;
+    Span sp{h.id, 1e9f, 1e9f, -1e9f};
+    float far = -1e9f;
+    for (const Flat& q : h.outline) {
+      const Flat r = q - origin;
+      sp.near = std::min(sp.near, dot(r, a));
+      far = std::max(far, dot(r, a));
+      sp.left = std::min(sp.left, dot(r, side));
+      sp.right = std::max(sp.right, dot(r, side));
+    }
+    // It matters from a little before the bus reaches it until the bus's rear is past it.
+    if (far + 1 < from || sp.near - lead > to) continue;
+    spans.push_back(sp);
+  }
+  Offset best;
+  if (spans.empty()) return best;
+  std::vector<float> candidates{0};
+  for (const Span& sp : spans) {
+    candidates.push_back(sp.left - halfWidth);
+    candidates.push_back(sp.right + halfWidth);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](float x, float y) { return std::fabs(x) < std::fabs(y); });
+  for (const float c : candidates) {
+    if (std::fabs(c) > s_.maxShift) break;  // sorted: the rest are further still
+    const Span* hit = nullptr;
+    for (const Span& sp : spans)
+      if (sp.right > c - halfWidth + 1e-3f && sp.left < c + halfWidth - 1e-3f) {
+        hit = &sp;
+        break;
+      }
+    if (!hit) {
+      best.shift = c;
+      if (c != 0) best.hazard = spans.front().id;
+      return best;
+    }
+  }
+  best.clear = false;
+  const Span* first = &spans.front();
+  for (const Span& sp : spans)
+    if (sp.near < first->near) first = &sp;
+  best.hazard = first->id;
+  best.ahead = first->near;
   return best;
 }
 
@@ -135,6 +189,7 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
     detourFor_ = goal.to;
   }
   if (detour_ && past < -kDetourBack * 0.6f) detour_ = false;
+  d_.detour = detour_;
 
   // The look-ahead point: on the line into the marker, look-ahead distance from the rear axle.
   const float look = std::clamp(s_.lookMin + s_.lookPerSpeed * std::fabs(bus.speed), s_.lookMin, s_.lookMax);
@@ -165,40 +220,35 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
     wanted = std::min(wanted, std::sqrt(goal.arriveSpeed * goal.arriveSpeed + 2 * s_.brakeAccel * room));
   }
 
-  // Hazards in the corridor the bus is about to sweep.
+  // Standing hazards near the line: move over, as far as needed and no further.
+  const float halfWidth = bus.halfWidth + s_.clearance;
+  if (!detour_) {
+    const float rearAt = dot(rear - goal.to, a);
+    const float frontAt = dot(bus.position + bus.forward * bus.halfLength - goal.to, a);
+    const float lookAt = dot(target - goal.to, a);
+    const Offset o = offsetAround(hazards, goal.to, a, rearAt, std::max(lookAt, frontAt + 4), halfWidth, now);
+    if (o.clear) {
+      target = target + rightOf(a) * o.shift;
+      d_.shift = o.shift;
+      if (o.shift != 0) {
+        d_.hazard = o.hazard;
+        wanted = std::min(wanted, s_.avoidSpeed);
+      }
+    } else {
+      // No way past: wait in front of it.
+      d_.hazard = o.hazard;
+      wanted = std::min(wanted, std::sqrt(2 * s_.brakeAccel * std::max(o.ahead - frontAt - 3, 0.0f)));
+    }
+  }
+
+  // Traffic in the corridor the bus is about to sweep, now or in the next seconds: let it go by.
   const float stopping = bus.speed * bus.speed / (2 * s_.brakeAccel);
   const float corridor = bus.halfLength + std::max(12.0f, stopping + 8);
-  const float halfWidth = bus.halfWidth + s_.clearance;
-  Flat dir = unit(target - bus.position);
-  Blocking b = firstBlocking(hazards, bus.position, dir, corridor, halfWidth, now, nullptr);
+  const Flat dir = unit(target - bus.position);
+  const Blocking b = firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now);
   if (b.hazard) {
     d_.hazard = b.hazard->id;
-    auto stopBefore = [&](const Blocking& x) {
-      return std::sqrt(2 * s_.brakeAccel * std::max(x.near - bus.halfLength - 3, 0.0f));
-    };
-    if (moving(*b.hazard, now)) {
-      wanted = std::min(wanted, stopBefore(b));  // let the traffic go by
-    } else {
-      // Round the standing obstacle on the side that needs the smaller swerve,
-      // or on the other if that side is blocked too.
-      const float goLeft = b.left - halfWidth, goRight = b.right + halfWidth;
-      const float first = std::fabs(goLeft) < std::fabs(goRight) ? goLeft : goRight;
-      const float second = first == goLeft ? goRight : goLeft;
-      const float reach = std::max(b.near + 4, look);
-      bool clear = false;
-      for (const float shift : {first, second}) {
-        const Flat aim = bus.position + dir * reach + rightOf(dir) * shift;
-        const Flat aimDir = unit(aim - bus.position);
-        const Blocking again = firstBlocking(hazards, bus.position, aimDir, b.near + 6, bus.halfWidth + 0.4f, now,
-                                             nullptr);
-        if (again.hazard) continue;
-        target = aim;
-        d_.shift = shift;
-        clear = true;
-        break;
-      }
-      wanted = std::min(wanted, clear ? 6.0f : stopBefore(b));
-    }
+    wanted = std::min(wanted, std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f)));
   }
 
   c.steer = steerFor(bus, target);

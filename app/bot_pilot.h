@@ -32,6 +32,9 @@ struct PilotSettings {
   float brakeAccel = 3;       // planned braking, well inside what the brakes give
   float lookMin = 6, lookPerSpeed = 0.9f, lookMax = 22;
   float clearance = 1.3f;     // kept on each side of the bus from a hazard
+  float avoidSpeed = 7;       // while moving over round a hazard
+  float avoidLead = 14;       // moving over starts this far before it
+  float maxShift = 7;         // off the line at most: a road is only so wide
 };
 
 class Pilot {
@@ -49,6 +52,7 @@ class Pilot {
     float shift = 0;     // sideways move of the look-ahead point around a hazard
     int hazard = -1;     // the hazard that shaped the decision
     bool reversing = false;
+    bool detour = false;  // going round for another try at the marker
   };
   const Decision& decision() const { return d_; }
 
@@ -62,13 +66,24 @@ class Pilot {
   struct Blocking {
     const Hazard* hazard = nullptr;
     float near = 0;  // along the corridor, from the bus's centre
-    float left = 0, right = 0;  // lateral extent (positive to the right)
   };
   void track(const std::vector<Hazard>& hazards, double now);
   bool moving(const Hazard& h, double now) const;
-  // The nearest hazard overlapping the corridor from `from` along `dir`.
-  Blocking firstBlocking(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead, float halfWidth,
-                         double now, const Hazard* skip) const;
+  // The nearest moving vehicle that overlaps the corridor from `from` along
+  // `dir`, now or where it will be in the next three seconds.
+  Blocking firstTraffic(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead, float halfWidth,
+                        double now) const;
+  // The smallest sideways move off the line (through `origin` along `a`)
+  // that keeps a lane of `halfWidth` clear of the standing hazards between
+  // `from` and `to` along the line.
+  struct Offset {
+    bool clear = true;
+    float shift = 0;   // positive to the right
+    int hazard = -1;
+    float ahead = 0;   // when not clear: where the first hazard begins along the line
+  };
+  Offset offsetAround(const std::vector<Hazard>& hazards, Flat origin, Flat a, float from, float to, float halfWidth,
+                      double now) const;
   float steerFor(const BusView& bus, Flat target) const;
 
   PilotSettings s_;

@@ -66,9 +66,10 @@ TEST(E2ECommandLine, HelpAndPlay) {
   for (const char* option : {"--scene", "--mode", "--script", "--bot", "--trace", "--data-dir", "--seed", "--fps",
                              "--max-time", "--quiet", "--content"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  const RunResult play = runBusgame({"play"});
+  // Whether this build has a window or not, a bad option of play is refused by name.
+  const RunResult play = runBusgame({"play", "--bogus"});
   EXPECT_EQ(play.status, 2);
-  EXPECT_NE(play.err.find("not built"), std::string::npos) << play.err;
+  EXPECT_NE(play.err.find("--bogus"), std::string::npos) << play.err;
 }
 
 TEST(E2ECommandLine, SummaryLineCountsFramesAndTime) {

@@ -1,0 +1,183 @@
+// The bot driver plays route levels through the built executable: it wins
+// every level of the game's route scene with every bus, the store then holds
+// what the wins pay, and on a small scene of its own it meets each situation it
+// must handle (corners, a pick-up with the door button, the pump with the
+// engine stopped, a rock on the road, traffic crossing, a U-turn into the
+// finish, markers too sharp to take at once, and a road blocked by hazards,
+// where it must wait rather than touch them).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* kSeed = "7";
+
+std::filesystem::path botContent() { return std::filesystem::path(BUSGAME_TEST_DATA) / "bot" / "content"; }
+
+std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path& dataDir,
+                                 const std::string& maxTime = "900") {
+  return {"run",        "--bot",       "--mode",         "route",       "--level", std::to_string(level),
+          "--bus",      std::to_string(bus), "--data-dir", dataDir.string(), "--max-time", maxTime,
+          "--seed",     kSeed,         "--quiet"};
+}
+
+std::string lastLine(const std::string& text) {
+  const auto all = lines(text);
+  return all.empty() ? "" : all.back();
+}
+
+// The summary's result word and its speed-up, or empty when there is no summary.
+struct Summary {
+  std::string result;
+  int level = -1;
+  double gameTime = 0;
+  double speedup = 0;
+};
+Summary summaryOf(const RunResult& r) {
+  static const std::regex line(
+      R"(^result: (\w+) mode=route level=(-?\d+) game_time=([\d.]+) real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
+  std::smatch m;
+  const std::string last = lastLine(r.out);
+  if (!std::regex_match(last, m, line)) return {};
+  return {m[1], std::stoi(m[2]), std::stod(m[3]), std::stod(m[4])};
+}
+
+nlohmann::json storeOf(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / "progress.json");
+  if (!in) return nlohmann::json::object();
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
+
+// --- the game's route scene
+
+struct LevelAndBus {
+  int level;
+  int bus;
+};
+
+class BotWinsRouteLevel : public ::testing::TestWithParam<LevelAndBus> {};
+
+TEST_P(BotWinsRouteLevel, InsideTheCountdown) {
+  const auto [level, bus] = GetParam();
+  const Scratch s;
+  const RunResult r = runBusgame(botArgs(level, bus, s.path("data")));
+  ASSERT_EQ(r.status, 0) << describe(r);
+  const Summary sum = summaryOf(r);
+  EXPECT_EQ(sum.result, "completed") << describe(r);
+  EXPECT_EQ(sum.level, level);
+  // Completion is final, so a completed level was won before the countdown ran out.
+  ::testing::Test::RecordProperty("game_time", std::to_string(sum.gameTime));
+  ::testing::Test::RecordProperty("speedup", std::to_string(sum.speedup));
+  // Completing a level that was not the highest open one pays, but unlocks nothing.
+  const nlohmann::json store = storeOf(s.path("data"));
+  EXPECT_EQ(store.value("Cash", 0), 5000) << store.dump();
+  EXPECT_EQ(store.value("LevelsUnlocked", 0), level == 0 ? 1 : 0) << store.dump();
+}
+
+std::vector<LevelAndBus> everyLevelAndBus() {
+  std::vector<LevelAndBus> out;
+  for (int level = 0; level < 10; ++level)
+    for (int bus = 0; bus < 4; ++bus) out.push_back({level, bus});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForty, BotWinsRouteLevel, ::testing::ValuesIn(everyLevelAndBus()),
+                         [](const ::testing::TestParamInfo<LevelAndBus>& p) {
+                           return "Level" + std::to_string(p.param.level) + "Bus" + std::to_string(p.param.bus);
+                         });
+
+TEST(BotRouteProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
+  const Scratch s;
+  for (int level = 0; level < 10; ++level) {
+    const RunResult r = runBusgame(botArgs(level, level % 4, s.path("data")));
+    ASSERT_EQ(r.status, 0) << "level " << level << "\n" << describe(r);
+    ASSERT_EQ(summaryOf(r).result, "completed") << "level " << level << "\n" << describe(r);
+    const nlohmann::json store = storeOf(s.path("data"));
+    EXPECT_EQ(store.value("LevelsUnlocked", 0), level + 1) << store.dump();
+    EXPECT_EQ(store.value("Cash", 0), 5000 * (level + 1)) << store.dump();
+  }
+  // And the store says so to a script as well.
+  const auto script = s.write("check.txt", "at 0 expect store LevelsUnlocked 10\nafter 0 expect store Cash 50000\n");
+  const RunResult r = runBusgame({"run", "--mode", "route", "--level", "0", "--data-dir", s.path("data").string(),
+                                  "--script", script.string(), "--max-time", "0.1", "--quiet"});
+  EXPECT_EQ(r.status, 0) << describe(r);
+}
+
+// --- the bot's own small scene
+
+struct Situation {
+  int level;
+  const char* name;
+  const char* result;  // the summary's result word
+  const char* maxTime;
+};
+
+class BotMeets : public ::testing::TestWithParam<Situation> {};
+
+TEST_P(BotMeets, Situation) {
+  const Situation& c = GetParam();
+  const Scratch s;
+  auto args = botArgs(c.level, 0, s.path("data"), c.maxTime);
+  args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
+  ASSERT_EQ(r.status, 0) << describe(r);
+  EXPECT_EQ(summaryOf(r).result, c.result) << describe(r);
+
+  // Never a content fault, the failed panel never shows (no "Damage" object
+  // was touched) and no passenger reaction either (no traffic was touched).
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  EXPECT_TRUE(eventsOf(events, "fault").empty());
+  for (const auto& e : eventsOf(events, "active")) {
+    EXPECT_FALSE(e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) << e.dump();
+    EXPECT_NE(e["obj"].get<std::string>().rfind("/Reactions/", 0), 0u) << e.dump();
+  }
+}
+
+// Level numbers of tests/data/bot/content/scenes/route.json.
+INSTANTIATE_TEST_SUITE_P(
+    OwnScene, BotMeets,
+    ::testing::Values(Situation{0, "RightAngleTurnsToTheFinish", "completed", "120"},
+                      Situation{1, "PickUpWithTheDoorButtonThenDropOff", "completed", "200"},
+                      Situation{2, "PumpWithTheEngineStopped", "completed", "120"},
+                      Situation{3, "RockTrafficAndUTurnIntoTheFinish", "completed", "120"},
+                      Situation{4, "RoadBlockedByHazardsWaitsInFront", "none", "40"},
+                      Situation{5, "MarkerBehindTurnsRoundForIt", "completed", "150"},
+                      Situation{6, "MarkerPassedByGoesRoundAndComesBack", "completed", "150"}),
+    [](const ::testing::TestParamInfo<Situation>& p) { return std::string(p.param.name); });
+
+TEST(BotActsLikeAPlayer, PressesEachButtonItNeedsOnceAndStopsTheEngineAtThePump) {
+  const Scratch s;
+  auto args = botArgs(2, 1, s.path("data"), "120");
+  args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
+  ASSERT_EQ(r.status, 0) << describe(r);
+  ASSERT_EQ(summaryOf(r).result, "completed") << describe(r);
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  auto shown = [&](const std::string& obj) {
+    int on = 0;
+    for (const auto& e : eventsOf(events, "active"))
+      if (e["obj"] == obj && e["on"] == true) ++on;
+    return on;
+  };
+  // Instructions skipped, engine started from its prompt, stopped from the pump's, fuelled.
+  EXPECT_EQ(shown("/Canvas/TurnONEng"), 1);
+  EXPECT_EQ(shown("/Canvas/TurnOFEng"), 1);
+  EXPECT_EQ(shown("/Canvas/FuelPump"), 1);
+  int letsGo = 0;
+  for (const auto& e : eventsOf(events, "audio"))
+    if (e.value("clip", "") == "LetsGo" && e.value("op", "") == "play") ++letsGo;
+  EXPECT_EQ(letsGo, 1) << "the engine was started once, through its button";
+}
+
+}  // namespace
