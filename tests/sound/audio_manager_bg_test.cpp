@@ -2,6 +2,8 @@
 // source, what it does to the loop flag, and stop / resume.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game_types.h"
 #include "platform/core/engine.h"
 #include "sound/audio_manager_bg.h"
@@ -60,7 +62,9 @@ TEST_F(AudioManagerBGTest, OperationsSetClipAndLoopThenPlay) {
     SCOPED_TRACE(c.clip);
     source->loop = c.loopBefore;
     frames(30);
-    (music->*c.op)();
+    // std::invoke, not ->*: g++ 12 with -fsanitize=undefined miscompiles a
+    // member-function-pointer call through a member of the fixture.
+    std::invoke(c.op, *music);
     EXPECT_EQ(clipName(), c.clip);
     EXPECT_EQ(source->loop, c.loopAfter);
     EXPECT_TRUE(source->isPlaying());
@@ -82,7 +86,7 @@ TEST_F(AudioManagerBGTest, CutSceneMusicLoopsAfterALevelTrackButNotAfterTheCount
 
 TEST_F(AudioManagerBGTest, StopCountStopsWhateverPlays) {
   for (auto op : {&AudioManagerBG::PlayCount, &AudioManagerBG::GamStar2, &AudioManagerBG::PlayCut}) {
-    (music->*op)();
+    std::invoke(op, *music);
     frames(30);
     music->StopCount();
     EXPECT_EQ(source->state(), AudioSource::State::Stopped);

@@ -2,6 +2,8 @@
 // pause and resume controls.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/engine.h"
 #include "sound/coll_voices.h"
 #include "sound_test_support.h"
@@ -39,7 +41,9 @@ TEST_F(CollVoicesTest, EachOperationPlaysItsPromptFromTheStart) {
       &CollVoices::LetsGoVoiceOver, &CollVoices::PickVoiceOver, &CollVoices::DropVoiceOver};
   for (size_t i = 0; i < ops.size(); ++i) {
     SCOPED_TRACE(i);
-    (voices->*ops[i])();
+    // std::invoke, not ->*: g++ 12 with -fsanitize=undefined miscompiles a
+    // member-function-pointer call through a member of the fixture.
+    std::invoke(ops[i], *voices);
     EXPECT_EQ(clipName(), "voice_prompt_" + std::to_string(i));
     EXPECT_TRUE(source->isPlaying());
     EXPECT_FLOAT_EQ(source->time(), 0);
