@@ -78,6 +78,10 @@ class GameManager : public Component {
   Ref<AudioSource> aui;
   Ref<AudioSource> busHorn;
 
+ private:
+  uint64_t doorReleaseFrame_ = 0;  // the frame in which a waiting pick-up last saw the press
+
+ public:
   // Level start: time scale, skin, level object, bus on the start marker,
   // countdown values. The countdown waits for "Skip".
   void Start() override;
@@ -92,7 +96,7 @@ class GameManager : public Component {
   void LevelComp();
   // Fails the level: pauses the main sound, then once only the failed panel.
   void LevelFailed();
-  // The door button: releases a pick-up waiting for it.
+  // The door button: releases the pick-ups waiting for it.
   void DooorOpen();
   // The radio button: plays the next of the first three radio clips.
   void ChangingMp3();
@@ -101,6 +105,12 @@ class GameManager : public Component {
 
   // The remaining time, for tools and tests.
   float leftTime() const { return m_leftTime; }
+
+  // The test of a pick-up waiting for the door button, made once a frame.
+  // ButtonPressed is one flag for all of them, and the first pick-up to go on
+  // clears it at once; so a press seen in a frame lets every pick-up that is
+  // tested in that frame go on, not just the first.
+  bool doorButtonReleases();
 
   static void Reflect(TypeBuilder<GameManager>& t);
 };

@@ -59,6 +59,7 @@ TEST_F(EngineHooks, TheVehicleToggleSpeaksAfterEveryStartAndNeverOnAStop) {
     ASSERT_TRUE(vehicle.engineRunning());
     EXPECT_EQ(VoicePlaying(), "letsgo");
     EXPECT_FALSE(gm.TurnONEng->activeSelf());
+    EXPECT_EQ(gm.TOfE, round > 0);  // only a direct start clears it
     Quiet();
     vehicle.ToggleEngine();
     ASSERT_FALSE(vehicle.engineRunning());

@@ -1,5 +1,6 @@
 // The route components as scenes and scripts see them: every field by name in
-// declared order (statics and private ones included) and the command functions.
+// declared order with its kind (statics and private ones included) and the
+// command functions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,17 @@
 
 namespace bg {
 namespace {
+
+// A field as "Name:Kind", arrays with "[]", references with the referenced
+// type: "Mat:Asset<Material>[]", "StartButton:Component<Animator>".
+std::string Describe(const FieldInfo& f) {
+  static const char* const kinds[] = {"Int",    "Float",     "Bool",      "String", "Vec3", "Color",
+                                      "Object", "Transform", "Component", "Asset",  "Call"};
+  std::string d = f.name + ":" + kinds[static_cast<int>(f.kind)];
+  if (f.kind == FieldKind::Component || f.kind == FieldKind::Asset) d += "<" + f.refType + ">";
+  if (f.isArray) d += "[]";
+  return d;
+}
 
 struct Expected {
   const char* type;
@@ -24,27 +36,34 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
   registerProgressTypes();
   const Expected types[] = {
       {"GameManager",
-       {"Instance", "Env", "Levels", "PesMode", "Bus", "BusBody", "Mat", "LevelCompeletePanal", "LevelFailedPanal",
-        "LevelPausedPanal", "InstructionPanal", "Flicker", "ActiveBus", "BusController", "MainDRVcam", "BusPickCam",
-        "BusDoorCam", "TurnOFEng", "TurnONEng", "FuelPump", "DoorOPCL", "StartingPoint", "levelno", "Busno", "isComp",
-        "isFail", "TOfE", "ButtonPressed", "Instruction", "StartButton", "Horn", "MainSound", "m_seconds",
-        "m_leftTime", "m_startTimer", "m_startingMinutes", "m_timerLabel", "inst", "index", "Mp3333", "aui",
-        "busHorn"},
+       {"Instance:Component<GameManager>", "Env:Object", "Levels:Object[]", "PesMode:Object[]", "Bus:Object",
+        "BusBody:Object", "Mat:Asset<Material>[]", "LevelCompeletePanal:Object", "LevelFailedPanal:Object",
+        "LevelPausedPanal:Object", "InstructionPanal:Object", "Flicker:Object", "ActiveBus:Object",
+        "BusController:Object", "MainDRVcam:Object", "BusPickCam:Object", "BusDoorCam:Object", "TurnOFEng:Object",
+        "TurnONEng:Object", "FuelPump:Object", "DoorOPCL:Object", "StartingPoint:Transform", "levelno:Int",
+        "Busno:Int", "isComp:Bool", "isFail:Bool", "TOfE:Bool", "ButtonPressed:Bool", "Instruction:String[]",
+        "StartButton:Component<Animator>", "Horn:Component<AudioSource>", "MainSound:Component<AudioSource>",
+        "m_seconds:Int", "m_leftTime:Float", "m_startTimer:Bool", "m_startingMinutes:Int",
+        "m_timerLabel:Component<Label>", "inst:Component<Label>", "index:Int", "Mp3333:Asset<AudioClip>[]",
+        "aui:Component<AudioSource>", "busHorn:Component<AudioSource>"},
        {"Instance", "m_startTimer"},
        {"GameMangerUIFunc", "LevelComp", "LevelFailed", "DooorOpen", "ChangingMp3", "horn"}},
       {"CheckPointManager",
-       {"instance", "OpenGate", "Pessenger", "LevelPessenger", "Pessenger1", "Pessenger2", "BussDoor", "Pess1", "LP1",
-        "Pess2", "Pess3", "Buspess", "check", "StPoint", "arrow", "trans", "ani", "PCount", "PCount1", "PCount2",
-        "LevelPess", "a"},
+       {"instance:Component<CheckPointManager>", "OpenGate:Object[]", "Pessenger:Object[]",
+        "LevelPessenger:Object[]", "Pessenger1:Object[]", "Pessenger2:Object[]", "BussDoor:Object", "Pess1:Object[]",
+        "LP1:Object[]", "Pess2:Object[]", "Pess3:Object[]", "Buspess:Object[]", "check:Bool", "StPoint:Transform",
+        "arrow:Transform", "trans:Transform", "ani:Component<Animator>", "PCount:Int", "PCount1:Int", "PCount2:Int",
+        "LevelPess:Int", "a:Bool"},
        {"instance"},
        {"OnePick", "OnePick1", "OneDrop", "PetrolPump", "LevelEnding", "PesMODE123", "OpenBusStopGate",
         "CloseBusStopGate"}},
       {"MyPathManager",
-       {"Instance", "CheckPointManager", "CkManagerChild", "Count", "Count1", "Count2", "Target"},
+       {"Instance:Component<MyPathManager>", "CheckPointManager:Transform[]", "CkManagerChild:Transform[]",
+        "Count:Int", "Count1:Int", "Count2:Int", "Target:Transform"},
        {"Instance"},
        {"GoToNextCheckPoint"}},
       {"MenuManager",
-       {"Level_num", "Level_num1", "Level_num2", "Carnum", "Carnum1", "Carnum2"},
+       {"Level_num:Int", "Level_num1:Int", "Level_num2:Int", "Carnum:Int", "Carnum1:Int", "Carnum2:Int"},
        {"Level_num", "Level_num1", "Level_num2", "Carnum", "Carnum1", "Carnum2"},
        {}},
       {"Load", {}, {}, {}},
@@ -55,7 +74,7 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
     ASSERT_NE(t, nullptr);
     std::vector<std::string> fields, statics, commands;
     for (const FieldInfo& f : t->fields) {
-      fields.push_back(f.name);
+      fields.push_back(Describe(f));
       if (f.isStatic) statics.push_back(f.name);
     }
     for (const CommandInfo& c : t->commands) commands.push_back(c.name);
@@ -63,8 +82,8 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
     EXPECT_EQ(statics, want.statics);
     EXPECT_EQ(commands, want.commands);
   }
-  EXPECT_EQ(Registry::instance().find("GameManager")->field("StartButton")->refType, "Animator");
-  EXPECT_EQ(Registry::instance().find("GameManager")->field("Mat")->refType, "Material");
+  // The one command that takes a word.
+  EXPECT_EQ(Registry::instance().find("GameManager")->command("GameMangerUIFunc")->arg, CommandInfo::Arg::String);
 }
 
 }  // namespace
