@@ -18,6 +18,8 @@ Markers copy local values onto the bus, so every level container is kept at
 the identity transform and positions below are world positions.
 
 Run it from anywhere after changing the table: python3 content/tools/route_levels.py
+(an optional argument names another output file; the tests use it to check that
+the scene file in content/ is what this table gives).
 """
 import json
 import math
@@ -750,7 +752,8 @@ def main():
     except Problem as p:
         print("route_levels: " + str(p), file=sys.stderr)
         return 1
-    with open(OUT, "w") as f:
+    out = sys.argv[1] if len(sys.argv) > 1 else OUT
+    with open(out, "w") as f:
         f.write(dump(scene(levels)) + "\n")
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
