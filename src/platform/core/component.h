@@ -89,8 +89,9 @@ class Component {
 
   // Starts a timed sequence owned by this component. The first step runs at
   // once, up to its first wait. Does nothing when the object is not active in
-  // the hierarchy. The sequence ends with its last step, or when this
-  // component's object is deactivated or destroyed, or its scene unloaded.
+  // the hierarchy or is being destroyed (from OnDisable or OnDestroy). The
+  // sequence ends with its last step, or when this component's object is
+  // deactivated or destroyed, or its scene unloaded.
   void startSequence(Sequence&& s);
 
   // Which hooks the class overrides, so the engine keeps per-frame lists only
@@ -127,7 +128,10 @@ class Component {
   uint8_t hookMask_ = 0;
   GameObject* owner_ = nullptr;
   Handle handle_;
-  std::vector<uint32_t> sequences_;  // scheduler slots of the sequences this component owns
+  // The newest sequence this component owns, as a scheduler slot (0: none);
+  // the scheduler links the others from it. Kept small: every byte of a
+  // component is read again by every frame's Update pass.
+  uint32_t firstSequence_ = 0;
 };
 
 // A handle to a component, typed as the component is.

@@ -126,8 +126,10 @@ void Engine::traceActive(const GameObject& o) {
 // --- lifecycle
 
 void Engine::registerComponent(Component& c) {
-  if (c.hookMask_ & Component::kUpdate) updateList_.push_back(&c);
-  if (c.hookMask_ & Component::kLateUpdate) lateUpdateList_.push_back(&c);
+  // During a pass the lists stay as they are (the pass walks them in place);
+  // the newcomers join when it ends. They could not run before their Start anyway.
+  if (c.hookMask_ & Component::kUpdate) (passDepth_ > 0 ? updateAdded_ : updateList_).push_back(&c);
+  if (c.hookMask_ & Component::kLateUpdate) (passDepth_ > 0 ? lateUpdateAdded_ : lateUpdateList_).push_back(&c);
   GameObject& o = *c.owner_;
   // Added to a live object: wakes at once. Otherwise the object's own pass does it.
   if (o.initialized_ && o.activeInHierarchy_) activateComponent(c);
@@ -198,7 +200,7 @@ void Engine::propagateActive(GameObject& root, bool parentActive) {
 void Engine::processNewObjects() {
   for (size_t i = 0; i < newObjects_.size(); ++i) {
     GameObject* o = newObjects_[i];
-    if (o->initialized_ || o->destroyed_) continue;
+    if (!o || o->initialized_ || o->destroyed_) continue;
     o->initialized_ = true;
     for (size_t k = 0; k < o->components_.size() && o->activeInHierarchy_; ++k)
       activateComponent(*o->components_[k]);
@@ -209,6 +211,7 @@ void Engine::processNewObjects() {
 void Engine::runStarts() {
   for (size_t i = 0; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i];
+    if (!c) continue;  // destroyed meanwhile
     c->startQueued_ = false;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
@@ -246,12 +249,25 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
     auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
   }
-  auto dead = [](Component* c) { return c->destroyed_; };
-  std::erase_if(updateList_, dead);
-  std::erase_if(lateUpdateList_, dead);
-  std::erase_if(startQueue_, dead);
-  std::erase_if(newObjects_, [](GameObject* o) { return o->destroyed_; });
-  std::erase_if(destroyQueue_, [](GameObject* o) { return o->destroyed_; });
+  // The lists may be in the middle of a pass (an immediate destroy from a
+  // hook): there the dead entries become empty ones, so that no later entry
+  // moves under the pass's index, and the pass drops them when it is done.
+  auto dead = [](Component* c) { return c && c->destroyed_; };
+  auto deadObject = [](GameObject* o) { return o && o->destroyed_; };
+  if (passDepth_ > 0) {
+    std::replace_if(updateList_.begin(), updateList_.end(), dead, nullptr);
+    std::replace_if(lateUpdateList_.begin(), lateUpdateList_.end(), dead, nullptr);
+    listsHaveGaps_ = true;
+  } else {
+    std::erase_if(updateList_, dead);
+    std::erase_if(lateUpdateList_, dead);
+  }
+  std::erase_if(updateAdded_, dead);
+  std::erase_if(lateUpdateAdded_, dead);
+  // These two are cleared after every pass over them, so gaps never last.
+  std::replace_if(startQueue_.begin(), startQueue_.end(), dead, nullptr);
+  std::replace_if(newObjects_.begin(), newObjects_.end(), deadObject, nullptr);
+  std::erase_if(destroyQueue_, deadObject);
   for (GameObject* o : all) {
     const size_t i = o->storeIndex_;
     if (i != objects_.size() - 1) {
@@ -333,23 +349,55 @@ System& Engine::adoptSystem(std::unique_ptr<System> s) {
   return ref;
 }
 
+// GCC guesses that a virtual hook is most likely Component's empty one and
+// lays the pass out for that guess, with the real call out of line; the
+// frame's lists hold only components that override the hook, so the guess
+// always misses and costs a jump per component.
+#if defined(__GNUC__) && !defined(__clang__)
+#define BG_NO_HOOK_GUESSING __attribute__((optimize("no-devirtualize-speculatively")))
+#else
+#define BG_NO_HOOK_GUESSING
+#endif
+
 template <class F>
-void Engine::forEachHook(std::vector<Component*>& list, uint8_t, F&& call) {
-  // Components added during the loop have not started and wait for the next
-  // frame. The list only shrinks outside the frame's passes, but a scene
-  // loaded from inside a hook must not make the loop read past its end.
+BG_NO_HOOK_GUESSING void Engine::forEachHook(std::vector<Component*>& list, uint8_t, F&& call) {
+  // While the pass runs the list neither grows nor shrinks (see
+  // registerComponent and destroyNow), so it is walked in place.
+  struct PassScope {
+    Engine& e;
+    explicit PassScope(Engine& engine) : e(engine) { ++e.passDepth_; }
+    ~PassScope() { e.endPass(); }
+  } scope(*this);
+  Component* const* const entries = list.data();
   const size_t n = list.size();
-  for (size_t i = 0; i < n && i < list.size(); ++i) {
-    Component* c = list[i];
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = entries[i];
     // Started and delivered OnEnable (and no OnDisable since) is the same as
     // started, enabled, not destroyed and active in the hierarchy, without
-    // reaching into the object.
-    if (!c->started_ || !c->enableDelivered_) continue;
+    // reaching into the object. Empty entries were destroyed during the pass.
+    if (!c || !c->started_ || !c->enableDelivered_) continue;
     try {
       call(c);
     } catch (const ContentError& e) {
       reportFault(*c, e.what());
     }
+  }
+}
+
+void Engine::endPass() {
+  if (--passDepth_ > 0) return;
+  if (listsHaveGaps_) {
+    listsHaveGaps_ = false;
+    std::erase(updateList_, nullptr);
+    std::erase(lateUpdateList_, nullptr);
+  }
+  if (!updateAdded_.empty()) {
+    updateList_.insert(updateList_.end(), updateAdded_.begin(), updateAdded_.end());
+    updateAdded_.clear();
+  }
+  if (!lateUpdateAdded_.empty()) {
+    lateUpdateList_.insert(lateUpdateList_.end(), lateUpdateAdded_.begin(), lateUpdateAdded_.end());
+    lateUpdateAdded_.clear();
   }
 }
 

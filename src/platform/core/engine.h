@@ -4,11 +4,14 @@
 // Frame order (frame()):
 //   1. a requested scene load takes effect (the old scene's objects and
 //      sequences are destroyed, the new scene is created);
-//   2. Awake/OnEnable of new objects, Start of components not yet started;
+//   2. Awake/OnEnable of new objects, Start of components not yet started
+//      (objects created after this step wake here in the next frame);
 //   3. fixed steps of 0.02 s of game time: systems' fixedStep (physics, then
 //      trigger and contact hooks);
 //   4. input and UI: systems' input (scripts, the bot, button presses);
-//   5. Update;
+//      then the Starts of components switched on in steps 3 and 4, so they
+//      too start before their first Update;
+//   5. Update (components switched on from here on start next frame);
 //   6. timed sequences whose waits are due;
 //   7. LateUpdate;
 //   8. systems' render;
@@ -170,6 +173,7 @@ class Engine {
   void unloadScene();
   template <class F>
   void forEachHook(std::vector<Component*>& list, uint8_t bit, F&& call);
+  void endPass();
 
   Time time_;
   Scheduler scheduler_{*this};
@@ -184,6 +188,10 @@ class Engine {
   std::vector<Component*> lateUpdateList_;
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
+  int passDepth_ = 0;            // Update or LateUpdate passes running
+  bool listsHaveGaps_ = false;   // entries emptied during a pass, dropped after it
+  std::vector<Component*> updateAdded_;      // registered during a pass, join after it
+  std::vector<Component*> lateUpdateAdded_;
 
   std::vector<SceneEntry> buildList_;
   std::function<void(Engine&, const SceneEntry&)> creator_;

@@ -22,21 +22,25 @@ float wrap360(float a) {
 }  // namespace
 
 Vec3 eulerFromQuat(const Quat& qIn) {
-  // Decompose R = Ry * Rx * Rz. Columns of R: the rotated axes.
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-  // m[col][row]. For Ry*Rx*Rz: row 1 of column 2 (forward.y) = -sin(x).
-  const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.99999f) {
+  // Decompose R = Ry * Rx * Rz, in double so that angles read back exactly
+  // enough to be set again. The columns of R are the rotated axes:
+  //   forward = ( cx sy, -sx,     cx cy)
+  //   right.y = cx sz,  up.y = cx cz
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(qIn)));  // m[column][row]
+  const double cx = std::hypot(m[0][1], m[1][1]);
+  const double x = std::atan2(-m[2][1], cx);
+  double y, z;
+  if (cx > 1e-9) {
     y = std::atan2(m[2][0], m[2][2]);  // forward.x, forward.z
     z = std::atan2(m[0][1], m[1][1]);  // right.y, up.y
   } else {
-    // Gimbal lock: fold roll into yaw.
+    // Looking straight up or down: yaw and roll turn about the same axis;
+    // fold it all into yaw.
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
-  return {wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z))};
+  return {wrap360(static_cast<float>(glm::degrees(x))), wrap360(static_cast<float>(glm::degrees(y))),
+          wrap360(static_cast<float>(glm::degrees(z)))};
 }
 
 Quat lookRotation(const Vec3& direction, const Vec3& up) {

@@ -1,6 +1,7 @@
 #include "platform/core/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,7 @@ void Scheduler::free(uint32_t slot) {
   r.coroutine = {};
   r.owner = nullptr;
   r.ownerHandle = {};
+  r.nextOfOwner = r.previousOfOwner = 0;
   r.state = State::Free;
   r.cancelled = false;
   r.predicate = nullptr;
@@ -61,8 +63,11 @@ void Scheduler::start(Component& owner, Sequence&& s) {
   r.coroutine = h;
   r.owner = &owner;
   r.ownerHandle = owner.handle();
+  r.nextOfOwner = owner.firstSequence_;
+  r.previousOfOwner = 0;
+  if (owner.firstSequence_) records_[owner.firstSequence_].previousOfOwner = slot;
+  owner.firstSequence_ = slot;
   h.promise().slot = slot;
-  owner.sequences_.push_back(slot);
   resume(slot);
 }
 
@@ -99,26 +104,33 @@ void Scheduler::end(uint32_t slot) {
   // A cancelled sequence was already taken off its owner's list, and the
   // owner may be gone.
   if (!r.cancelled) {
-    auto& seqs = r.owner->sequences_;
-    seqs.erase(std::remove(seqs.begin(), seqs.end(), slot), seqs.end());
+    if (r.previousOfOwner)
+      records_[r.previousOfOwner].nextOfOwner = r.nextOfOwner;
+    else
+      r.owner->firstSequence_ = r.nextOfOwner;
+    if (r.nextOfOwner) records_[r.nextOfOwner].previousOfOwner = r.previousOfOwner;
   }
   free(slot);
 }
 
 void Scheduler::cancelAllOf(Component& owner) {
-  for (uint32_t slot : owner.sequences_) {
+  uint32_t slot = owner.firstSequence_;
+  owner.firstSequence_ = 0;
+  while (slot) {
     Record& r = records_[slot];
-    if (r.state == State::Free) continue;
-    if (r.state == State::Running) {
+    const uint32_t next = r.nextOfOwner;
+    if (r.state == State::Running)
       r.cancelled = true;  // freed when its resume returns
-    } else {
+    else if (r.state != State::Free)
       free(slot);
-    }
+    slot = next;
   }
-  owner.sequences_.clear();
 }
 
 void Scheduler::waitSeconds(uint32_t slot, double seconds, bool realtime) {
+  // A NaN would break the timer queue's order and hold up every other wait.
+  // Thrown from here, it ends the sequence like any content fault.
+  if (std::isnan(seconds)) throw ContentError("a wait of NaN seconds");
   Record& r = records_[slot];
   const Time& t = engine_.time();
   r.state = realtime ? State::RealTimer : State::GameTimer;

@@ -39,6 +39,9 @@ class Scheduler {
     Sequence::Handle coroutine;
     Component* owner = nullptr;
     Handle ownerHandle;  // tells whether the owner still exists
+    // The owner's other sequences (slots; 0 ends the list).
+    uint32_t nextOfOwner = 0;
+    uint32_t previousOfOwner = 0;
     uint32_t generation = 1;
     State state = State::Free;
     bool cancelled = false;

@@ -78,7 +78,9 @@ struct WaitFrame {
   void await_resume() const noexcept {}
 };
 
-// A scaled wait: `seconds` of game time.
+// A scaled wait: `seconds` of game time. It ends on the first frame whose
+// game time has moved on by `seconds` (0.5 s at 60 frames a second: 30 frames
+// later), and never in the frame it began: Wait(0) is one frame.
 inline WaitSeconds Wait(double seconds) { return {seconds, false}; }
 // An unscaled wait: `seconds` of real time.
 inline WaitSeconds WaitRealtime(double seconds) { return {seconds, true}; }

@@ -10,7 +10,7 @@ using namespace bg::coretest;
 
 namespace {
 
-struct Destruction : ::testing::Test {
+struct CoreDestroy : ::testing::Test {
   Engine e;
   Journal j;
   Probe& probe(GameObject& o, std::string id) { return o.addComponent<Probe>(j, std::move(id)); }
@@ -18,7 +18,7 @@ struct Destruction : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Destruction, IsDeferredToTheEndOfTheFrameThenDisablesThenDestroysChildrenToo) {
+TEST_F(CoreDestroy, IsDeferredToTheEndOfTheFrameThenDisablesThenDestroysChildrenToo) {
   auto& killer = e.createObject("Killer");
   auto& parent = e.createObject("P");
   auto& child = e.createObject("C", &parent);
@@ -48,7 +48,7 @@ TEST_F(Destruction, IsDeferredToTheEndOfTheFrameThenDisablesThenDestroysChildren
   EXPECT_EQ(j.take(), (Lines{"k.Update", "k.LateUpdate"}));
 }
 
-TEST_F(Destruction, InactiveObjectGetsNoDisableAndOnlyAwokenComponentsGetOnDestroy) {
+TEST_F(CoreDestroy, InactiveObjectGetsNoDisableAndOnlyAwokenComponentsGetOnDestroy) {
   auto& woke = e.createObject("Woke");
   auto& never = e.createObject("Never", nullptr, false);
   probe(woke, "w");
@@ -62,7 +62,7 @@ TEST_F(Destruction, InactiveObjectGetsNoDisableAndOnlyAwokenComponentsGetOnDestr
   EXPECT_EQ(j.take(), Lines{"w.OnDestroy"});
 }
 
-TEST_F(Destruction, DestroyingADeadOrEmptyHandleDoesNothing) {
+TEST_F(CoreDestroy, DestroyingADeadOrEmptyHandleDoesNothing) {
   auto& a = e.createObject("A");
   const Ref<GameObject> r = a.ref();
   e.Destroy(r);
@@ -73,7 +73,7 @@ TEST_F(Destruction, DestroyingADeadOrEmptyHandleDoesNothing) {
   EXPECT_TRUE(e.roots().empty());
 }
 
-TEST_F(Destruction, DestroyRequestedDuringTeardownRunsInTheSameFrame) {
+TEST_F(CoreDestroy, DestroyRequestedDuringTeardownRunsInTheSameFrame) {
   auto& a = e.createObject("A");
   auto& b = e.createObject("B");
   probe(a, "a").onDestroy = [&] { e.Destroy(b); };
@@ -87,7 +87,7 @@ TEST_F(Destruction, DestroyRequestedDuringTeardownRunsInTheSameFrame) {
 
 // --- handles
 
-TEST(Handles, DeadAfterDestroyAndSlotReuseNeverRevivesThem) {
+TEST(CoreHandles, DeadAfterDestroyAndSlotReuseNeverRevivesThem) {
   Engine e;
   std::vector<Ref<GameObject>> old;
   std::set<uint32_t> oldSlots;
@@ -111,7 +111,7 @@ TEST(Handles, DeadAfterDestroyAndSlotReuseNeverRevivesThem) {
   }
 }
 
-TEST(Handles, DereferencingDeadOrEmptyThrowsAContentErrorNamingTheType) {
+TEST(CoreHandles, DereferencingDeadOrEmptyThrowsAContentErrorNamingTheType) {
   Engine e;
   Journal j;
   auto& o = e.createObject("A");
@@ -133,7 +133,7 @@ TEST(Handles, DereferencingDeadOrEmptyThrowsAContentErrorNamingTheType) {
   EXPECT_FALSE(base.as<Probe>().live());
 }
 
-TEST(Handles, AsGivesEmptyForTheWrongTypeAndGetComponentFindsDerived) {
+TEST(CoreHandles, AsGivesEmptyForTheWrongTypeAndGetComponentFindsDerived) {
   struct Base : Component {};
   struct Derived : Base {};
   struct Other : Component {};
@@ -171,7 +171,7 @@ struct Boss : Component {
   }
 };
 
-struct SceneLoads : ::testing::Test {
+struct CoreScenes : ::testing::Test {
   Engine e;
   Journal j;
   void SetUp() override {
@@ -191,7 +191,7 @@ struct SceneLoads : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SceneLoads, LoadTakesEffectAtTheStartOfTheNextFrame) {
+TEST_F(CoreScenes, LoadTakesEffectAtTheStartOfTheNextFrame) {
   e.loadSceneNow(0);
   e.frame(kFrame60);
   EXPECT_TRUE(e.LoadScene("Menu"));
@@ -207,7 +207,7 @@ TEST_F(SceneLoads, LoadTakesEffectAtTheStartOfTheNextFrame) {
                              "r1.LateUpdate"}));
 }
 
-TEST_F(SceneLoads, OldObjectsGoWithTheirSequencesAndStaticHandleWaitsForTheNextInstance) {
+TEST_F(CoreScenes, OldObjectsGoWithTheirSequencesAndStaticHandleWaitsForTheNextInstance) {
   e.loadSceneNow(0);
   runFrames(e, 31);  // started in the first frame, then ticks every 6 frames
   EXPECT_EQ(Boss::steps, 5);
@@ -230,7 +230,7 @@ TEST_F(SceneLoads, OldObjectsGoWithTheirSequencesAndStaticHandleWaitsForTheNextI
   EXPECT_EQ(Boss::steps, 6) << "only the new scene's sequence ticks";
 }
 
-TEST_F(SceneLoads, ReloadingTheSameSceneReplacesItsObjects) {
+TEST_F(CoreScenes, ReloadingTheSameSceneReplacesItsObjects) {
   e.loadSceneNow(1);
   e.frame(kFrame60);
   const Ref<GameObject> before = e.findByPath("/Root1/Boss");
@@ -243,7 +243,7 @@ TEST_F(SceneLoads, ReloadingTheSameSceneReplacesItsObjects) {
   EXPECT_EQ(e.roots().size(), 1u);
 }
 
-TEST_F(SceneLoads, UnknownNameOrIndexIsRefusedWithAWarningAndNothingChanges) {
+TEST_F(CoreScenes, UnknownNameOrIndexIsRefusedWithAWarningAndNothingChanges) {
   LogCapture log;
   e.loadSceneNow(0);
   EXPECT_FALSE(e.LoadScene("menu")) << "names match exactly";
@@ -257,7 +257,7 @@ TEST_F(SceneLoads, UnknownNameOrIndexIsRefusedWithAWarningAndNothingChanges) {
   EXPECT_THROW(e.loadSceneNow(7), std::out_of_range);
 }
 
-TEST_F(SceneLoads, ObjectsMadeWhileTheOldSceneIsTornDownDoNotSurviveTheLoad) {
+TEST_F(CoreScenes, ObjectsMadeWhileTheOldSceneIsTornDownDoNotSurviveTheLoad) {
   e.loadSceneNow(0);
   e.frame(kFrame60);
   auto& root = *e.findByPath("/Root0");
@@ -265,4 +265,54 @@ TEST_F(SceneLoads, ObjectsMadeWhileTheOldSceneIsTornDownDoNotSurviveTheLoad) {
   e.loadSceneNow(1);
   EXPECT_FALSE(e.findByPath("/Straggler").live());
   EXPECT_EQ(e.roots().size(), 1u);
+}
+
+// The content loader takes a half-made object tree down at once. When that
+// happens inside a frame pass, the objects after it in the pass still get
+// their call.
+TEST_F(CoreDestroy, ImmediateDestroyDuringAPassSkipsNobodyElse) {
+  for (const char* hook : {"Awake", "Start", "Update", "LateUpdate"}) {
+    SCOPED_TRACE(hook);
+    Engine eng;
+    Journal jj;
+    auto& a = eng.createObject("A");
+    auto& b = eng.createObject("B");
+    auto& c = eng.createObject("C");
+    a.addComponent<Probe>(jj, "a");
+    auto& pb = b.addComponent<Probe>(jj, "b");
+    c.addComponent<Probe>(jj, "c");
+    std::function<void()> kill = [&] { eng.destroyImmediately(a); };
+    const std::string h = hook;
+    (h == "Awake" ? pb.onAwake : h == "Start" ? pb.onStart : h == "Update" ? pb.onUpdate : pb.onLateUpdate) = [&] {
+      if (kill) std::exchange(kill, nullptr)();
+    };
+    eng.frame(kFrame60);
+    EXPECT_EQ(jj.count("c." + h), 1);
+    eng.frame(kFrame60);
+    EXPECT_EQ(jj.count("c.Update"), 2);
+    EXPECT_EQ(jj.count("b.Update"), 2);
+    EXPECT_EQ(jj.count("a.OnDestroy"), 1);
+  }
+}
+
+TEST_F(CoreDestroy, ComponentsMadeAndUnmadeWithinOnePassNeverRun) {
+  auto& maker = probe(e.createObject("Maker"), "m");
+  auto& host = e.createObject("Host");
+  e.frame(kFrame60);
+  maker.onUpdate = [&] {
+    maker.onUpdate = nullptr;
+    probe(host, "kept");  // wakes now, starts next frame
+    auto& doomed = e.createObject("Doomed");
+    probe(doomed, "doomed");
+    e.destroyImmediately(doomed);  // gone before it ever woke
+  };
+  e.frame(kFrame60);
+  EXPECT_EQ(j.count("kept.Awake"), 1);
+  EXPECT_EQ(j.count("kept.Update"), 0);
+  e.frame(kFrame60);
+  EXPECT_EQ(j.count("kept.Start"), 1);
+  EXPECT_EQ(j.count("kept.Update"), 1);
+  EXPECT_EQ(j.count("kept.LateUpdate"), 1);
+  for (const auto& line : j.lines) EXPECT_EQ(line.rfind("doomed", 0), std::string::npos) << line;
+  EXPECT_FALSE(e.findByPath("/Doomed").live());
 }

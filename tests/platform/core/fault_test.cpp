@@ -85,7 +85,7 @@ struct Faulty : Component {
   }
 };
 
-struct Faults : ::testing::Test {
+struct CoreFaults : ::testing::Test {
   LogCapture log;
   Engine e;
   Journal j;
@@ -112,7 +112,7 @@ struct Faults : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Faults, FaultInASequenceStepEndsThatSequenceForGoodAndTheFrameGoesOn) {
+TEST_F(CoreFaults, FaultInASequenceStepEndsThatSequenceForGoodAndTheFrameGoesOn) {
   for (const auto& c : kContentFaults)
     for (int at : {0, 2}) {
       SCOPED_TRACE(::testing::Message() << c.what << ", step " << at);
@@ -142,7 +142,7 @@ TEST_F(Faults, FaultInASequenceStepEndsThatSequenceForGoodAndTheFrameGoesOn) {
     }
 }
 
-TEST_F(Faults, FaultInAConditionEndsItsSequence) {
+TEST_F(CoreFaults, FaultInAConditionEndsItsSequence) {
   f.fault = Fault::Index;
   e.frame(kFrame60);
   f.startSequence(f.TripInCondition());
@@ -152,7 +152,7 @@ TEST_F(Faults, FaultInAConditionEndsItsSequence) {
   expectOneLine(kContentFaults[2]);
 }
 
-TEST_F(Faults, FaultInAHookEndsOnlyThatCall) {
+TEST_F(CoreFaults, FaultInAHookEndsOnlyThatCall) {
   const char* hooks[] = {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"};
   for (const auto& c : kContentFaults)
     for (const char* hook : hooks) {
@@ -187,7 +187,7 @@ TEST_F(Faults, FaultInAHookEndsOnlyThatCall) {
     }
 }
 
-TEST_F(Faults, GuardReportsAndReturnsFalseOnlyForContentFaults) {
+TEST_F(CoreFaults, GuardReportsAndReturnsFalseOnlyForContentFaults) {
   e.frame(kFrame60);
   EXPECT_TRUE(e.guard(f, [] {}));
   f.fault = Fault::Child;
@@ -196,7 +196,7 @@ TEST_F(Faults, GuardReportsAndReturnsFalseOnlyForContentFaults) {
   EXPECT_THROW(e.guard(f, [] { throw std::logic_error("bug"); }), std::logic_error);
 }
 
-TEST_F(Faults, OtherExceptionsAreNotSwallowed) {
+TEST_F(CoreFaults, OtherExceptionsAreNotSwallowed) {
   f.fault = Fault::Other;
   e.frame(kFrame60);
 
@@ -220,7 +220,7 @@ TEST_F(Faults, OtherExceptionsAreNotSwallowed) {
   EXPECT_EQ(e.faultCount(), 0);
 }
 
-TEST_F(Faults, FaultAfterASequenceSwitchedItsObjectOffIsStillReported) {
+TEST_F(CoreFaults, FaultAfterASequenceSwitchedItsObjectOffIsStillReported) {
   for (Fault kind : {Fault::Index, Fault::Other}) {
     Engine eng;
     LogCapture lines;

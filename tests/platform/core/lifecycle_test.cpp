@@ -9,7 +9,7 @@ using namespace bg::coretest;
 
 namespace {
 
-struct Lifecycle : ::testing::Test {
+struct CoreLifecycle : ::testing::Test {
   Engine e;
   Journal j;
   Probe& probe(GameObject& o, std::string id) { return o.addComponent<Probe>(j, std::move(id)); }
@@ -30,7 +30,7 @@ struct HookSystem : System {
 
 }  // namespace
 
-TEST_F(Lifecycle, FirstFrameWakesEveryComponentThenStartsThemThenUpdates) {
+TEST_F(CoreLifecycle, FirstFrameWakesEveryComponentThenStartsThemThenUpdates) {
   auto& a = e.createObject("A");
   probe(a, "a1");
   probe(a, "a2");
@@ -44,7 +44,7 @@ TEST_F(Lifecycle, FirstFrameWakesEveryComponentThenStartsThemThenUpdates) {
                              "b.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, ReactivationEnablesAgainButNeverWakesOrStartsTwice) {
+TEST_F(CoreLifecycle, ReactivationEnablesAgainButNeverWakesOrStartsTwice) {
   auto& a = e.createObject("A");
   probe(a, "a");
   e.frame(kFrame60);
@@ -64,7 +64,7 @@ TEST_F(Lifecycle, ReactivationEnablesAgainButNeverWakesOrStartsTwice) {
   EXPECT_TRUE(j.take().empty());
 }
 
-TEST_F(Lifecycle, EnableAndDisableStayBalancedThroughParentAndOwnFlags) {
+TEST_F(CoreLifecycle, EnableAndDisableStayBalancedThroughParentAndOwnFlags) {
   auto& parent = e.createObject("P");
   auto& child = e.createObject("C", &parent);
   probe(child, "c");
@@ -83,7 +83,7 @@ TEST_F(Lifecycle, EnableAndDisableStayBalancedThroughParentAndOwnFlags) {
   EXPECT_EQ(j.count("c.Start"), 1);
 }
 
-TEST_F(Lifecycle, ObjectCreatedInactiveWakesOnlyWhenFirstActivated) {
+TEST_F(CoreLifecycle, ObjectCreatedInactiveWakesOnlyWhenFirstActivated) {
   auto& a = e.createObject("A", nullptr, /*active=*/false);
   probe(a, "a");
   runFrames(e, 3);
@@ -95,7 +95,7 @@ TEST_F(Lifecycle, ObjectCreatedInactiveWakesOnlyWhenFirstActivated) {
   EXPECT_EQ(j.take(), (Lines{"a.Start", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, ObjectActivatedBeforeItsFirstFrameWakesAtTheFrame) {
+TEST_F(CoreLifecycle, ObjectActivatedBeforeItsFirstFrameWakesAtTheFrame) {
   auto& a = e.createObject("A", nullptr, false);
   probe(a, "a");
   a.SetActive(true);
@@ -104,7 +104,7 @@ TEST_F(Lifecycle, ObjectActivatedBeforeItsFirstFrameWakesAtTheFrame) {
   EXPECT_EQ(j.take(), (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, InactiveChildOfActivatedParentStaysAsleep) {
+TEST_F(CoreLifecycle, InactiveChildOfActivatedParentStaysAsleep) {
   auto& parent = e.createObject("P", nullptr, false);
   auto& child = e.createObject("C", &parent, false);
   auto& grandchild = e.createObject("G", &child);
@@ -132,7 +132,7 @@ TEST_F(Lifecycle, InactiveChildOfActivatedParentStaysAsleep) {
   EXPECT_EQ(j.count("p.Start"), 0);
 }
 
-TEST_F(Lifecycle, DisabledComponentWakesButStartsOnlyOnceEnabled) {
+TEST_F(CoreLifecycle, DisabledComponentWakesButStartsOnlyOnceEnabled) {
   auto& a = e.createObject("A");
   auto& p = probe(a, "a");
   p.setEnabled(false);
@@ -154,7 +154,7 @@ TEST_F(Lifecycle, DisabledComponentWakesButStartsOnlyOnceEnabled) {
   EXPECT_EQ(j.take(), (Lines{"a.OnEnable", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, ComponentDisabledBetweenEnableAndStartStartsWhenEnabledAgain) {
+TEST_F(CoreLifecycle, ComponentDisabledBetweenEnableAndStartStartsWhenEnabledAgain) {
   auto& a = e.createObject("A");
   auto& victim = probe(a, "v");
   auto& other = probe(e.createObject("B"), "b");
@@ -170,7 +170,7 @@ TEST_F(Lifecycle, ComponentDisabledBetweenEnableAndStartStartsWhenEnabledAgain) 
   EXPECT_EQ(j.take(), (Lines{"v.OnEnable", "v.Start", "v.Update", "b.Update", "v.LateUpdate", "b.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, ObjectDeactivatedBeforeStartStartsWhenActivatedAgain) {
+TEST_F(CoreLifecycle, ObjectDeactivatedBeforeStartStartsWhenActivatedAgain) {
   auto& a = e.createObject("A");
   auto& p = probe(a, "a");
   p.onEnable = [&] { a.SetActive(false); };
@@ -182,7 +182,7 @@ TEST_F(Lifecycle, ObjectDeactivatedBeforeStartStartsWhenActivatedAgain) {
   EXPECT_EQ(j.take(), (Lines{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, AwakeThatDeactivatesItsObjectSkipsEnableAndStart) {
+TEST_F(CoreLifecycle, AwakeThatDeactivatesItsObjectSkipsEnableAndStart) {
   auto& a = e.createObject("A");
   probe(a, "a1").onAwake = [&] { a.SetActive(false); };
   probe(a, "a2");
@@ -194,7 +194,7 @@ TEST_F(Lifecycle, AwakeThatDeactivatesItsObjectSkipsEnableAndStart) {
 
 // A component switched on in frame step 3 (fixed step) or 4 (input) has its
 // Start before its first Update in the same frame.
-TEST_F(Lifecycle, ActivatedDuringFixedStepOrInputStartsBeforeUpdateThatFrame) {
+TEST_F(CoreLifecycle, ActivatedDuringFixedStepOrInputStartsBeforeUpdateThatFrame) {
   for (const char* where : {"fixed", "input"}) {
     SCOPED_TRACE(where);
     Engine eng;
@@ -217,7 +217,7 @@ TEST_F(Lifecycle, ActivatedDuringFixedStepOrInputStartsBeforeUpdateThatFrame) {
   }
 }
 
-TEST_F(Lifecycle, ComponentAddedDuringInputStartsBeforeUpdateThatFrame) {
+TEST_F(CoreLifecycle, ComponentAddedDuringInputStartsBeforeUpdateThatFrame) {
   HookSystem sys;
   sys.j = &j;
   e.addSystem(&sys);
@@ -229,7 +229,7 @@ TEST_F(Lifecycle, ComponentAddedDuringInputStartsBeforeUpdateThatFrame) {
   EXPECT_EQ(j.take(), (Lines{"input", "late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, ActivatedDuringUpdateOrLateUpdateStartsAndUpdatesNextFrame) {
+TEST_F(CoreLifecycle, ActivatedDuringUpdateOrLateUpdateStartsAndUpdatesNextFrame) {
   for (bool inLate : {false, true}) {
     SCOPED_TRACE(inLate ? "LateUpdate" : "Update");
     Engine eng;
@@ -256,7 +256,7 @@ TEST_F(Lifecycle, ActivatedDuringUpdateOrLateUpdateStartsAndUpdatesNextFrame) {
   }
 }
 
-TEST_F(Lifecycle, ObjectCreatedDuringAFrameWakesInTheNextFramesLifecyclePass) {
+TEST_F(CoreLifecycle, ObjectCreatedDuringAFrameWakesInTheNextFramesLifecyclePass) {
   HookSystem sys;
   sys.j = &j;
   e.addSystem(&sys);
@@ -275,7 +275,7 @@ TEST_F(Lifecycle, ObjectCreatedDuringAFrameWakesInTheNextFramesLifecyclePass) {
                              "n.LateUpdate"}));
 }
 
-TEST_F(Lifecycle, StartRunsOnceEvenWhenEnabledRepeatedlyBeforeIt) {
+TEST_F(CoreLifecycle, StartRunsOnceEvenWhenEnabledRepeatedlyBeforeIt) {
   auto& a = e.createObject("A");
   auto& p = probe(a, "a");
   e.processNewObjects();
@@ -291,7 +291,7 @@ TEST_F(Lifecycle, StartRunsOnceEvenWhenEnabledRepeatedlyBeforeIt) {
   EXPECT_EQ(j.count("a.Update"), 2);
 }
 
-TEST_F(Lifecycle, ComponentWithoutPerFrameHooksNeverJoinsTheFrameLists) {
+TEST_F(CoreLifecycle, ComponentWithoutPerFrameHooksNeverJoinsTheFrameLists) {
   struct Quiet : Component {};
   struct Loud : Component {
     void Update() override {}

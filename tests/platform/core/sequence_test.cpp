@@ -2,6 +2,8 @@
 // Wait(0) / NextFrame pacing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core_fixture.h"
 
 using namespace bg;
@@ -72,7 +74,7 @@ struct Waiter : Component {
   }
 };
 
-struct Sequences : ::testing::Test {
+struct CoreSequences : ::testing::Test {
   Engine e;
   GameObject& obj = e.createObject("Holder");
   Waiter& w = obj.addComponent<Waiter>();
@@ -87,7 +89,7 @@ struct ExactCase {
 
 }  // namespace
 
-TEST(SequenceTiming, WaitsEndOnTheExactFrame) {
+TEST(CoreSequenceTiming, WaitsEndOnTheExactFrame) {
   const ExactCase cases[] = {{60, 0.5, 30}, {60, 1, 60}, {60, 0.1, 6},
                              {50, 0.5, 25}, {50, 1, 50}, {50, 0.1, 5}};
   for (const auto& c : cases)
@@ -109,7 +111,7 @@ TEST(SequenceTiming, WaitsEndOnTheExactFrame) {
       }
 }
 
-TEST(SequenceTiming, ChainedWaitsAddUpWithoutDrift) {
+TEST(CoreSequenceTiming, ChainedWaitsAddUpWithoutDrift) {
   Engine e;
   auto& w = e.createObject("W").addComponent<Waiter>();
   e.frame(kFrame60);
@@ -119,7 +121,7 @@ TEST(SequenceTiming, ChainedWaitsAddUpWithoutDrift) {
   EXPECT_EQ(w.steps, (std::vector<uint64_t>{start + 30, start + 60}));
 }
 
-TEST_F(Sequences, GameTimeWaitStandsStillAtTimeScaleZeroRealTimeWaitDoesNot) {
+TEST_F(CoreSequences, GameTimeWaitStandsStillAtTimeScaleZeroRealTimeWaitDoesNot) {
   auto& realW = e.createObject("Real").addComponent<Waiter>();
   e.frame(kFrame60);
   e.setTimeScale(0);
@@ -138,7 +140,7 @@ TEST_F(Sequences, GameTimeWaitStandsStillAtTimeScaleZeroRealTimeWaitDoesNot) {
   EXPECT_EQ(w.steps[1], resumed + 6) << "the wait goes on where it stopped";
 }
 
-TEST_F(Sequences, SlowMotionStretchesGameTimeWaits) {
+TEST_F(CoreSequences, SlowMotionStretchesGameTimeWaits) {
   e.setTimeScale(0.5f);
   const uint64_t start = w.now();
   w.startSequence(w.WaitOnce(0.1, false));
@@ -147,7 +149,7 @@ TEST_F(Sequences, SlowMotionStretchesGameTimeWaits) {
   EXPECT_EQ(w.steps[1], start + 12);
 }
 
-TEST_F(Sequences, ConditionPassesOnTheFirstFrameItHoldsEvenAtTimeScaleZero) {
+TEST_F(CoreSequences, ConditionPassesOnTheFirstFrameItHoldsEvenAtTimeScaleZero) {
   e.setTimeScale(0);
   w.startSequence(w.UntilFlag());
   EXPECT_EQ(w.checks, 0) << "not tested in the frame it was begun";
@@ -163,7 +165,7 @@ TEST_F(Sequences, ConditionPassesOnTheFirstFrameItHoldsEvenAtTimeScaleZero) {
   EXPECT_EQ(w.checks, 6) << "no more tests once it passed";
 }
 
-TEST_F(Sequences, ConditionAlreadyTrueIsFirstTestedOnTheNextFrame) {
+TEST_F(CoreSequences, ConditionAlreadyTrueIsFirstTestedOnTheNextFrame) {
   w.flag = true;
   const uint64_t start = w.now();
   w.startSequence(w.UntilFlag());
@@ -173,7 +175,7 @@ TEST_F(Sequences, ConditionAlreadyTrueIsFirstTestedOnTheNextFrame) {
   EXPECT_EQ(w.checks, 1);
 }
 
-TEST_F(Sequences, NextFrameResumesOnEachFollowingFrame) {
+TEST_F(CoreSequences, NextFrameResumesOnEachFollowingFrame) {
   const uint64_t start = w.now();
   w.startSequence(w.Frames(3));
   EXPECT_TRUE(w.steps.empty()) << "the first step runs at once, up to its wait";
@@ -182,7 +184,7 @@ TEST_F(Sequences, NextFrameResumesOnEachFollowingFrame) {
   EXPECT_EQ(e.scheduler().alive(), 0u);
 }
 
-TEST_F(Sequences, WaitZeroResumesOnceANextFrameAndNeverLoopsInOneFrame) {
+TEST_F(CoreSequences, WaitZeroResumesOnceANextFrameAndNeverLoopsInOneFrame) {
   const uint64_t start = w.now();
   w.startSequence(w.ZeroWaits());
   runFrames(e, 4);
@@ -199,7 +201,7 @@ TEST_F(Sequences, WaitZeroResumesOnceANextFrameAndNeverLoopsInOneFrame) {
   EXPECT_EQ(other.steps, (std::vector<uint64_t>{s2 + 2, s2 + 3}));
 }
 
-TEST_F(Sequences, StartingOnAnInactiveObjectDoesNothing) {
+TEST_F(CoreSequences, StartingOnAnInactiveObjectDoesNothing) {
   obj.SetActive(false);
   w.startSequence(w.WaitOnce(0.1, false));
   EXPECT_TRUE(w.steps.empty());
@@ -208,7 +210,7 @@ TEST_F(Sequences, StartingOnAnInactiveObjectDoesNothing) {
 
 // --- what ends a sequence
 
-TEST_F(Sequences, DeactivatingTheOwnerOrAParentEndsItForGood) {
+TEST_F(CoreSequences, DeactivatingTheOwnerOrAParentEndsItForGood) {
   for (bool viaParent : {false, true}) {
     SCOPED_TRACE(viaParent ? "parent" : "own object");
     Engine eng;
@@ -230,7 +232,7 @@ TEST_F(Sequences, DeactivatingTheOwnerOrAParentEndsItForGood) {
   }
 }
 
-TEST_F(Sequences, SequenceThatDeactivatesItsOwnObjectFinishesTheStepAndStops) {
+TEST_F(CoreSequences, SequenceThatDeactivatesItsOwnObjectFinishesTheStepAndStops) {
   const uint64_t start = w.now();
   w.startSequence(w.SwitchSelfOff());
   runFrames(e, 3);
@@ -241,7 +243,7 @@ TEST_F(Sequences, SequenceThatDeactivatesItsOwnObjectFinishesTheStepAndStops) {
   EXPECT_EQ(w.steps.size(), 2u);
 }
 
-TEST_F(Sequences, DestroyingTheOwnerEndsItAtTheEndOfTheFrame) {
+TEST_F(CoreSequences, DestroyingTheOwnerEndsItAtTheEndOfTheFrame) {
   std::vector<uint64_t> steps;
   w.outside = &steps;
   w.startSequence(w.Frames(100));
@@ -254,14 +256,14 @@ TEST_F(Sequences, DestroyingTheOwnerEndsItAtTheEndOfTheFrame) {
   runFrames(e, 3);
 }
 
-TEST_F(Sequences, DisablingTheComponentLeavesItsSequencesRunning) {
+TEST_F(CoreSequences, DisablingTheComponentLeavesItsSequencesRunning) {
   w.startSequence(w.Frames(3));
   w.setEnabled(false);
   runFrames(e, 4);
   EXPECT_EQ(w.steps.size(), 3u);
 }
 
-TEST_F(Sequences, EngineTeardownWithWaitingSequencesIsClean) {
+TEST_F(CoreSequences, EngineTeardownWithWaitingSequencesIsClean) {
   w.startSequence(w.Forever());
   w.startSequence(w.UntilFlag());
   w.startSequence(w.WaitOnce(100, true));
@@ -269,7 +271,7 @@ TEST_F(Sequences, EngineTeardownWithWaitingSequencesIsClean) {
   EXPECT_EQ(e.scheduler().alive(), 3u);
 }
 
-TEST(SequenceOwners, SequenceStartedWhileItsObjectIsTornDownNeverRuns) {
+TEST(CoreSequenceOwners, SequenceStartedWhileItsObjectIsTornDownNeverRuns) {
   struct Stubborn : Waiter {
     void OnDisable() override { startSequence(Forever()); }
     void OnDestroy() override { startSequence(Forever()); }
@@ -285,7 +287,7 @@ TEST(SequenceOwners, SequenceStartedWhileItsObjectIsTornDownNeverRuns) {
   (void)s;
 }
 
-TEST(SequenceOwners, SequenceOnAnObjectNotYetWokenEndsWhenItIsDeactivated) {
+TEST(CoreSequenceOwners, SequenceOnAnObjectNotYetWokenEndsWhenItIsDeactivated) {
   Engine e;
   auto& o = e.createObject("O");
   auto& w = o.addComponent<Waiter>();
@@ -304,9 +306,25 @@ struct Foreign : Component {
 };
 }  // namespace
 
-TEST(SequenceOwners, AwaitingSomethingThatIsNotAWaitIsAnErrorNotAHang) {
+TEST(CoreSequenceOwners, AwaitingSomethingThatIsNotAWaitIsAnErrorNotAHang) {
   Engine e;
   auto& f = e.createObject("O").addComponent<Foreign>();
   EXPECT_THROW(f.startSequence(f.AwaitsSomethingElse()), std::logic_error);
   EXPECT_EQ(e.scheduler().alive(), 0u);
+}
+
+TEST(CoreSequenceOwners, WaitOfNaNSecondsIsAFaultAndHoldsUpNoOtherWait) {
+  LogCapture log;
+  Engine e;
+  auto& bad = e.createObject("Bad").addComponent<Waiter>();
+  auto& good = e.createObject("Good").addComponent<Waiter>();
+  e.frame(kFrame60);
+  const uint64_t start = good.now();
+  good.startSequence(good.WaitOnce(0.1, false));
+  bad.startSequence(bad.WaitOnce(std::nan(""), false));
+  runFrames(e, 10);
+  EXPECT_EQ(good.steps, (std::vector<uint64_t>{start, start + 6}));
+  EXPECT_EQ(bad.steps.size(), 1u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Waiter on /Bad: a wait of NaN seconds"), std::string::npos) << log.lines[0];
 }

@@ -24,7 +24,7 @@ struct FixedCounter : System {
 
 }  // namespace
 
-TEST(FrameTime, ScaledDeltaIsCappedAtAThirdOfASecondOfRealTime) {
+TEST(CoreTime, ScaledDeltaIsCappedAtAThirdOfASecondOfRealTime) {
   struct Case {
     double real;
     float scale;
@@ -47,7 +47,7 @@ TEST(FrameTime, ScaledDeltaIsCappedAtAThirdOfASecondOfRealTime) {
   }
 }
 
-TEST(FrameTime, FixedStepsFollowGameTime) {
+TEST(CoreTime, FixedStepsFollowGameTime) {
   struct Case {
     float scale;
     int steps;  // in one second of real time at 60 frames a second
@@ -67,7 +67,7 @@ TEST(FrameTime, FixedStepsFollowGameTime) {
   }
 }
 
-TEST(FrameTime, FixedStepsKeepPaceOverLongRuns) {
+TEST(CoreTime, FixedStepsKeepPaceOverLongRuns) {
   Engine e;
   FixedCounter fc;
   e.addSystem(&fc);
@@ -77,7 +77,7 @@ TEST(FrameTime, FixedStepsKeepPaceOverLongRuns) {
 
 // --- random
 
-TEST(RandomRange, StaysInsideTheHalfOpenRange) {
+TEST(CoreRandom, StaysInsideTheHalfOpenRange) {
   struct Case {
     int min, max;
   };
@@ -100,13 +100,13 @@ TEST(RandomRange, StaysInsideTheHalfOpenRange) {
   }
 }
 
-TEST(RandomRange, EmptyRangeGivesMin) {
+TEST(CoreRandom, EmptyRangeGivesMin) {
   Engine e;
   EXPECT_EQ(e.RandomRange(5, 5), 5);
   EXPECT_EQ(e.RandomRange(9, 3), 9);
 }
 
-TEST(RandomRange, SameSeedSameDrawsOtherSeedOtherDraws) {
+TEST(CoreRandom, SameSeedSameDrawsOtherSeedOtherDraws) {
   auto draws = [](uint64_t seed) {
     Random r(seed);
     std::vector<int> v;
@@ -124,7 +124,7 @@ TEST(RandomRange, SameSeedSameDrawsOtherSeedOtherDraws) {
 
 // --- trace
 
-TEST(Trace, CoreEventsWriteOneJsonLineEachWithFrameAndTimes) {
+TEST(CoreTrace, CoreEventsWriteOneJsonLineEachWithFrameAndTimes) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   {

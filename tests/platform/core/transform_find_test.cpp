@@ -27,14 +27,18 @@ void expectAngles(const Vec3& got, const Vec3& want, float tol = 1e-2f) {
   }
 }
 
-// The same rotation (q and -q are one rotation).
-void expectSameRotation(const Quat& a, const Quat& b) {
-  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+// The same rotation: every axis ends up within `degrees` of the other's.
+void expectSameRotation(const Quat& a, const Quat& b, double degrees = 0.01) {
+  for (const Vec3 axis : {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}) {
+    const glm::dvec3 u(a * axis), v(b * axis);
+    EXPECT_LT(glm::degrees(std::atan2(glm::length(glm::cross(u, v)), glm::dot(u, v))), degrees)
+        << "axis " << axis.x << axis.y << axis.z;
+  }
 }
 
 // R at (10,0,0), turned 90 degrees about Y, scale 2; C one unit ahead of R,
 // turned another 90 degrees; G one unit to C's right.
-struct Chain : ::testing::Test {
+struct CoreTransform : ::testing::Test {
   Engine e;
   GameObject& r = e.createObject("R");
   GameObject& c = e.createObject("C", &r);
@@ -51,7 +55,7 @@ struct Chain : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Chain, WorldValuesComeThroughTheParents) {
+TEST_F(CoreTransform, WorldValuesComeThroughTheParents) {
   expectVec(r.position(), {10, 0, 0});
   expectVec(c.position(), {12, 0, 0});  // R's forward is +X, and R is scaled by 2
   expectVec(g.position(), {10, 0, 0});  // C's right is -Z in R's frame, scaled back
@@ -65,7 +69,7 @@ TEST_F(Chain, WorldValuesComeThroughTheParents) {
   expectVec(r.up(), {0, 1, 0});
 }
 
-TEST_F(Chain, SettingWorldValuesSolvesForLocalOnes) {
+TEST_F(CoreTransform, SettingWorldValuesSolvesForLocalOnes) {
   g.setPosition({3, 4, 5});
   expectVec(g.position(), {3, 4, 5});
   const Quat want = quatFromEuler({10, 20, 30});
@@ -79,7 +83,7 @@ TEST_F(Chain, SettingWorldValuesSolvesForLocalOnes) {
   expectVec(g.position(), {-7, 4, 5});
 }
 
-TEST_F(Chain, ReparentingKeepsLocalValues) {
+TEST_F(CoreTransform, ReparentingKeepsLocalValues) {
   g.setParent(r.ref());
   expectVec(g.localPosition(), {1, 0, 0});
   expectVec(g.position(), {10, 0, -2});
@@ -88,7 +92,7 @@ TEST_F(Chain, ReparentingKeepsLocalValues) {
   EXPECT_THROW(r.setParent(g.ref()), ContentError) << "no cycles";
 }
 
-TEST(Euler, ReadBackInZeroTo360AndRoundTrip) {
+TEST(CoreEuler, ReadBackInZeroTo360AndRoundTrip) {
   struct Case {
     Vec3 set, read;
   };
@@ -112,9 +116,10 @@ TEST(Euler, ReadBackInZeroTo360AndRoundTrip) {
   }
 }
 
-TEST(Euler, PitchBeyond90AndGimbalLockStillGiveTheSameRotation) {
+TEST(CoreEuler, PitchBeyond90AndGimbalLockStillGiveTheSameRotation) {
   for (const Vec3 set : {Vec3{120, 30, 0}, Vec3{90, 30, 0}, Vec3{-90, 0, 45}, Vec3{270, 10, 20},
-                         Vec3{180, 0, 0}, Vec3{200, 100, 300}}) {
+                         Vec3{180, 0, 0}, Vec3{200, 100, 300}, Vec3{89.8f, 300, 170}, Vec3{-89.75f, 300, 170},
+                         Vec3{89.99f, 20, 40}}) {
     SCOPED_TRACE(::testing::Message() << set.x << " " << set.y << " " << set.z);
     const Quat q = quatFromEuler(set);
     const Vec3 read = eulerFromQuat(q);
@@ -126,7 +131,7 @@ TEST(Euler, PitchBeyond90AndGimbalLockStillGiveTheSameRotation) {
   }
 }
 
-TEST(Orientation, ForwardFollowsYawAndPitch) {
+TEST(CoreOrientation, ForwardFollowsYawAndPitch) {
   struct Case {
     Vec3 euler, forward;
   };
@@ -141,7 +146,7 @@ TEST(Orientation, ForwardFollowsYawAndPitch) {
   }
 }
 
-TEST_F(Chain, LookAtPointsForwardAtTheTargetWithWorldUp) {
+TEST_F(CoreTransform, LookAtPointsForwardAtTheTargetWithWorldUp) {
   for (const Vec3 target : {Vec3{10, 0, 5}, Vec3{0, 0, 0}, Vec3{10, 3, -4}, Vec3{20, -1, 0}}) {
     SCOPED_TRACE(::testing::Message() << target.x << " " << target.y << " " << target.z);
     g.LookAt(target);
@@ -158,7 +163,7 @@ TEST_F(Chain, LookAtPointsForwardAtTheTargetWithWorldUp) {
   EXPECT_FALSE(std::isnan(g.forward().x));
 }
 
-TEST(VectorHelpers, MoveTowardsNeverOvershoots) {
+TEST(CoreVectors, MoveTowardsNeverOvershoots) {
   struct Case {
     Vec3 from, to;
     float step;
@@ -179,7 +184,7 @@ TEST(VectorHelpers, MoveTowardsNeverOvershoots) {
   EXPECT_EQ(p, target);
 }
 
-TEST(VectorHelpers, AngleBetweenIsUnsignedDegrees) {
+TEST(CoreVectors, AngleBetweenIsUnsignedDegrees) {
   struct Case {
     Vec3 a, b;
     float deg;
@@ -195,7 +200,7 @@ TEST(VectorHelpers, AngleBetweenIsUnsignedDegrees) {
 namespace {
 
 // A(Player)  B-(inactive, Player)/B1(Player)  C/C1(Player), C/C2-(inactive, Player)  D(Player)  E
-struct Finding : ::testing::Test {
+struct CoreFind : ::testing::Test {
   Engine e;
   GameObject& a = tagged(e.createObject("A"), "Player");
   GameObject& b = tagged(e.createObject("B", nullptr, false), "Player");
@@ -214,7 +219,7 @@ struct Finding : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Finding, TagsFindOnlyActiveObjectsInSceneOrder) {
+TEST_F(CoreFind, TagsFindOnlyActiveObjectsInSceneOrder) {
   EXPECT_EQ(e.FindWithTag("Player"), a.ref());
   EXPECT_EQ(e.FindGameObjectsWithTag("Player"), (std::vector<Ref<GameObject>>{a.ref(), c1.ref(), d.ref()}));
   a.SetActive(false);
@@ -228,7 +233,7 @@ TEST_F(Finding, TagsFindOnlyActiveObjectsInSceneOrder) {
   EXPECT_EQ(e.FindWithTag("Untagged"), c.ref());
 }
 
-TEST_F(Finding, PathsNameObjectsFromTheRootActiveOrNot) {
+TEST_F(CoreFind, PathsNameObjectsFromTheRootActiveOrNot) {
   struct Case {
     const char* path;
     GameObject* want;
@@ -249,7 +254,7 @@ TEST_F(Finding, PathsNameObjectsFromTheRootActiveOrNot) {
   EXPECT_EQ(e2.path(), "/C");
 }
 
-TEST_F(Finding, ChildrenByIndexAreCheckedAndFaultsNameTheIndex) {
+TEST_F(CoreFind, ChildrenByIndexAreCheckedAndFaultsNameTheIndex) {
   EXPECT_EQ(c.childCount(), 2);
   EXPECT_EQ(c.GetChild(0), c1.ref());
   EXPECT_EQ(c.GetChild(1), c2.ref());
@@ -266,7 +271,7 @@ TEST_F(Finding, ChildrenByIndexAreCheckedAndFaultsNameTheIndex) {
   EXPECT_THROW((void)a.GetChild(0), ContentError);
 }
 
-TEST_F(Finding, DestroyedObjectsAreFoundUntilTheEndOfTheFrameOnly) {
+TEST_F(CoreFind, DestroyedObjectsAreFoundUntilTheEndOfTheFrameOnly) {
   e.Destroy(a);
   EXPECT_EQ(e.FindWithTag("Player"), a.ref());
   e.frame(kFrame60);
