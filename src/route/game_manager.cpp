@@ -100,16 +100,6 @@ void GameManager::DooorOpen() {
   DoorOPCL->SetActive(false);
 }
 
-bool GameManager::doorButtonReleases() {
-  // Frame 0 is never run, so the default never matches.
-  const uint64_t frame = engine().time().frameCount;
-  if (ButtonPressed) {
-    doorReleaseFrame_ = frame;
-    return true;
-  }
-  return doorReleaseFrame_ == frame;
-}
-
 void GameManager::ChangingMp3() {
   index = index + 1;
   if (index >= kRadioClips) index = 0;

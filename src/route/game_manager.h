@@ -78,10 +78,6 @@ class GameManager : public Component {
   Ref<AudioSource> aui;
   Ref<AudioSource> busHorn;
 
- private:
-  uint64_t doorReleaseFrame_ = 0;  // the frame in which a waiting pick-up last saw the press
-
- public:
   // Level start: time scale, skin, level object, bus on the start marker,
   // countdown values. The countdown waits for "Skip".
   void Start() override;
@@ -105,12 +101,6 @@ class GameManager : public Component {
 
   // The remaining time, for tools and tests.
   float leftTime() const { return m_leftTime; }
-
-  // The test of a pick-up waiting for the door button, made once a frame.
-  // ButtonPressed is one flag for all of them, and the first pick-up to go on
-  // clears it at once; so a press seen in a frame lets every pick-up that is
-  // tested in that frame go on, not just the first.
-  bool doorButtonReleases();
 
   static void Reflect(TypeBuilder<GameManager>& t);
 };

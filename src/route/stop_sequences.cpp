@@ -51,7 +51,7 @@ Sequence CheckPointManager::PickUp(bool second) {
   gm().BusDoorCam->SetActive(true);
   gm().BusPickCam->SetActive(false);
   gm().DoorOPCL->SetActive(true);
-  co_await WaitUntil([] { return gm().doorButtonReleases(); });
+  co_await WaitUntil([] { return gm().ButtonPressed; });
 
   SetOpen(BussDoor, true);
   gm().ButtonPressed = false;

@@ -215,11 +215,15 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::resumeConditions(uint64_t frame) {
-  // Waits registered while this runs land in the emptied conditions_ and are
-  // put after the old ones at the end.
+  // Every predicate is tested first and the sequences whose predicate held are
+  // resumed afterwards, so all waits see the same moment: one flag raised
+  // releases every sequence waiting on it, even when the first one released
+  // clears the flag again. Waits registered while this runs land in the emptied
+  // conditions_ and are put after the old ones at the end.
   conditionsDue_.clear();
   conditionsDue_.swap(conditions_);
   spare_.clear();
+  held_.clear();
   for (size_t i = 0; i < conditionsDue_.size(); ++i) {
     const Waiting w = conditionsDue_[i];
     if (!valid(w)) continue;
@@ -241,14 +245,18 @@ void Scheduler::resumeConditions(uint64_t frame) {
       end(w.slot);  // a fault in the condition ends the sequence, as a fault in a step would
       continue;
     }
+    after.state = State::Condition;
     if (holds) {
       after.predicate = nullptr;
-      resume(w.slot);
+      held_.push_back(w);
     } else {
-      after.state = State::Condition;
       spare_.push_back(w);
     }
   }
+  // A sequence resumed here may end one that is still to come; valid() skips it.
+  for (const Waiting& w : held_)
+    if (valid(w)) resume(w.slot);
+  held_.clear();
   spare_.insert(spare_.end(), conditions_.begin(), conditions_.end());
   conditions_.swap(spare_);
   spare_.clear();

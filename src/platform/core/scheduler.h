@@ -89,6 +89,7 @@ class Scheduler {
   std::vector<Waiting> ready_;
   std::vector<Waiting> spare_;
   std::vector<Waiting> conditionsDue_;
+  std::vector<Waiting> held_;  // conditions that held this frame, to resume
   std::vector<Entry> deferred_;
 };
 

@@ -45,6 +45,12 @@ struct Waiter : Component {
     });
     note(now());
   }
+  // Waits for the flag and lowers it again at once, as a door-button wait does.
+  Sequence UntilFlagThenLower() {
+    co_await WaitUntil([this] { return flag; });
+    flag = false;
+    note(now());
+  }
   Sequence Frames(int n) {
     for (int i = 0; i < n; ++i) {
       co_await NextFrame();
@@ -163,6 +169,22 @@ TEST_F(CoreSequences, ConditionPassesOnTheFirstFrameItHoldsEvenAtTimeScaleZero) 
   EXPECT_EQ(w.steps[0], w.now());
   runFrames(e, 3);
   EXPECT_EQ(w.checks, 6) << "no more tests once it passed";
+}
+
+TEST_F(CoreSequences, OneRaisedFlagReleasesEveryWaitTestedInThatFrame) {
+  // All conditions of a frame are tested before any of them resumes: the first
+  // one released lowering the flag does not hold back the others.
+  w.startSequence(w.UntilFlagThenLower());
+  w.startSequence(w.UntilFlagThenLower());
+  runFrames(e, 2);
+  w.flag = true;
+  e.frame(kFrame60);
+  EXPECT_EQ(w.steps, (std::vector<uint64_t>{w.now(), w.now()}));
+  EXPECT_FALSE(w.flag);
+  // A wait begun after that needs the flag raised anew.
+  w.startSequence(w.UntilFlagThenLower());
+  runFrames(e, 3);
+  EXPECT_EQ(w.steps.size(), 2u);
 }
 
 TEST_F(CoreSequences, ConditionAlreadyTrueIsFirstTestedOnTheNextFrame) {
