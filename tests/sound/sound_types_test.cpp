@@ -8,34 +8,13 @@
 
 #include "game_types.h"
 #include "platform/content/registry.h"
+#include "support/type_listing.h"
 
 using namespace bg;
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-// "name: type", with "static " for statics, the referenced type for component
-// and asset references and "[]" for arrays, so a wrong type shows as plainly
-// as a wrong name.
-std::string describe(const FieldInfo& f) {
-  static const char* const kinds[] = {"Int",    "Float",     "Bool",      "String", "Vec3", "Color",
-                                      "Object", "Transform", "Component", "Asset",  "Call"};
-  std::string type = kinds[static_cast<int>(f.kind)];
-  if (!f.refType.empty()) type = f.refType;
-  return (f.isStatic ? "static " : "") + f.name + ": " + type + (f.isArray ? "[]" : "");
-}
-
-Names fieldNames(const TypeInfo& t) {
-  Names out;
-  for (const auto& f : t.fields) out.push_back(describe(f));
-  return out;
-}
-Names commandNames(const TypeInfo& t) {
-  Names out;
-  for (const auto& c : t.commands) out.push_back(c.name);
-  return out;
-}
+using namespace bg::testing_support;
 
 TEST(SoundTypes, RegisteredWithEveryFieldAndCommand) {
   registerSoundTypes();
