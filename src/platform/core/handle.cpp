@@ -45,7 +45,7 @@ void throwDeadReference(const char* mangled) {
   const size_t bracket = type.find('<');
   const size_t colons = type.rfind("::", bracket == std::string::npos ? std::string::npos : bracket);
   if (colons != std::string::npos) type = type.substr(colons + 2);
-  throw ContentError("missing reference to a " + type);
+  throw ContentError("missing " + type + " reference");
 }
 
 }  // namespace bg

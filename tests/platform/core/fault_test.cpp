@@ -21,8 +21,8 @@ struct FaultCase {
 };
 
 const FaultCase kContentFaults[] = {
-    {Fault::DeadRef, "missing reference to a GameObject"},
-    {Fault::EmptyRef, "missing reference to a Probe"},
+    {Fault::DeadRef, "missing GameObject reference"},
+    {Fault::EmptyRef, "missing Probe reference"},
     {Fault::Index, "index 5 out of range of an array of 3"},
     {Fault::Child, "index 2 out of range of an array of 0"},
 };
