@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.h"
+#include "run/headless_run.h"
 #include "platform/store/store.h"
-#include "run_options.h"
+#include "run/run_options.h"
 #ifdef BUSGAME_HAVE_WINDOW
 #include "window/window_main.h"
 #endif

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "../headless_run.h"
+#include "run/headless_run.h"
 #include "controls.h"
 #include "game_types.h"
 #include "game_window.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bot_driver.h"
+#include "bot/bot.h"
 #include "console.h"
 #include "game_types.h"
 #include "level_watch.h"
@@ -196,7 +196,7 @@ int runHeadless(const RunOptions& o) {
 
   StoreFlusher flusher;
   ScriptRunner runner(engine, std::move(script), console);
-  std::unique_ptr<BotDriver> bot = o.bot ? makeBotDriver(engine) : nullptr;
+  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
   LevelWatch watch(engine);
   // Script lines act before the bot in the input step, so a script can
   // stage a situation that the bot then meets.

@@ -1,4 +1,4 @@
-#include "bot_driver.h"
+#include "route_driver.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,12 +21,12 @@ bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
 }
 }  // namespace
 
-BotDriver::BotDriver(Engine& engine) : engine_(engine), view_(engine) {
+RouteDriver::RouteDriver(Engine& engine) : engine_(engine), view_(engine) {
   const char* d = std::getenv("BUSGAME_BOT_DEBUG");
   debug_ = d && *d && *d != '0';
 }
 
-void BotDriver::sceneLoaded() {
+void RouteDriver::sceneLoaded() {
   view_.forget();
   pilot_.forget();
   legMarker_ = {};
@@ -34,7 +34,7 @@ void BotDriver::sceneLoaded() {
   nextEnginePress_ = 0;
 }
 
-void BotDriver::pressButtons(const bot::Screen& screen, bool engineRunning) {
+void RouteDriver::pressButtons(const bot::Screen& screen, bool engineRunning) {
   if (screen.instruction) view_.pressSkip();
   const double now = engine_.time().unscaledTime;
   const bool wantsToggle = (screen.engineOnPrompt && !engineRunning) || (screen.engineOffPrompt && engineRunning);
@@ -42,7 +42,7 @@ void BotDriver::pressButtons(const bot::Screen& screen, bool engineRunning) {
   if (screen.doorButton) view_.pressDoor();
 }
 
-bot::Goal BotDriver::goalFor(const bot::MarkerView& marker, const bot::BusView& bus) {
+bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView& bus) {
   if (marker.object != legMarker_) {
     legFrom_ = haveLastMarker_ ? lastMarkerPoint_ : bus.position;
     legMarker_ = marker.object;
@@ -63,7 +63,7 @@ bot::Goal BotDriver::goalFor(const bot::MarkerView& marker, const bot::BusView& 
   return g;
 }
 
-void BotDriver::input() {
+void RouteDriver::input() {
   GameManager* gm = view_.controller();
   BusVehicle* bus = view_.bus();
   if (!gm || !bus) return;  // not a route level: nothing a driver can do
@@ -89,7 +89,7 @@ void BotDriver::input() {
   if (debug_) debugLine(bv, &marker, c);
 }
 
-void BotDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const {
+void RouteDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const {
   if (engine_.time().frameCount % 30 != 0) return;
   const auto& d = pilot_.decision();
   std::fprintf(stderr,
@@ -101,6 +101,5 @@ void BotDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker
                c.brake, c.steer, bus.controlsActive ? "" : " held");
 }
 
-std::unique_ptr<BotDriver> makeBotDriver(Engine& engine) { return std::make_unique<BotDriver>(engine); }
 
 }  // namespace bg

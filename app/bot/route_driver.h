@@ -1,12 +1,10 @@
 #pragma once
-// The bot driver: plays a route level like a person, from what is on screen
+// The route bot: plays a route level like a person, from what is on screen
 // and where the bus is, during the frame's input step. It leaves the
 // instructions with "Skip", starts the engine when the prompt asks, drives
 // along the route markers the guidance shows, comes to rest in stop volumes,
 // opens the door when the door button appears, stops the engine when the pump
 // asks, and keeps its hands off while a stop sequence holds the bus.
-// `busgame run --bot` adds one to the engine.
-#include <memory>
 #include <vector>
 
 #include "bot_pilot.h"
@@ -15,9 +13,9 @@
 
 namespace bg {
 
-class BotDriver : public System {
+class RouteDriver : public System {
  public:
-  explicit BotDriver(Engine& engine);
+  explicit RouteDriver(Engine& engine);
   // Looks at the scene and sets the bus's inputs or presses buttons.
   void input() override;
   void sceneLoaded() override;
@@ -42,8 +40,5 @@ class BotDriver : public System {
   double nextEnginePress_ = 0;  // real time; a person does not click twice at once
   bool debug_ = false;
 };
-
-// The bot for this build.
-std::unique_ptr<BotDriver> makeBotDriver(Engine& engine);
 
 }  // namespace bg

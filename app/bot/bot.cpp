@@ -1,0 +1,20 @@
+#include "bot.h"
+
+#include "route_driver.h"
+
+namespace bg {
+
+BotPlayer::BotPlayer(Engine& engine) {
+  // One line per driver; each checks for its own controller every frame.
+  drivers_.push_back(std::make_unique<RouteDriver>(engine));
+}
+
+void BotPlayer::input() {
+  for (auto& d : drivers_) d->input();
+}
+
+void BotPlayer::sceneLoaded() {
+  for (auto& d : drivers_) d->sceneLoaded();
+}
+
+}  // namespace bg
