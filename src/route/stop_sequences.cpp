@@ -23,9 +23,8 @@ bool hasSecondPickUp(int32_t level) { return level == kSecondPickUpLevelA || lev
 }  // namespace
 
 void CheckPointManager::PlaceOnMarker(const char* tag) {
-  StPoint = TransformRef(engine().FindWithTag(tag));
-  gm().ActiveBus->setLocalPosition(StPoint->localPosition());
-  gm().ActiveBus->setLocalEulerAngles(StPoint->localEulerAngles());
+  StPoint = FindMarker(engine(), tag);
+  PutBusOn(gm().ActiveBus, StPoint);
 }
 
 Sequence CheckPointManager::OnePick() { return PickUp(false); }

@@ -1,9 +1,7 @@
 #pragma once
-// Steps the stop sequences and the trigger handler share: holding the bus's
-// body, switching an "Open" flag, listing a group's passengers. Every missing
-// reference on the way is a content fault, as in the steps that use them.
-#include "platform/core/list.h"
-#include "platform/core/object.h"
+// The shared bus-holding steps (game/bus_hold.h) bound to the route level
+// controller's held bus.
+#include "game/bus_hold.h"
 
 namespace bg {
 
@@ -18,9 +16,5 @@ void BusFreeze(GameManager& gm);
 void BusRelease(GameManager& gm);
 // Switches the held bus's body between kinematic and physics-driven.
 void BusKinematic(GameManager& gm, bool on);
-// Sets the animator flag "Open" on the animator of the object.
-void SetOpen(const Ref<GameObject>& object, bool open);
-// The group's children, in child order.
-List<Ref<GameObject>> ChildrenOf(const Ref<GameObject>& group);
 
 }  // namespace bg
