@@ -199,9 +199,11 @@ int runHeadless(const RunOptions& o) {
   ScriptRunner runner(engine, std::move(script), console, gameLog);
   std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
   LevelWatch watch(engine);
+  std::unique_ptr<PoseTrace> poses = o.tracePoses ? std::make_unique<PoseTrace>(engine) : nullptr;
   // Script lines act before the bot in the input step, so a script can
   // stage a situation that the bot then meets.
-  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher);
+  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher),
+      s5(engine, poses.get());
   engine.LoadScene(start);
 
   int status = kRunOk;

@@ -51,6 +51,9 @@ const char* usageText() {
   return "usage:\n"
          "  busgame play                 play in a window\n"
          "  busgame run [options]        play headless at a fixed frame rate, as fast as possible\n"
+         "  busgame map --mode M --level L [--trace FILE] -o FILE.svg [--content DIR]\n"
+         "                               draw a level from above (with the driven path of a\n"
+         "                               trace written with --trace-poses)\n"
          "  busgame --help               this text\n"
          "\n"
          "options of run:\n"
@@ -62,6 +65,7 @@ const char* usageText() {
          "  --script FILE                run the scenario script FILE\n"
          "  --bot                        let the bot driver play\n"
          "  --trace FILE|-               write the trace (JSON Lines) to FILE or standard output\n"
+         "  --trace-poses                add the bus's pose to the trace every 0.25 s of game time\n"
          "  --data-dir DIR               keep the progress store in DIR\n"
          "  --seed N                     seed of the random generator (default 0)\n"
          "  --fps F                      fixed real frame rate (default 60)\n"
@@ -134,6 +138,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       o.bot = true;
     } else if (name == "--trace") {
       o.trace = nonEmpty(value());
+    } else if (name == "--trace-poses") {
+      flag();
+      o.tracePoses = true;
     } else if (name == "--data-dir") {
       o.dataDir = nonEmpty(value());
     } else if (name == "--seed") {
@@ -157,6 +164,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   if (o.mode && !levelGiven) throw UsageError("--mode needs --level L");
   if (!o.mode && levelGiven) throw UsageError("--level needs --mode");
   if (!o.mode && busGiven) throw UsageError("--bus needs --mode");
+  if (o.tracePoses && !o.trace) throw UsageError("--trace-poses needs --trace");
   return o;
 }
 

@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> script;
   bool bot = false;
   std::optional<std::string> trace;  // a file, or "-" for standard output
+  bool tracePoses = false;           // with trace: the bus's pose every 0.25 s of game time
   std::optional<std::filesystem::path> dataDir;
   uint64_t seed = 0;
   double fps = 60;
