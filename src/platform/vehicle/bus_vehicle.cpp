@@ -76,24 +76,30 @@ void BusVehicle::setInputs(float throttle, float brake, float steer, float handb
              std::clamp(handbrake, 0.0f, 1.0f)};
 }
 
+void BusVehicle::setRunning(bool on) {
+  engineRunning_ = on;
+  // Traced before the game hears of it, so the trace shows the cause first.
+  if (auto* t = engine().tracer()) t->emit("engine", {{"on", on}});
+}
+
 void BusVehicle::ToggleEngine() {
   if (engineRunning_) {
     StopEngine();
     return;
   }
-  engineRunning_ = true;
+  setRunning(true);
   fire(EngineEvents::instance().startedByToggle);
 }
 
 void BusVehicle::StartEngine() {
   if (engineRunning_) return;
-  engineRunning_ = true;
+  setRunning(true);
   fire(EngineEvents::instance().startedDirectly);
 }
 
 void BusVehicle::StopEngine() {
   if (!engineRunning_) return;
-  engineRunning_ = false;
+  setRunning(false);
   fire(EngineEvents::instance().stopped);
 }
 

@@ -8,7 +8,7 @@
 // the body is kinematic or frozen the wheels do nothing to it.
 //
 // Engine starts and stops are reported through EngineEvents: a start by the
-// toggle, a direct start, and every stop.
+// toggle, a direct start, and every stop; each is traced ("engine").
 #include <memory>
 
 #include "platform/content/registry.h"
@@ -96,6 +96,7 @@ class BusVehicle : public Component, private physics::StepListener, private phys
   vehicle::DriveSettings driveSettings() const;
   void buildRig(btRigidBody& body);
   void applyResistance(btRigidBody& body, const vehicle::DriveSettings& s, float throttle, float speed, float dt);
+  void setRunning(bool on);
 
   bool engineRunning_ = false;
   vehicle::DriveInputs inputs_;
