@@ -25,11 +25,11 @@ bool uiBelow(const GameObject& o) {
 }
 
 Color colorOf(const Image& image, Color otherwise) {
-  if (const Sprite* s = image.sprite.tryGet()) return s->color;
+  if (const Sprite* s = image.sprite().tryGet()) return s->color;
   return otherwise;
 }
 
-const Sprite* spriteOf(const Image& image) { return image.sprite.tryGet(); }
+const Sprite* spriteOf(const Image& image) { return image.sprite().tryGet(); }
 
 // The first non-empty Label below `o` (depth first), for a button's caption.
 const Label* labelBelow(const GameObject& o) {

@@ -14,6 +14,8 @@ namespace {
 // A slow machine draws at least every this many steps, so the screen never
 // freezes while the game catches up with real time.
 constexpr uint64_t kMostStepsUndrawn = 4;
+// The steady frame time is measured after the first second's loading and warm-up.
+constexpr uint64_t kWarmUpFrames = 60;
 
 }  // namespace
 
@@ -57,6 +59,7 @@ void WindowView::begin(Engine& engine) {
 
 bool WindowView::frameDone(Engine& engine) {
   ++frames_;
+  if (frames_ == kWarmUpFrames) steadyFrom_ = Clock::now();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     gui_.processEvent(event);
@@ -116,10 +119,17 @@ void WindowView::end(Engine& engine) {
     }
     window_.swap();
   }
-  if (options_.verbose)
+  if (options_.verbose) {
     std::fprintf(stderr, "busgame play: %llu frames, %llu drawn, in %.2f s (%.1f drawn per second)\n",
                  static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(drawn_), wall,
                  wall > 0 ? static_cast<double>(drawn_) / wall : 0.0);
+    if (frames_ > kWarmUpFrames && !options_.interactive()) {
+      const double steady = std::chrono::duration<double>(Clock::now() - steadyFrom_).count();
+      std::fprintf(stderr, "busgame play: steady frame time %.3f ms over %llu frames\n",
+                   1000 * steady / static_cast<double>(frames_ - kWarmUpFrames),
+                   static_cast<unsigned long long>(frames_ - kWarmUpFrames));
+    }
+  }
   engine_ = nullptr;
 }
 

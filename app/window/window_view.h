@@ -51,7 +51,7 @@ class WindowView : public FrameView {
   bool closed_ = false;
   bool screenshotFailed_ = false;
   uint64_t frames_ = 0, drawn_ = 0, sinceDrawn_ = 0;
-  Clock::time_point start_;
+  Clock::time_point start_, steadyFrom_;
   double step_ = 1.0 / 60;
 };
 
