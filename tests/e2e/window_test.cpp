@@ -143,6 +143,29 @@ TEST_F(WindowSession, TheFirstStopFadesWithTheFlickerThenShowsTheDoorButton) {
   EXPECT_GT(door.share(0.42, 0.86, 0.58, 0.96, buttonBlue), 0.5);
 }
 
+// The window is the same game: a scripted session traces exactly what the same
+// script traces headless, frame for frame.
+TEST_F(WindowSession, AScriptedSessionTracesWhatTheHeadlessRunTraces) {
+  const std::string script =
+      "at 0.5 press /Canvas/InstructionPanal/Skip\n"
+      "after 0.2 engine\n"
+      "after 0.2 drive 1 0 0.3\n"
+      "after 2 drive 0 1 0\n"
+      "after 1 expect engine on\n"
+      "after 0 end\n";
+  RunResult windowed;
+  play(scratch, script, {"--mode", "route", "--level", "1", "--trace", scratch.path("window.jsonl").string()},
+       &windowed);
+  const Scratch headless;
+  const RunResult r = runBusgame({"run", "--mode", "route", "--level", "1", "--data-dir",
+                                  headless.path("data").string(), "--script", scratch.path("scenario.txt").string(),
+                                  "--trace", headless.path("run.jsonl").string(), "--quiet", "--max-time", "60"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string a = readFile(scratch.path("window.jsonl")), b = readFile(headless.path("run.jsonl"));
+  EXPECT_GT(lines(a).size(), 10u);
+  EXPECT_EQ(a, b);
+}
+
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"play", "--size", "12by7"}, {"play", "--frames", "0"}, {"play", "--level", "2"},
