@@ -366,9 +366,13 @@ class Course:
     def place_coins(self):
         """Greedy: a coin on every spot at least COIN_GAP from coins and volumes,
         skipping spots on landing zones."""
+        # The bus standing on the start marker counts as a volume too.
+        sx, sz = self.start
+        keep_clear = self.tagged + [("Start", (sx, BUS_Y, sz), (2.5, 3, 12))]
+
         def clear_of_volumes(p):
             c = (p[0], BUS_Y, p[1])
-            for _, pos, size in self.tagged:
+            for _, pos, size in keep_clear:
                 if box_distance(c, pos, size) < COIN_GAP:
                     return False
             return True
