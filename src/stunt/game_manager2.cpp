@@ -84,17 +84,17 @@ Sequence GameManager2::StartLevels() {
   co_await WaitRealtime(kHoldBeforeCount);
 
   CountDown->gameObject().SetActive(true);
-  CountDown->sprite = Three;
+  CountDown->setSprite(Three);
   AudioManagerBG::instance1234->PlayCount();
   co_await WaitRealtime(kCountStep);
 
-  CountDown->sprite = Two;
+  CountDown->setSprite(Two);
   co_await WaitRealtime(kCountStep);
 
-  CountDown->sprite = One;
+  CountDown->setSprite(One);
   co_await WaitRealtime(kCountStep);
 
-  CountDown->sprite = Go;
+  CountDown->setSprite(Go);
   PressDashboardButton(StartEng);
   co_await WaitRealtime(kCountStep);
 

@@ -106,7 +106,7 @@ StuntScene BuildStuntScene(Engine& e, int fireworkChildren) {
   gm.NoRWDPanal = panel("NoRWDPanal");
   GameObject& countDown = child(e, canvas, "CountDown", false);
   Image& image = countDown.addComponent<Image>();
-  image.sprite = asset<Sprite>("SceneCount");
+  image.setSprite(asset<Sprite>("SceneCount"));
   gm.CountDown = refOf(image);
   gm.Three = asset<Sprite>("Three");
   gm.Two = asset<Sprite>("Two");
