@@ -212,3 +212,38 @@ INSTANTIATE_TEST_SUITE_P(AllThirty, BotFinishesStuntCourse, ::testing::ValuesIn(
                          });
 
 }  // namespace
+
+namespace {
+
+// --- scenario scripts on the stunt content
+
+struct StuntScenario {
+  const char* file;
+  int course;
+};
+
+class StuntContentScenario : public ::testing::TestWithParam<StuntScenario> {};
+
+TEST_P(StuntContentScenario, ItsExpectationsHold) {
+  const StuntScenario& c = GetParam();
+  const Scratch s;
+  const auto script = std::filesystem::path(BUSGAME_TEST_DATA) / "e2e_content" / c.file;
+  const RunResult r = runBusgame({"run", "--mode", "stunt", "--level", std::to_string(c.course), "--script",
+                                  script.string(), "--data-dir", s.path("data").string(), "--max-time", "30",
+                                  "--seed", "7", "--quiet"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stunt, StuntContentScenario,
+                         ::testing::Values(StuntScenario{"stunt0_countdown.script", 0},
+                                           StuntScenario{"stunt5_countdown_paused.script", 5},
+                                           StuntScenario{"stunt1_slow_motion.script", 1},
+                                           StuntScenario{"stunt0_finish.script", 0}),
+                         [](const ::testing::TestParamInfo<StuntScenario>& p) {
+                           std::string n = p.param.file;
+                           n = n.substr(0, n.find('.'));
+                           std::erase(n, '_');
+                           return n;
+                         });
+
+}  // namespace
