@@ -247,3 +247,27 @@ INSTANTIATE_TEST_SUITE_P(Stunt, StuntContentScenario,
                          });
 
 }  // namespace
+
+namespace {
+
+// A fall the bot did not cause (the script drops the bus into the abyss):
+// with fewer than 50 coins it takes the free continue and still finishes,
+// and the finish after a continue unlocks the next course.
+TEST(BotStuntContinue, AfterAFallTakesTheFreeContinueAndFinishes) {
+  const Scratch s;
+  const auto script = s.write("fall.script", "at 12 enter CLOSE\n");
+  const RunResult r = runBusgame({"run", "--bot", "--mode", "stunt", "--level", "0", "--script", script.string(),
+                                  "--data-dir", s.path("data").string(), "--max-time", "300", "--seed", "7", "--quiet",
+                                  "--trace", s.path("trace.jsonl").string()});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(summaryOf(r).result, "completed") << r.out;
+  std::vector<bool> failedPanel;
+  for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "active"))
+    if (e["obj"] == "/Canvas/LevelFailedPanal") failedPanel.push_back(e["on"]);
+  EXPECT_EQ(failedPanel, (std::vector<bool>{true, false}));
+  std::ifstream in(s.path("data") / "progress.json");
+  const json store = json::parse(in, nullptr, false);
+  EXPECT_EQ(store.value("LevelsUnlocked2", 0), 1) << store.dump();
+}
+
+}  // namespace
