@@ -407,10 +407,6 @@ class Course:
             raise Problem("course %d: no speed pad" % self.i)
         if self.i in ROLLER_COURSES and len(self.rollers) < 5:
             raise Problem("course %d: fewer than five rollers" % self.i)
-        for j in self.jumps:
-            if j["pad"]:
-                # Braking from the pad's speed must end before the finish.
-                pass
 
     # ------------------------------------------------------------ the course object
     def course_object(self):
