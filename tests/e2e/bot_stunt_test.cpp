@@ -106,11 +106,15 @@ TEST(StuntContent, EachCourseKeepsThePlan) {
         EXPECT_GE(d, 15) << "coins " << a << " and " << b;
       }
       for (const Volume& v : volumes)
-        if (v.tag != "Coin") EXPECT_GE(gap(coins[a], v), 15) << "coin " << a << " and a " << v.tag << " volume";
+        if (v.tag != "Coin") {
+          EXPECT_GE(gap(coins[a], v), 15) << "coin " << a << " and a " << v.tag << " volume";
+        }
     }
     // Checkpoints carry their flag first; arrows lead the way in driving order.
     visit(*course, [&](const json& o) {
-      if (o.value("tag", "") == "CheckPoint") EXPECT_TRUE(o.contains("children") && !o["children"].empty());
+      if (o.value("tag", "") == "CheckPoint") {
+        EXPECT_TRUE(o.contains("children") && !o["children"].empty());
+      }
     });
     const json* arrows = childNamed(*course, "GuideArrows");
     ASSERT_NE(arrows, nullptr);

@@ -90,7 +90,9 @@ TEST_F(StuntController, CountdownRunsOnRealTimeAndStartsTheEngineAtGo) {
       SCOPED_TRACE("at " + std::to_string(i.at));
       RunReal(i.at, 0.05);
       EXPECT_EQ(image.activeSelf(), i.picture != nullptr);
-      if (i.picture) EXPECT_EQ(gm.CountDown->sprite().name(), i.picture);
+      if (i.picture) {
+        EXPECT_EQ(gm.CountDown->sprite().name(), i.picture);
+      }
       EXPECT_EQ(s.vehicle->engineRunning(), i.engine);
       EXPECT_EQ(s.body->isKinematic(), i.held);
       EXPECT_EQ(s.musicPlaying(), i.music);
