@@ -214,8 +214,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       engine.frame(frameTime);
       if (view && !view->frameDone(engine)) break;
       if (runner.endRequested() || app.quitRequested()) break;
-      // A bot run of a level ends a little after its outcome is on screen.
-      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None &&
+      // A bot run of a level ends a little after its outcome is on screen,
+      // unless the bot took it away again (a stunt run continued after a fall).
+      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None && watch.resultShown() &&
           engine.time().unscaledTime + 1e-6 >= watch.shownAt() + 2.0)
         break;
     }
