@@ -110,8 +110,7 @@ class Sorter {
       return;
     }
     if (!root && uiBelow(o)) {
-      panel(o, label, image);
-      return;
+      if (panel(o, label, image)) return;
     }
     if (label && !label->text().empty()) {
       UiPart p;
@@ -143,11 +142,30 @@ class Sorter {
   }
 
  private:
-  void panel(const GameObject& o, const Label* label, const Image* image) {
+  // Returns false when `o` is no screen of its own but a mere group of labels:
+  // then its labels count one by one.
+  bool panel(const GameObject& o, const Label* label, const Image* image) {
     UiPart p;
     p.owner = &o;
     if (label && !label->text().empty()) p.title = label->text();
     gather(o, p);
+    if (!image && p.buttons.empty()) {
+      // A readout of the HUD: a timer or a counter with its caption ("Coins" and "0").
+      std::vector<std::string> all;
+      if (!p.title.empty()) all.push_back(p.title);
+      all.insert(all.end(), p.lines.begin(), p.lines.end());
+      const auto timer = std::find_if(all.begin(), all.end(), looksLikeTimer);
+      const auto number = std::find_if(all.begin(), all.end(), isNumber);
+      if (timer == all.end() && number == all.end()) return false;
+      UiPart r;
+      r.owner = &o;
+      r.kind = timer != all.end() ? UiPart::Kind::Timer : UiPart::Kind::Counter;
+      r.title = timer != all.end() ? *timer : *number;
+      for (const std::string& t : all)
+        if (t != r.title) r.caption = t;
+      out_.push_back(std::move(r));
+      return true;
+    }
     if (!image && onlyButtons(o) && inLevel_) {
       p.kind = UiPart::Kind::ButtonBar;
     } else {
@@ -160,8 +178,8 @@ class Sorter {
       else
         p.kind = UiPart::Kind::Panel;
     }
-    if (p.title.empty() && p.lines.empty() && p.buttons.empty()) return;
-    out_.push_back(std::move(p));
+    if (!(p.title.empty() && p.lines.empty() && p.buttons.empty())) out_.push_back(std::move(p));
+    return true;
   }
 
   bool inLevel_;

@@ -25,8 +25,8 @@ struct UiPart {
     Backdrop,    // a lone opaque picture: fills the screen behind everything
     Fade,        // a lone translucent picture: covers the screen
     Picture,     // a lone captioned picture: large in the centre
-    Timer,       // a lone label in the level timer's form: top centre
-    Counter,     // a lone label that is a number: top left
+    Timer,       // a label in the level timer's form, alone or in a group of labels: top centre
+    Counter,     // a lone label that is a number, or a group of labels with one: top left
     Prompt,      // any other lone label
     Notice,      // a lone picture with a label
     ActionButton,  // a lone button
@@ -42,7 +42,7 @@ struct UiPart {
   std::vector<std::string> lines;  // panels: the other labels, in scene order
   std::vector<UiButton> buttons;
   Color color{0.1f, 0.12f, 0.18f, 0.9f};  // the picture's colour
-  std::string caption;                    // pictures: their sprite's caption
+  std::string caption;                    // pictures: their sprite's caption; counters: their caption
 };
 
 // The parts in scene order. `inLevel`: the scene has a bus (a gameplay scene).

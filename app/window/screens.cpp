@@ -207,11 +207,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
       }
       case UiPart::Kind::Counter: {
-        const float size = 38 * s;
+        const float size = 34 * s;
+        const std::string line = p.caption.empty() ? p.title : p.caption + "  " + p.title;
+        const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
+        plate(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, Color{0, 0, 0, 0.5f});
         f.dl->AddCircleFilled(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(1, 0.8f, 0.15f, 1));
         f.dl->AddCircle(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(0.6f, 0.4f, 0, 1), 0, 3 * s);
-        text(fonts_.bold, size, 72 * s, counterY + 2 * s, p.title, rgba(1, 1, 1, 1));
-        counterY += 56 * s;
+        text(fonts_.bold, size, 72 * s, counterY + 24 * s - sz.y / 2, line, rgba(1, 1, 1, 1));
+        counterY += 60 * s;
         break;
       }
       case UiPart::Kind::Notice: {

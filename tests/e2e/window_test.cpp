@@ -143,6 +143,37 @@ TEST_F(WindowSession, TheFirstStopFadesWithTheFlickerThenShowsTheDoorButton) {
   EXPECT_GT(door.share(0.42, 0.86, 0.58, 0.96, buttonBlue), 0.5);
 }
 
+// The stunt start countdown: each picture large in the centre, its digit on it,
+// and the coin counter at the top left.
+struct CountdownCase {
+  const char* name;
+  const char* at;
+  const char* picture;
+  double r, g, b;  // the picture's colour
+};
+
+class StuntCountdown : public WindowSession, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(StuntCountdown, ShowsThePictureLargeInTheCentre) {
+  const CountdownCase& c = GetParam();
+  const Shot shot = play(scratch,
+                         std::string("at ") + c.at + " expect image /Canvas/CountDown " + c.picture + "\nafter 0 end\n",
+                         {"--mode", "stunt", "--level", "0"});
+  ASSERT_FALSE(shot.rgb.empty());
+  auto picture = [&](double r, double g, double b) {
+    return std::abs(r - c.r) < 0.12 && std::abs(g - c.g) < 0.12 && std::abs(b - c.b) < 0.12;
+  };
+  EXPECT_GT(shot.share(0.4, 0.32, 0.6, 0.68, picture), 0.4);  // the picture fills the centre
+  EXPECT_GT(shot.share(0.45, 0.38, 0.55, 0.62, bright), 0.1);  // with its caption in white
+  EXPECT_LT(shot.share(0, 0, 0.3, 1, picture), 0.02);          // and only there
+  EXPECT_GT(shot.share(0.01, 0.02, 0.18, 0.1, bright), 0.05);  // the coin counter's text
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, StuntCountdown,
+                         ::testing::Values(CountdownCase{"Three", "3.5", "Three", 1, 0.3, 0.2},
+                                           CountdownCase{"Go", "6.3", "Go", 0.2, 0.9, 0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The window is the same game: a scripted session traces exactly what the same
 // script traces headless, frame for frame.
 TEST_F(WindowSession, AScriptedSessionTracesWhatTheHeadlessRunTraces) {
