@@ -49,7 +49,7 @@ const char* modeScene(GameMode m) {
 
 const char* usageText() {
   return "usage:\n"
-         "  busgame play                 play in a window\n"
+         "  busgame play [options]       play in a window (busgame play --help)\n"
          "  busgame run [options]        play headless at a fixed frame rate, as fast as possible\n"
          "  busgame map --mode M --level L [--trace FILE] -o FILE.svg [--content DIR]\n"
          "                               draw a level from above (with the driven path of a\n"
