@@ -14,6 +14,7 @@ namespace {
 constexpr double kMargin = 15;
 constexpr double kMaxPixels = 1600;
 constexpr double kMaxPixelsPerMetre = 6;
+constexpr double kHugeShape = 300;  // m
 
 std::string num(double v) {
   char buf[32];
@@ -70,10 +71,19 @@ struct Bounds {
 };
 
 Bounds boundsOf(const LevelLayout& l, const DrivenPath* d) {
+  // What a driver meets sets the picture's frame. Scenery, and anything but a
+  // road wider than kHugeShape (a sea, a floor or a fail volume under a whole course),
+  // is cut off at it.
   Bounds b;
-  for (const auto* list : {&l.scenery, &l.volumes, &l.hazards, &l.solids})
-    for (const Outline& o : *list)
+  for (const Outline& o : l.roads)
+    for (Point p : o.points) b.add(p);
+  for (const auto* list : {&l.volumes, &l.hazards, &l.solids})
+    for (const Outline& o : *list) {
+      Bounds own;
+      for (Point p : o.points) own.add(p);
+      if (own.maxX - own.minX > kHugeShape || own.maxZ - own.minZ > kHugeShape) continue;
       for (Point p : o.points) b.add(p);
+    }
   for (const Marker& m : l.markers) b.add(m.at);
   for (const Spot& s : l.stops) b.add(s.at);
   for (const Spot& s : l.starts) b.add(s.at);
@@ -81,6 +91,9 @@ Bounds boundsOf(const LevelLayout& l, const DrivenPath* d) {
     for (Point p : m.points) b.add(p);
   if (d)
     for (const Pose& p : d->poses) b.add(p.at);
+  if (b.empty())
+    for (const Outline& o : l.scenery)
+      for (Point p : o.points) b.add(p);
   if (b.empty()) b.add({0, 0});
   return b;
 }
@@ -121,8 +134,11 @@ std::string volumeColour(const std::string& tag) {
 
 std::string drawMap(const LevelLayout& l, const DrivenPath* d) {
   const Bounds b = boundsOf(l, d);
-  const double x0 = b.minX - kMargin, y0 = -b.maxZ - kMargin;
-  const double w = b.maxX - b.minX + 2 * kMargin, h = b.maxZ - b.minZ + 2 * kMargin;
+  double w = b.maxX - b.minX + 2 * kMargin, h = b.maxZ - b.minZ + 2 * kMargin;
+  // A long straight course still leaves room for the legend beside it.
+  const double wantW = std::max(w, h / 3), wantH = std::max(h, w / 3);
+  const double x0 = b.minX - kMargin - (wantW - w) / 2, y0 = -b.maxZ - kMargin - (wantH - h) / 2;
+  w = wantW, h = wantH;
   const double scale = std::min(kMaxPixelsPerMetre, kMaxPixels / std::max(w, h));
   const double font = std::max(2.0, std::max(w, h) / 150);
 
