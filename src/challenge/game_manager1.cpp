@@ -193,17 +193,17 @@ Sequence GameManager1::Countdown(bool race) {
   co_await WaitRealtime(1);
 
   CountDown->gameObject().SetActive(true);
-  CountDown->sprite = Three;
+  CountDown->setSprite(Three);
   music().PlayCount();
   co_await WaitRealtime(1);
 
-  CountDown->sprite = Two;
+  CountDown->setSprite(Two);
   co_await WaitRealtime(1);
 
-  CountDown->sprite = One;
+  CountDown->setSprite(One);
   co_await WaitRealtime(1);
 
-  CountDown->sprite = Go;
+  CountDown->setSprite(Go);
   co_await WaitRealtime(1);
 
   music().StopCount();
