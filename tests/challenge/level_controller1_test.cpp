@@ -20,11 +20,11 @@ namespace bg::challengetest {
 namespace {
 
 using routetest::FieldOf;
-using LevelStart = ChallengeTest;
-using Countdown = ChallengeTest;
-using LevelTimer = ChallengeTest;
-using Ends = ChallengeTest;
-using Commands = ChallengeTest;
+using ChallengeLevelStart = ChallengeTest;
+using ChallengeCountdown = ChallengeTest;
+using ChallengeLevelTimer = ChallengeTest;
+using ChallengeEnds = ChallengeTest;
+using ChallengeCommands = ChallengeTest;
 
 std::vector<std::string> materialNames(const Ref<GameObject>& mesh) {
   std::vector<std::string> out;
@@ -32,7 +32,7 @@ std::vector<std::string> materialNames(const Ref<GameObject>& mesh) {
   return out;
 }
 
-TEST_F(LevelStart, PerKindAndBus) {
+TEST_F(ChallengeLevelStart, PerKindAndBus) {
   struct Case {
     int level;
     int bus;
@@ -95,7 +95,7 @@ TEST_F(LevelStart, PerKindAndBus) {
   }
 }
 
-TEST_F(LevelStart, OnlyLevelOneLogsStop) {
+TEST_F(ChallengeLevelStart, OnlyLevelOneLogsStop) {
   std::vector<std::string> logged;
   const LogSink old = setLogSink([&](std::string_view text, LogKind) { logged.emplace_back(text); });
   StartLevel(1);
@@ -104,7 +104,7 @@ TEST_F(LevelStart, OnlyLevelOneLogsStop) {
   EXPECT_EQ(std::count(logged.begin(), logged.end(), "Stop"), 1);
 }
 
-TEST_F(LevelStart, MissingInstructionEndsTheStartBeforeTheLevelAndBus) {
+TEST_F(ChallengeLevelStart, MissingInstructionEndsTheStartBeforeTheLevelAndBus) {
   ChallengeSceneOptions o;
   o.instructionCount = 3;
   const int faults = e.faultCount();
@@ -116,7 +116,7 @@ TEST_F(LevelStart, MissingInstructionEndsTheStartBeforeTheLevelAndBus) {
   EXPECT_FALSE(s.bus->activeSelf());
 }
 
-TEST_F(Countdown, CoinAndRaceAtTheirInstants) {
+TEST_F(ChallengeCountdown, CoinAndRaceAtTheirInstants) {
   for (const int level : {0, 4}) {
     SCOPED_TRACE("level " + std::to_string(level));
     StartLevel(level);
@@ -161,7 +161,7 @@ TEST_F(Countdown, CoinAndRaceAtTheirInstants) {
   }
 }
 
-TEST_F(Countdown, SkipPerKind) {
+TEST_F(ChallengeCountdown, SkipPerKind) {
   struct Case {
     int level;
     int minutes, seconds;
@@ -185,7 +185,7 @@ TEST_F(Countdown, SkipPerKind) {
   }
 }
 
-TEST_F(Countdown, StandsFastThroughPause) {
+TEST_F(ChallengeCountdown, StandsFastThroughPause) {
   StartLevel(3);
   GameManager1& gm = s.controller();
   Skip();
@@ -207,7 +207,7 @@ TEST_F(Countdown, StandsFastThroughPause) {
   EXPECT_EQ(gm.m_timerLabel->text(), "0 1 : 2 4");
 }
 
-TEST_F(LevelTimer, FirstRunningFrameAndRunOutFrame) {
+TEST_F(ChallengeLevelTimer, FirstRunningFrameAndRunOutFrame) {
   struct Case {
     int level;
     const char* first;
@@ -240,7 +240,7 @@ TEST_F(LevelTimer, FirstRunningFrameAndRunOutFrame) {
   }
 }
 
-TEST_F(LevelTimer, RaceAndPassengerLevelsNeverCount) {
+TEST_F(ChallengeLevelTimer, RaceAndPassengerLevelsNeverCount) {
   for (const int level : {1, 2}) {
     StartLevel(level);
     GameManager1::m_startTimer = true;  // even with the flag left on
@@ -257,7 +257,7 @@ TEST_F(LevelTimer, RaceAndPassengerLevelsNeverCount) {
 int32_t Cash() { return progressStore().GetInt("Cash"); }
 int32_t Unlocked() { return progressStore().GetInt("LevelsUnlocked1"); }
 
-TEST_F(Ends, RewardByKindAndTheUnlockRule) {
+TEST_F(ChallengeEnds, RewardByKindAndTheUnlockRule) {
   struct Case {
     int level;
     int unlocked;    // before
@@ -281,7 +281,7 @@ TEST_F(Ends, RewardByKindAndTheUnlockRule) {
   }
 }
 
-TEST_F(Ends, CashIsHeldAtTheTopAndLevelsOutsideTheModePayNothing) {
+TEST_F(ChallengeEnds, CashIsHeldAtTheTopAndLevelsOutsideTheModePayNothing) {
   progressStore().SetInt("Cash", 2147483000);
   StartLevel(1);
   s.gm->LevelComp();
@@ -295,7 +295,7 @@ TEST_F(Ends, CashIsHeldAtTheTopAndLevelsOutsideTheModePayNothing) {
   EXPECT_TRUE(Shown(s.gm->LevelCompeletePanal));
 }
 
-TEST_F(Ends, GuardsInEveryOrder) {
+TEST_F(ChallengeEnds, GuardsInEveryOrder) {
   // Completed, then failed: the failure only pauses the sound.
   StartLevel(1);
   s.gm->LevelComp();
@@ -330,7 +330,7 @@ TEST_F(Ends, GuardsInEveryOrder) {
   EXPECT_EQ(Cash(), 10000);
 }
 
-TEST_F(Commands, WordsInTheirOrder) {
+TEST_F(ChallengeCommands, WordsInTheirOrder) {
   StartLevel(2);
   GameManager1& gm = s.controller();
   Step([&] { gm.GameMangerUIFunc("Pause"); });
