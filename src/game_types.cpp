@@ -14,6 +14,7 @@ void registerGameTypes() {
   registerChallengeTypes();
   registerActorTypes();
   registerSoundTypes();
+  registerStuntTypes();
   registerFrontendTypes();
 }
 

@@ -10,6 +10,7 @@ void registerRouteTypes();
 void registerChallengeTypes();
 void registerActorTypes();
 void registerSoundTypes();
+void registerStuntTypes();
 void registerFrontendTypes();
 
 // Connects the vehicle's engine start/stop reports to the game.
