@@ -45,7 +45,12 @@ void InitialiseProgressStore(const List<Ref<GameObject>>& CarSel, const List<Ref
 // raises it by one. Returns whether it did.
 bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel);
 
-// Adds `amount` to "Cash" (read, add, write).
+// `value` + `amount`, held at the largest (or smallest) 32-bit value instead
+// of wrapping round: cash that passes the top stays at the top.
+int32_t SaturatingAdd(int32_t value, int32_t amount);
+
+// Adds `amount` to "Cash" (read, add, write), saturating as above. Every
+// level controller pays its reward through this.
 void AddCash(int32_t amount);
 
 // A purchase: when "Cash" is at least `price`, writes 1 to the ownership key,

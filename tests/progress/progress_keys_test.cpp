@@ -97,9 +97,8 @@ TEST_F(ProgressKeys, CashAndPurchase) {
   EXPECT_EQ(store().GetInt("Bus2IsUnLock"), 1);
 }
 
-TEST(SelectionValues, AreStaticsOfTheMenu) {
+TEST_F(ProgressKeys, SelectionValuesAreStaticsOfTheMenu) {
   MenuManager::Level_num1 = 3;
-  Engine e;
   GameObject& menu = e.createObject("Menu");
   menu.addComponent<MenuManager>();
   e.frame(1.0 / 60);
