@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,6 +96,31 @@ TEST_F(ProgressKeys, CashAndPurchase) {
   EXPECT_FALSE(store().Dirty());  // a purchase is saved at once
   Relaunch();
   EXPECT_EQ(store().GetInt("Bus2IsUnLock"), 1);
+}
+
+TEST(SaturatingAdd, HoldsAtTheEndsOf32Bits) {
+  struct Case {
+    int32_t value, amount, sum;
+  };
+  const Case cases[] = {{5000, 5000, 10000},
+                        {2147483000, 5000, INT32_MAX},
+                        {INT32_MAX, 1, INT32_MAX},
+                        {INT32_MAX - 1, 1, INT32_MAX},
+                        {-100, 50, -50},
+                        {INT32_MIN, -1, INT32_MIN},
+                        {INT32_MAX, INT32_MIN, -1}};
+  for (const Case& c : cases) EXPECT_EQ(SaturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+}
+
+TEST_F(ProgressKeys, CashSaturatesAtTheTopForRewardsAndPurchases) {
+  store().SetInt("Cash", INT32_MAX - 10);
+  AddCash(5000);
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
+  AddCash(5000);
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
+  // A price written below 0 pays out, and saturates like a reward.
+  EXPECT_TRUE(BuyBus("Bus9", -20));
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
 }
 
 TEST_F(ProgressKeys, SelectionValuesAreStaticsOfTheMenu) {
