@@ -28,11 +28,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "menu.json")
 
-# The showroom buses: (object name, price, body material). The route list's
-# colours follow the route scene's skins, bus index for bus index.
+# The showroom buses: (object name, price, body material). Their colours follow
+# the gameplay scenes' skins, bus index for bus index (the second list's those
+# of the stunt scene).
 ROUTE_BUSES = [("Bus0", 0, "BusYellow"), ("Bus1", 10000, "BusRed"),
                ("Bus2", 20000, "BusBlue"), ("Bus3", 35000, "BusGreen")]
-COACHES = [("Coach0", 0, "MenuCoachWhite"), ("Coach1", 8000, "MenuCoachOrange"),
+COACHES = [("Coach0", 0, "MenuCoachOrange"), ("Coach1", 8000, "MenuCoachPurple"),
            ("Coach2", 16000, "MenuCoachTeal")]
 
 SPACING = 8.0          # between neighbouring buses (and so their camera points), m

@@ -45,9 +45,14 @@ bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel) {
   return true;
 }
 
-int32_t SaturatingAdd(int32_t value, int32_t amount) { return saturate32(int64_t{value} + amount); }
+int32_t SaturatingAdd(int32_t value, int64_t amount) {
+  // Any amount this large saturates the purse anyway; clamping it first keeps
+  // the 64-bit sum itself from overflowing.
+  const int64_t limit = int64_t{1} << 40;
+  return saturate32(int64_t{value} + std::clamp(amount, -limit, limit));
+}
 
-void AddCash(int32_t amount) {
+void AddCash(int64_t amount) {
   Store& store = progressStore();
   store.SetInt(kCash, SaturatingAdd(store.GetInt(kCash), amount));
 }

@@ -46,7 +46,7 @@ void expectCleanRun(const ScenarioRun& r) {
   for (const auto& f : eventsOf(r.events, "fault")) ADD_FAILURE() << f.dump();
 }
 
-TEST(MenuFlow, FromTheLoaderThroughTheShowroomIntoARouteLevel) {
+TEST(E2EMenuFlow, FromTheLoaderThroughTheShowroomIntoARouteLevel) {
   const Scratch s;
   const ScenarioRun r = runFromLoader(s, "menu_to_route_level.script", R"({"Cash": 12000, "LevelsUnlocked": 3})",
                               {"--max-time", "40"});
@@ -67,7 +67,7 @@ TEST(MenuFlow, FromTheLoaderThroughTheShowroomIntoARouteLevel) {
   EXPECT_NEAR(loaded - pressed, 6.0 + 1.0 / 60, 1e-3);
 }
 
-TEST(MenuFlow, ARouteWinLeftWithNextOpensTheRouteLevelPanelWithTheNextLevelOpen) {
+TEST(E2EMenuFlow, ARouteWinLeftWithNextOpensTheRouteLevelPanelWithTheNextLevelOpen) {
   const Scratch s;
   const ScenarioRun r = runFromLoader(s, "route_win_next.script", "", {"--bot", "--max-time", "300"});
   expectCleanRun(r);

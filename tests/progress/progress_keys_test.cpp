@@ -100,7 +100,9 @@ TEST_F(ProgressKeys, CashAndPurchase) {
 
 TEST(SaturatingAdd, HoldsAtTheEndsOf32Bits) {
   struct Case {
-    int32_t value, amount, sum;
+    int32_t value;
+    int64_t amount;
+    int32_t sum;
   };
   const Case cases[] = {{5000, 5000, 10000},
                         {2147483000, 5000, INT32_MAX},
@@ -108,7 +110,10 @@ TEST(SaturatingAdd, HoldsAtTheEndsOf32Bits) {
                         {INT32_MAX - 1, 1, INT32_MAX},
                         {-100, 50, -50},
                         {INT32_MIN, -1, INT32_MIN},
-                        {INT32_MAX, INT32_MIN, -1}};
+                        {INT32_MAX, INT32_MIN, -1},
+                        {0, int64_t{2} * INT32_MAX, INT32_MAX},  // twice a huge coin count
+                        {5, INT64_MAX, INT32_MAX},
+                        {5, INT64_MIN, INT32_MIN}};
   for (const Case& c : cases) EXPECT_EQ(SaturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
 }
 
