@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bot/bot.h"
+#include "bot/campaign.h"
 #include "console.h"
 #include "game_types.h"
 #include "level_watch.h"
@@ -130,12 +131,21 @@ class ScopedSystem {
   System* system_;
 };
 
-std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall) {
+// The campaign's result: completed when every level of every mode it could
+// play is complete, failed when it gave up, none when the time ran out first.
+const char* campaignResult(const Campaign& c) {
+  if (c.allComplete()) return "completed";
+  return c.gaveUp() ? "failed" : "none";
+}
+
+std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall,
+                        const Campaign* campaign) {
   const Time& t = engine.time();
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu wall=%.3f speedup=%.1f",
-                resultName(result), o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
+                campaign ? campaignResult(*campaign) : resultName(result),
+                campaign ? "campaign" : o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
                 t.unscaledTime, static_cast<unsigned long long>(t.frameCount), wall,
                 t.unscaledTime / std::max(wall, 1e-6));
   return buf;
@@ -197,7 +207,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
 
   StoreFlusher flusher;
   ScriptRunner runner(engine, std::move(script), console, gameLog);
-  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
+  std::unique_ptr<Campaign> campaign =
+      o.campaign() ? std::make_unique<Campaign>([&console](const std::string& line) { console.report(line); }) : nullptr;
+  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine, campaign.get()) : nullptr;
   LevelWatch watch(engine);
   std::unique_ptr<PoseTrace> poses = o.tracePoses ? std::make_unique<PoseTrace>(engine) : nullptr;
   // Script lines act before the bot in the input step, so a script can
@@ -231,6 +243,8 @@ int runHeadless(const RunOptions& o, FrameView* view) {
 
   runner.finish();
   if (status == kRunOk && runner.failures() > 0) status = kRunExpectationFailed;
+  // The summary reads the store, so it is made before the store closes.
+  const std::string summary = summaryLine(o, engine, watch.result(), wall, campaign.get());
   store.onWrite = nullptr;
   closeProgressStore();
   if (trace) {
@@ -240,7 +254,7 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       if (status == kRunOk) status = kRunBadInput;
     }
   }
-  console.summary(summaryLine(o, engine, watch.result(), wall));
+  console.summary(summary);
   return status;
 }
 

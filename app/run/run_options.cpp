@@ -63,13 +63,15 @@ const char* usageText() {
          "                               would, then load that mode's scene\n"
          "                               (default: start at build index 0)\n"
          "  --script FILE                run the scenario script FILE\n"
-         "  --bot                        let the bot driver play\n"
+         "  --bot                        let the bot driver play; without --mode or --script\n"
+         "                               it plays the whole game through the menu (the campaign)\n"
          "  --trace FILE|-               write the trace (JSON Lines) to FILE or standard output\n"
          "  --trace-poses                add the bus's pose to the trace every 0.25 s of game time\n"
          "  --data-dir DIR               keep the progress store in DIR\n"
          "  --seed N                     seed of the random generator (default 0)\n"
          "  --fps F                      fixed real frame rate (default 60)\n"
-         "  --max-time S                 run length in seconds of real time (default 900)\n"
+         "  --max-time S                 run length in seconds of real time (default 900;\n"
+         "                               a campaign: 21600)\n"
          "  --quiet                      print only errors and the summary\n"
          "  --content DIR                the content directory (default: the game's content)\n"
          "\n"
@@ -80,7 +82,7 @@ const char* usageText() {
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
   RunOptions o;
   std::set<std::string> seen;
-  bool levelGiven = false, busGiven = false;
+  bool levelGiven = false, busGiven = false, maxTimeGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
@@ -151,6 +153,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       if (o.fps > 10000) throw UsageError("--fps must be at most 10000");
     } else if (name == "--max-time") {
       o.maxTime = positive(value());
+      maxTimeGiven = true;
     } else if (name == "--quiet") {
       flag();
       o.quiet = true;
@@ -165,6 +168,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   if (!o.mode && levelGiven) throw UsageError("--level needs --mode");
   if (!o.mode && busGiven) throw UsageError("--bus needs --mode");
   if (o.tracePoses && !o.trace) throw UsageError("--trace-poses needs --trace");
+  if (o.campaign() && !maxTimeGiven) o.maxTime = kCampaignMaxTime;
   return o;
 }
 
