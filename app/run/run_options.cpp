@@ -67,6 +67,7 @@ const char* usageText() {
          "                               it plays the whole game through the menu (the campaign)\n"
          "  --trace FILE|-               write the trace (JSON Lines) to FILE or standard output\n"
          "  --trace-poses                add the bus's pose to the trace every 0.25 s of game time\n"
+         "  --record FILE                write what the player did as a script that --script replays\n"
          "  --data-dir DIR               keep the progress store in DIR\n"
          "  --seed N                     seed of the random generator (default 0)\n"
          "  --fps F                      fixed real frame rate (default 60)\n"
@@ -140,6 +141,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       o.bot = true;
     } else if (name == "--trace") {
       o.trace = nonEmpty(value());
+    } else if (name == "--record") {
+      o.record = nonEmpty(value());
     } else if (name == "--trace-poses") {
       flag();
       o.tracePoses = true;

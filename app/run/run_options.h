@@ -20,6 +20,7 @@ struct RunOptions {
   bool bot = false;
   std::optional<std::string> trace;  // a file, or "-" for standard output
   bool tracePoses = false;           // with trace: the bus's pose every 0.25 s of game time
+  std::optional<std::filesystem::path> record;  // write what the player did as a script
   std::optional<std::filesystem::path> dataDir;
   uint64_t seed = 0;
   double fps = 60;
