@@ -1,5 +1,7 @@
 // The bot driver plays route levels through the built executable: it wins
-// every level of the game's route scene with every bus, the store then holds
+// every level of the game's route scene with every bus, respecting its
+// hazards (it never touches a traffic car, a crate or a rock after the first
+// pick-up, where each would show a passenger reaction), the store then holds
 // what the wins pay, and on a small scene of its own it meets each situation it
 // must handle (corners, a pick-up with the door button, the pump with the
 // engine stopped, a rock on the road, traffic crossing, a U-turn into the
@@ -68,10 +70,25 @@ struct LevelAndBus {
 
 class BotWinsRouteLevel : public ::testing::TestWithParam<LevelAndBus> {};
 
-TEST_P(BotWinsRouteLevel, InsideTheCountdown) {
+// Passenger reactions shown in a trace (the game's scene keeps them under
+// /Canvas/Reactions, the bot's own under /Reactions): each one is something
+// the bus touched.
+std::vector<nlohmann::json> reactionsShown(const std::vector<nlohmann::json>& events) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : eventsOf(events, "active")) {
+    const std::string obj = e["obj"];
+    if (e["on"] == true && (obj.rfind("/Reactions/", 0) == 0 || obj.rfind("/Canvas/Reactions/", 0) == 0))
+      out.push_back(e);
+  }
+  return out;
+}
+
+TEST_P(BotWinsRouteLevel, InsideTheCountdownTouchingNoHazard) {
   const auto [level, bus] = GetParam();
   const Scratch s;
-  const RunResult r = runBusgame(botArgs(level, bus, s.path("data")));
+  auto args = botArgs(level, bus, s.path("data"));
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
   const Summary sum = summaryOf(r);
   EXPECT_EQ(sum.result, "completed") << describe(r);
@@ -83,6 +100,9 @@ TEST_P(BotWinsRouteLevel, InsideTheCountdown) {
   const nlohmann::json store = storeOf(s.path("data"));
   EXPECT_EQ(store.value("Cash", 0), 5000) << store.dump();
   EXPECT_EQ(store.value("LevelsUnlocked", 0), level == 0 ? 1 : 0) << store.dump();
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  for (const auto& e : reactionsShown(events)) ADD_FAILURE() << "the bus touched something: " << e.dump();
+  for (const auto& e : eventsOf(events, "fault")) ADD_FAILURE() << e.dump();
 }
 
 std::vector<LevelAndBus> everyLevelAndBus() {
@@ -138,10 +158,9 @@ TEST_P(BotMeets, Situation) {
   // was touched) and no passenger reaction either (no traffic was touched).
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
   EXPECT_TRUE(eventsOf(events, "fault").empty());
-  for (const auto& e : eventsOf(events, "active")) {
+  for (const auto& e : eventsOf(events, "active"))
     EXPECT_FALSE(e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) << e.dump();
-    EXPECT_NE(e["obj"].get<std::string>().rfind("/Reactions/", 0), 0u) << e.dump();
-  }
+  EXPECT_TRUE(reactionsShown(events).empty());
 }
 
 // Level numbers of tests/data/bot/content/scenes/route.json.
