@@ -103,7 +103,7 @@ void RouteDriver::noteWait(const bot::BusView& bus) {
   }
   // A moment's let-up is the same wait.
   if (wait_.kind == W::None || now - wait_.lastHeld < 0.5) return;
-  if (debug_)
+  if (debug_ && wait_.lastHeld - wait_.since > 0.1)  // not a one-frame glance
     std::fprintf(stderr, "bot waited %.1f s at rest (held back %.1f s) for %s at (%.1f,%.1f), t=%.2f\n",
                  wait_.atRest, wait_.lastHeld - wait_.since, wait_.kind == W::Traffic ? "traffic" : "falling rocks",
                  wait_.where.x, wait_.where.z, wait_.since);

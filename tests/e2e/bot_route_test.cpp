@@ -5,8 +5,9 @@
 // what the wins pay, and on a small scene of its own it meets each situation it
 // must handle (corners, a pick-up with the door button, the pump with the
 // engine stopped, a rock on the road, traffic crossing, a U-turn into the
-// finish, markers too sharp to take at once, and a road blocked by hazards,
-// where it must wait rather than touch them).
+// finish, markers too sharp to take at once, a road blocked by hazards,
+// where it must wait rather than touch them, and rocks coming down ahead,
+// which it must wait for).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Situation{3, "RockTrafficAndUTurnIntoTheFinish", "completed", "120"},
                       Situation{4, "RoadBlockedByHazardsWaitsInFront", "none", "40"},
                       Situation{5, "MarkerBehindTurnsRoundForIt", "completed", "150"},
-                      Situation{6, "MarkerPassedByGoesRoundAndComesBack", "completed", "150"}),
+                      Situation{6, "MarkerPassedByGoesRoundAndComesBack", "completed", "150"},
+                      Situation{7, "RocksComingDownWaitsThenSteersRound", "completed", "120"}),
     [](const ::testing::TestParamInfo<Situation>& p) { return std::string(p.param.name); });
 
 TEST(BotActsLikeAPlayer, PressesEachButtonItNeedsOnceAndStopsTheEngineAtThePump) {
