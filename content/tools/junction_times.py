@@ -21,6 +21,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no cache files next to the content
 sys.path.insert(0, HERE)
 import route_levels as rl  # noqa: E402
 
