@@ -293,8 +293,11 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
   const Blocking b = firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now);
   if (b.hazard) {
     d_.hazard = b.hazard->id;
-    d_.waiting = Decision::Wait::Traffic;
-    wanted = std::min(wanted, std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f)));
+    const float w = std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f));
+    if (w < wanted) {
+      d_.waiting = Decision::Wait::Traffic;
+      wanted = w;
+    }
   }
 
   // Something coming down on the way ahead, or about to: stop short of it until it lies still.
