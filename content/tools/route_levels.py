@@ -116,7 +116,7 @@ LEVELS = [
         legs=[100, "L", 110, "R", 90, "R", 100], end="Drop",
         pick=(0, 50, 2), gates="OPEN"),
     dict(  # 3
-        instruction="Watch the traffic on the side street and keep off the barriers. Pick up and drop off your passengers.",
+        instruction="Watch for the car crossing at the junction and keep off the barriers. Pick up and drop off your passengers.",
         legs=[130, "R", 120, "R", 80, "L", 120], end="Drop",
         pick=(0, 80, 3), drop_gate="OPEN1",
         traffic=[dict(leg=1, at=60, meet=51.3)], barriers=[(1, 30, -1), (1, 95, 1), (3, 50, 1)],
@@ -127,7 +127,7 @@ LEVELS = [
         pick=(0, 75, 2), drop_gate="OPEN2",
         rocks=[(1, 50)]),
     dict(  # 5
-        instruction="Busy streets: pick up four passengers and drop them off. Keep clear of the barriers.",
+        instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction and keep clear of the barriers.",
         legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
         pick=(0, 60, 4), drop_gate="OPEN3",
         traffic=[dict(leg=2, at=75, meet=58.9)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
@@ -146,7 +146,7 @@ LEVELS = [
         pick=(0, 60, 2), pick1=(2, 80, 2),
         traffic=[dict(leg=1, at=60, meet=47.4)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
     dict(  # 9
-        instruction="Last run: pick up the passengers and bring them safely to the finish line.",
+        instruction="Last run: pick up the passengers and bring them safely to the finish line. Mind the falling rocks!",
         legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",
         pick=(1, 60, 3), rocks=[(3, 40)], straight=[(0, 50)]),
 ]
