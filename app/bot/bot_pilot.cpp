@@ -290,7 +290,8 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
   const float stopping = bus.speed * bus.speed / (2 * s_.brakeAccel);
   const float corridor = bus.halfLength + std::max(12.0f, stopping + 8);
   const Flat dir = unit(target - bus.position);
-  const Blocking b = firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now);
+  const Blocking b = s_.waitForTraffic ? firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now)
+                                       : Blocking{};
   if (b.hazard) {
     d_.hazard = b.hazard->id;
     const float w = std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f));

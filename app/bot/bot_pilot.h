@@ -41,6 +41,7 @@ struct PilotSettings {
   float fallMargin = 2;       // extra width each side watched for falling things, which may bounce
   float sprungRadius = 15;    // a thing hanging overhead this near one that moves may come down too
   float fallGap = 8;          // the front stops this far short of falling things
+  bool waitForTraffic = true; // off: drive on into crossing traffic (to check the junctions' timing)
 };
 
 class Pilot {

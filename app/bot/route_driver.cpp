@@ -21,10 +21,21 @@ bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
 }
 }  // namespace
 
-RouteDriver::RouteDriver(Engine& engine) : engine_(engine), view_(engine) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
+namespace {
+bool envFlag(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && *v != '0';
 }
+
+bot::PilotSettings settingsFromEnvironment() {
+  bot::PilotSettings s;
+  s.waitForTraffic = !envFlag("BUSGAME_BOT_CARELESS");
+  return s;
+}
+}  // namespace
+
+RouteDriver::RouteDriver(Engine& engine)
+    : engine_(engine), view_(engine), pilot_(settingsFromEnvironment()), debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
 
 void RouteDriver::sceneLoaded() {
   view_.forget();

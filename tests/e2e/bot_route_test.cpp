@@ -10,6 +10,7 @@
 // which it must wait for).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -117,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(AllForty, BotWinsRouteLevel, ::testing::ValuesIn(everyL
                          [](const ::testing::TestParamInfo<LevelAndBus>& p) {
                            return "Level" + std::to_string(p.param.level) + "Bus" + std::to_string(p.param.bus);
                          });
+
+// The junctions are timed to meet a bus driving the route: the bot told not
+// to wait for traffic runs into each level's crossing car, which its reaction
+// stops. (The forty runs above show the careful bot never does.)
+class CarelessBotMeetsTheCar : public ::testing::TestWithParam<int> {};
+
+TEST_P(CarelessBotMeetsTheCar, AtTheJunction) {
+  const int level = GetParam();
+  const Scratch s;
+  auto args = botArgs(level, 0, s.path("data"), "75");
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  setenv("BUSGAME_BOT_CARELESS", "1", 1);
+  const RunResult r = runBusgame(args);
+  unsetenv("BUSGAME_BOT_CARELESS");
+  ASSERT_EQ(r.status, 0) << describe(r);
+  const std::string car = "/Levels/Level" + std::to_string(level) + "/Hazards/Traffic0/Car";
+  int stops = 0;
+  for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "mover"))
+    if (e["obj"] == car && e["op"] == "pause") ++stops;
+  EXPECT_GE(stops, 1) << "the bus never met the car at the junction";
+}
+
+INSTANTIATE_TEST_SUITE_P(JunctionLevels, CarelessBotMeetsTheCar, ::testing::Values(3, 5, 8),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 TEST(BotRouteProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
   const Scratch s;
