@@ -97,6 +97,12 @@ class View {
   bool pressSkip();
   bool pressEngine();
   bool pressDoor();
+  // A press of the first button on screen that calls `function` with
+  // `argument` (any argument when empty), on `under` or below it.
+  bool pressButton(const std::string& function, const std::string& argument, const GameObject* under);
+  // Counts a vehicle the scene's own traffic list does not hold (a race
+  // opponent) among the moving hazards.
+  void addVehicle(const Ref<GameObject>& vehicle);
 
  private:
   struct HazardSource {
@@ -107,6 +113,7 @@ class View {
     bool loose = false;
   };
   void collect();
+  void addHazard(GameObject& o, bool traffic, bool loose = false);
   Button* visibleButton(const std::string& function, const std::string& argument, const GameObject* under);
 
   Engine& engine_;
