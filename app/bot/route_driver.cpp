@@ -19,14 +19,13 @@ bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
   const float n = std::hypot(d.x, d.z);
   return n < 1 ? fallback : bot::Flat{d.x / n, d.z / n};
 }
-}  // namespace
 
-namespace {
 bool envFlag(const char* name) {
   const char* v = std::getenv(name);
   return v && *v && *v != '0';
 }
 
+// BUSGAME_BOT_CARELESS: drive on into crossing traffic (the tests check the junctions' timing with it).
 bot::PilotSettings settingsFromEnvironment() {
   bot::PilotSettings s;
   s.waitForTraffic = !envFlag("BUSGAME_BOT_CARELESS");
