@@ -1,7 +1,6 @@
 #include "challenge/game_manager1.h"
 
 #include <cmath>
-#include <limits>
 
 #include "challenge/check_point_manager1.h"
 #include "game/bus_hold.h"
@@ -39,16 +38,6 @@ CoinTimer coinTimerOf(int32_t level) {
 }
 
 AudioManagerBG& music() { return *AudioManagerBG::instance1234; }
-
-// "Cash" plus `amount`, held at the largest 32-bit value rather than wrapping
-// round to a negative purse.
-void AddCashSaturating(int32_t amount) {
-  Store& store = progressStore();
-  const int64_t sum = int64_t{store.GetInt(kCash)} + amount;
-  const int64_t top = std::numeric_limits<int32_t>::max();
-  const int64_t bottom = std::numeric_limits<int32_t>::min();
-  store.SetInt(kCash, static_cast<int32_t>(sum > top ? top : sum < bottom ? bottom : sum));
-}
 
 void setMaterialsOf(const Ref<GameObject>& mesh, const List<AssetRef<Material>>& list) {
   mesh->GetComponent<Renderer>()->setMaterials(list);
@@ -226,13 +215,12 @@ void GameManager1::LevelComp() {
   if (isFail) return;
   switch (ChallengeKindOf(MenuManager::Level_num1)) {
     case ChallengeKind::Coins: {
-      const int64_t reward = 2 * int64_t{CheckPointManager1::coins};
-      AddCashSaturating(static_cast<int32_t>(std::min<int64_t>(reward, std::numeric_limits<int32_t>::max())));
+      AddCash(2 * int64_t{CheckPointManager1::coins});
       break;
     }
     case ChallengeKind::Race:
     case ChallengeKind::Passengers:
-      AddCashSaturating(kChallengeReward);
+      AddCash(kChallengeReward);
       break;
     case ChallengeKind::None:
       break;  // no reward for a level the mode does not offer; the purse is kept
