@@ -15,6 +15,7 @@ void registerGameTypes() {
   registerSoundTypes();
   registerStuntTypes();
   registerFrontendTypes();
+  registerEffectTypes();
 }
 
 }  // namespace bg

@@ -21,7 +21,7 @@
 #include "player_input.h"
 #include "scene_view.h"
 #include "screenshot.h"
-#include "tone_audio.h"
+#include "audio/scene_audio.h"
 #include "ui_panels.h"
 
 namespace bg {
@@ -87,7 +87,7 @@ int play(Engine& engine, const window::PlayOptions& options) {
   } catch (const std::runtime_error& e) {
     throw window::WindowError(e.what());  // a driver without what OpenGL 3.3 promises
   }
-  window::ToneAudio audio(options.muted);
+  window::SceneAudio audio(options.muted);
   window::Controls controls;
   window::UiPanels panels;
   window::PlayerInput player;

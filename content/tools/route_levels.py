@@ -712,7 +712,8 @@ def scene(levels):
         {"name": "BusController"},
         {"name": "MainDRVcam", "position": [0, 6, -14],
          "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5},
+                        {"type": "Vintage"}]},
         game_manager(levels),
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},

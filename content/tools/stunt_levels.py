@@ -592,7 +592,8 @@ def scene(courses):
         {"name": "BusController"},
         {"name": "MainDRVcam", "position": [0, 6, -14],
          "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 16, "height": 6}]},
+                        {"type": "DrivingCamera", "target": "/Bus", "distance": 16, "height": 6},
+                        {"type": "Vintage"}]},
         game_manager(courses),
         {"name": "Music", "components": [
             {"type": "AudioSource"},
