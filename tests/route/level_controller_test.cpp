@@ -9,7 +9,7 @@
 #include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "route/timer_label.h"
+#include "game/timer_label.h"
 #include "route_fields.h"
 #include "route_scene.h"
 
