@@ -719,7 +719,8 @@ def scene(levels):
         {"name": "BusController"},
         {"name": "MainDRVcam", "position": [0, 6, -14],
          "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5},
+                        {"type": "Vintage"}]},
         game_manager(levels),
         # The music source is the level's main sound: it plays whenever a level is driven.
         {"name": "Music", "components": [
