@@ -22,7 +22,8 @@ namespace {
 // looks at; things further off, or too big to cast a useful shadow (ground,
 // roads, hills), are left out of the shadow pass, which keeps it cheap.
 constexpr int kShadowSize = 1024;
-constexpr float kShadowSpan = 90, kShadowCasterLimit = 40;
+constexpr float kViewScale = 0.6f;
+constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -165,16 +166,18 @@ void main() {}
 // The sky: a gradient from the horizon up to the zenith, the ground's haze
 // below, and the sun's disc and glow.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -182,9 +185,7 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 c = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
@@ -385,12 +386,10 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   drawShadows(eyePos + eye.forward() * (kShadowSpan * 0.35f), sky.toSun, lightMatrix);
 
   const std::vector<ImageEffect*> effects = EffectPass::effectsOn(*camera);
-  if (effects.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-  } else {
-    effects_->bindSceneTarget(width, height);
-  }
+  // The software renderer pays for every pixel shaded: the view is drawn at a
+  // reduced size and scaled up on its way through the effects to the window.
+  effects_->bindSceneTarget(std::max(1, static_cast<int>(width * kViewScale)),
+                            std::max(1, static_cast<int>(height * kViewScale)), width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -424,8 +423,27 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glUniform1i(uniform(program_, "uShadow"), 0);
 
+  // Only what the camera can see is drawn: each part's bounding sphere against
+  // the view's planes, and small parts not at all once fog has nearly hidden them.
+  glm::vec4 planes[6];
+  const glm::mat4 t = glm::transpose(viewProjection);
+  for (int i = 0; i < 3; ++i) {
+    planes[2 * i] = t[3] + t[i];
+    planes[2 * i + 1] = t[3] - t[i];
+  }
+  const float smallFar = 3.0f / std::max(sky.fogDensity, 1e-4f);
+  auto visible = [&](const Part& p) {
+    const glm::vec3 c(p.model[3]);
+    const float radius =
+        0.5f * std::sqrt(glm::dot(glm::vec3(p.model[0]), glm::vec3(p.model[0])) + glm::dot(glm::vec3(p.model[1]), glm::vec3(p.model[1])) +
+                         glm::dot(glm::vec3(p.model[2]), glm::vec3(p.model[2])));
+    for (const glm::vec4& pl : planes)
+      if (glm::dot(glm::vec3(pl), c) + pl.w < -radius * glm::length(glm::vec3(pl))) return false;
+    return radius > 4 || glm::length(c - eyePos) < smallFar;
+  };
   std::vector<const Part*> opaque, clear;
-  for (const Part& p : parts_) (p.color.a < 0.99f ? clear : opaque).push_back(&p);
+  for (const Part& p : parts_)
+    if (visible(p)) (p.color.a < 0.99f ? clear : opaque).push_back(&p);
   drawParts(opaque);
   // See-through parts last, furthest first, blended over what is behind them.
   std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) {
@@ -440,7 +458,7 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
 
-  if (!effects.empty()) effects_->apply(effects);
+  effects_->apply(effects);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
 }

@@ -135,7 +135,9 @@ void EffectPass::resize(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void EffectPass::bindSceneTarget(int width, int height) {
+void EffectPass::bindSceneTarget(int width, int height, int windowWidth, int windowHeight) {
+  windowWidth_ = windowWidth;
+  windowHeight_ = windowHeight;
   resize(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, targets_[0].fbo);
   glViewport(0, 0, width, height);
@@ -144,6 +146,7 @@ void EffectPass::bindSceneTarget(int width, int height) {
 void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
   // Images 1 and 2 are the two offscreen pictures, 0 the window.
   unsigned source = 1;
+  if (effects.empty()) copy(RenderImage{1, width_, height_}, RenderImage{0, windowWidth_, windowHeight_});
   for (size_t i = 0; i < effects.size(); ++i) {
     const unsigned destination = i + 1 == effects.size() ? 0 : (source == 1 ? 2 : 1);
     effects[i]->engine().guard(*effects[i], [&] {
@@ -152,7 +155,7 @@ void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
     source = destination;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
+  glViewport(0, 0, windowWidth_, windowHeight_);
 }
 
 unsigned EffectPass::texture(const RenderImage& image) const {
@@ -160,8 +163,12 @@ unsigned EffectPass::texture(const RenderImage& image) const {
 }
 
 void EffectPass::bindDestination(const RenderImage& destination) {
-  glBindFramebuffer(GL_FRAMEBUFFER, destination.id == 1 || destination.id == 2 ? targets_[destination.id - 1].fbo : 0);
-  glViewport(0, 0, width_, height_);
+  const bool window = destination.id != 1 && destination.id != 2;
+  glBindFramebuffer(GL_FRAMEBUFFER, window ? 0 : targets_[destination.id - 1].fbo);
+  if (window)
+    glViewport(0, 0, windowWidth_, windowHeight_);
+  else
+    glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

@@ -30,9 +30,10 @@ class EffectPass : public ImageBlitter {
 
   // The image effects on the camera's object that are on now, in component order.
   static std::vector<ImageEffect*> effectsOn(const Camera& camera);
-  // Binds the offscreen picture the scene is drawn into (made or resized to
-  // width x height with a depth buffer).
-  void bindSceneTarget(int width, int height);
+  // Binds the offscreen picture the scene is drawn into (width x height with a
+  // depth buffer); the window is windowWidth x windowHeight, and the last
+  // step scales the picture up to it.
+  void bindSceneTarget(int width, int height, int windowWidth, int windowHeight);
   // Runs the effects over the scene's picture; the last writes the window.
   void apply(const std::vector<ImageEffect*>& effects);
 
@@ -50,7 +51,7 @@ class EffectPass : public ImageBlitter {
   unsigned programFor(const Shader& shader);
 
   Target targets_[2];
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0, windowWidth_ = 0, windowHeight_ = 0;
   unsigned copyProgram_ = 0, vao_ = 0;
   std::map<const Shader*, unsigned> programs_;
   ImageBlitter* previous_ = nullptr;
