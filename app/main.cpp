@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "map/map_command.h"
 #include "run/headless_run.h"
 #include "run/run_options.h"
+#include "window/play_options.h"
 #ifdef BUSGAME_HAVE_WINDOW
 #include "window/window_main.h"
 #endif
@@ -19,7 +21,12 @@ int play(const std::vector<std::string>& args) {
 #ifdef BUSGAME_HAVE_WINDOW
   return bg::runWindowedGame(args);
 #else
-  (void)args;
+  try {
+    (void)bg::window::parsePlayOptions(args);
+  } catch (const bg::UsageError& e) {
+    std::fprintf(stderr, "busgame play: %s (see busgame play --help)\n", e.what());
+    return bg::kRunBadInput;
+  }
   std::fputs("busgame play: this build has no window front end (configure with -DBUSGAME_WINDOW=ON); "
              "use busgame run\n",
              stderr);
@@ -41,6 +48,14 @@ int main(int argc, char** argv) {
     return bg::kRunOk;
   }
   if (command == "play") return play(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (command == "map") {
+    try {
+      return bg::runMapCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "busgame: internal error: %s\n", e.what());
+      return bg::kRunInternalError;
+    }
+  }
   if (command != "run") {
     std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());
     return bg::kRunBadInput;
