@@ -50,15 +50,17 @@ void main() {
 )";
 
 // Surfaces: 0 plain, 1 road, 2 building, 3 grass, 4 glass, 5 glow, 6 checker,
-// 7 metal, 8 pad, 9 stripes, 10 rock.
-const char* kFragmentShader = R"(#version 330 core
+// 7 metal, 8 pad, 9 stripes, 10 rock. The shader is built once per surface
+// with SURFACE defined ahead of this text: the software renderer runs every
+// branch of an if for every pixel, so one shader choosing the surface at run
+// time would pay for all eleven patterns on every pixel.
+const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vLocalNormal;
 in vec4 vLight;
 uniform vec4 uColor;
-uniform int uSurface;
 uniform vec3 uSize;
 uniform vec3 uEye;
 uniform vec3 uToSun;
@@ -97,7 +99,7 @@ void main() {
   bool top = vLocalNormal.y > 0.5;
   bool side = abs(vLocalNormal.y) < 0.5;
 
-  if (uSurface == 1 && top) {
+  if (SURFACE == 1 && top) {
     // Asphalt with lane markings along the road's long side.
     bool alongX = uSize.x > uSize.z;
     float along = alongX ? vLocal.x : vLocal.z;
@@ -107,7 +109,7 @@ void main() {
       if (abs(across) < 0.1 && fract(along / 8.0) < 0.5) base = vec3(0.92, 0.9, 0.8);
       if (abs(abs(across) - (halfWidth - 0.45)) < 0.1) base = vec3(0.92, 0.92, 0.9);
     }
-  } else if (uSurface == 2 && side) {
+  } else if (SURFACE == 2 && side) {
     // Rows of windows up the walls, none on the ground floor.
     float u = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
     float v = vLocal.y + uSize.y * 0.5;
@@ -116,27 +118,27 @@ void main() {
       base = mix(vec3(0.15, 0.22, 0.32), uAmbientSky, 0.35);
       shine = 0.6;
     }
-  } else if (uSurface == 3) {
+  } else if (SURFACE == 3) {
     base *= 0.85 + 0.3 * noise(vWorld.xz * 0.15);
-  } else if (uSurface == 4) {
+  } else if (SURFACE == 4) {
     base = mix(base * 0.6, uAmbientSky, 0.35);
     shine = 1.0;
     alpha = max(alpha, 0.75);
-  } else if (uSurface == 5) {
+  } else if (SURFACE == 5) {
     lit = false;
     base *= 1.1 + 0.15 * sin(uTime * 4.0);
-  } else if (uSurface == 6) {
+  } else if (SURFACE == 6) {
     vec3 q = floor(vLocal / 0.5 + 0.001);
     base = mod(q.x + q.y + q.z, 2.0) < 1.0 ? vec3(0.95) : vec3(0.08);
-  } else if (uSurface == 7) {
+  } else if (SURFACE == 7) {
     shine = 1.4;
-  } else if (uSurface == 8 && top) {
+  } else if (SURFACE == 8 && top) {
     lit = false;
     float chevron = fract((vLocal.z - abs(vLocal.x) * 0.8) / 1.5 - uTime * 1.5);
     base = chevron < 0.5 ? base * 1.2 : base * 0.45;
-  } else if (uSurface == 9) {
+  } else if (SURFACE == 9) {
     if (fract((vLocal.x + vLocal.y + vLocal.z) / 1.2) < 0.5) base = mix(base, vec3(0.95), 0.7);
-  } else if (uSurface == 10) {
+  } else if (SURFACE == 10) {
     base *= 0.75 + 0.45 * noise(vWorld.xz * 1.3 + vWorld.y);
   }
 
@@ -164,7 +166,8 @@ void main() {}
 )";
 
 // The sky: a gradient from the horizon up to the zenith, the ground's haze
-// below, and the sun's disc and glow.
+// below, and the sun's disc and glow. It is drawn after the opaque parts, on
+// the far plane, so only the pixels nothing covers pay for its shading.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProjection;
 out vec3 vDir;
@@ -173,7 +176,7 @@ void main() {
   vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vDir = b.xyz / b.w - a.xyz / a.w;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFragment = R"(#version 330 core
@@ -213,7 +216,15 @@ void set(unsigned p, const char* name, const glm::mat4& m) {
 }  // namespace
 
 SceneView::SceneView() {
-  program_ = mustBuild(kVertexShader, kFragmentShader, "scene");
+  for (int i = 0; i < kSurfaces; ++i) {
+    const std::string fragment = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n" + kFragmentShader;
+    SurfaceProgram& p = programs_[static_cast<size_t>(i)];
+    p.id = mustBuild(kVertexShader, fragment.c_str(), "scene");
+    p.model = uniform(p.id, "uModel");
+    p.color = uniform(p.id, "uColor");
+    p.size = uniform(p.id, "uSize");
+    p.normalMatrix = uniform(p.id, "uNormalMatrix");
+  }
   shadowProgram_ = mustBuild(kShadowVertex, kShadowFragment, "shadow");
   skyProgram_ = mustBuild(kSkyVertex, kSkyFragment, "sky");
   glGenVertexArrays(1, &emptyVao_);
@@ -252,7 +263,7 @@ SceneView::~SceneView() {
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
-  glDeleteProgram(program_);
+  for (const SurfaceProgram& p : programs_) glDeleteProgram(p.id);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
 }
@@ -332,18 +343,20 @@ void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm:
 }
 
 void SceneView::drawParts(const std::vector<const Part*>& parts) {
-  const int uModel = uniform(program_, "uModel"), uColor = uniform(program_, "uColor"),
-            uSurface = uniform(program_, "uSurface"), uSize = uniform(program_, "uSize"),
-            uNormalMatrix = uniform(program_, "uNormalMatrix");
+  const SurfaceProgram* current = nullptr;
   for (const Part* p : parts) {
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(p->model));
+    const SurfaceProgram& program = programs_[static_cast<size_t>(p->surface)];
+    if (&program != current) {
+      glUseProgram(program.id);
+      current = &program;
+    }
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(p->model));
     // A flat part (no thickness) has no inverse: its normal is then its own.
     const glm::mat3 m(p->model);
     const glm::mat3 normal = std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
-    glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(uColor, p->color.r, p->color.g, p->color.b, p->color.a);
-    glUniform1i(uSurface, static_cast<int>(p->surface));
-    glUniform3f(uSize, std::max(p->size.x, 1e-4f), std::max(p->size.y, 1e-4f), std::max(p->size.z, 1e-4f));
+    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(program.color, p->color.r, p->color.g, p->color.b, p->color.a);
+    glUniform3f(program.size, std::max(p->size.x, 1e-4f), std::max(p->size.y, 1e-4f), std::max(p->size.z, 1e-4f));
     const Mesh& mesh = meshes_[static_cast<int>(p->shape)];
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
@@ -394,34 +407,24 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
 
-  // Sky first, at the far plane, without writing depth.
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(skyProgram_);
-  set(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
-  set(skyProgram_, "uZenith", sky.zenith);
-  set(skyProgram_, "uHorizon", sky.horizon);
-  set(skyProgram_, "uGround", sky.ground);
-  set(skyProgram_, "uToSun", sky.toSun);
-  set(skyProgram_, "uSunColor", sky.sunColor);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glUseProgram(program_);
-  set(program_, "uViewProjection", viewProjection);
-  set(program_, "uLightMatrix", lightMatrix);
-  set(program_, "uEye", eyePos);
-  set(program_, "uToSun", sky.toSun);
-  set(program_, "uSunColor", sky.sunColor);
-  set(program_, "uAmbientSky", sky.ambientSky);
-  set(program_, "uAmbientGround", sky.ambientGround);
-  set(program_, "uFogColor", sky.horizon);
-  glUniform1f(uniform(program_, "uFogDensity"), sky.fogDensity);
-  glUniform1f(uniform(program_, "uTime"), models_.time);
+  for (const SurfaceProgram& p : programs_) {
+    glUseProgram(p.id);
+    set(p.id, "uViewProjection", viewProjection);
+    set(p.id, "uLightMatrix", lightMatrix);
+    set(p.id, "uEye", eyePos);
+    set(p.id, "uToSun", sky.toSun);
+    set(p.id, "uSunColor", sky.sunColor);
+    set(p.id, "uAmbientSky", sky.ambientSky);
+    set(p.id, "uAmbientGround", sky.ambientGround);
+    set(p.id, "uFogColor", sky.horizon);
+    glUniform1f(uniform(p.id, "uFogDensity"), sky.fogDensity);
+    glUniform1f(uniform(p.id, "uTime"), models_.time);
+    glUniform1i(uniform(p.id, "uShadow"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(uniform(program_, "uShadow"), 0);
 
   // Only what the camera can see is drawn: each part's bounding sphere against
   // the view's planes, and small parts not at all once fog has nearly hidden them.
@@ -444,11 +447,32 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   std::vector<const Part*> opaque, clear;
   for (const Part& p : parts_)
     if (visible(p)) (p.color.a < 0.99f ? clear : opaque).push_back(&p);
-  drawParts(opaque);
-  // See-through parts last, furthest first, blended over what is behind them.
-  std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) {
-    return glm::length(glm::vec3(a->model[3]) - eyePos) > glm::length(glm::vec3(b->model[3]) - eyePos);
+  // Opaque parts by surface (one shader each), nearest first within a surface
+  // so hidden pixels fail the depth test before they are shaded.
+  auto distance = [&](const Part* p) { return glm::length(glm::vec3(p->model[3]) - eyePos); };
+  std::sort(opaque.begin(), opaque.end(), [&](const Part* a, const Part* b) {
+    if (a->surface != b->surface) return a->surface < b->surface;
+    return distance(a) < distance(b);
   });
+  drawParts(opaque);
+
+  // The sky where nothing opaque was drawn, on the far plane, writing no depth.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  set(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
+  set(skyProgram_, "uZenith", sky.zenith);
+  set(skyProgram_, "uHorizon", sky.horizon);
+  set(skyProgram_, "uGround", sky.ground);
+  set(skyProgram_, "uToSun", sky.toSun);
+  set(skyProgram_, "uSunColor", sky.sunColor);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  // See-through parts last, furthest first, blended over what is behind them.
+  std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) { return distance(a) > distance(b); });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

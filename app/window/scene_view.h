@@ -45,12 +45,19 @@ class SceneView {
     unsigned vao = 0, vbo = 0;
     int vertexCount = 0;
   };
+  // The scene shader built for one surface, with its per-part uniforms.
+  struct SurfaceProgram {
+    unsigned id = 0;
+    int model = -1, color = -1, size = -1, normalMatrix = -1;
+  };
+  static constexpr int kSurfaces = static_cast<int>(Surface::Rock) + 1;
   void upload(Mesh& mesh, Shape shape);
   void collect(const Engine& engine);
   void drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix);
   void drawParts(const std::vector<const Part*>& parts);
 
-  unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  std::array<SurfaceProgram, kSurfaces> programs_{};
+  unsigned shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
   std::array<Mesh, 3> meshes_{};
   std::unique_ptr<EffectPass> effects_;
