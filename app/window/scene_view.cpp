@@ -197,6 +197,11 @@ void main() {
 }
 )";
 
+// Which winding faces the camera, for a part whose mesh is counter-clockwise
+// seen from outside: the world is left-handed, so its counter-clockwise turns
+// clockwise on the screen.
+constexpr GLenum kFrontFace = GL_CW;
+
 constexpr Color kDefaultSky{0.45f, 0.6f, 0.8f, 1};
 constexpr Color kNoMaterial{0.8f, 0.8f, 0.8f, 1};
 
@@ -342,8 +347,13 @@ void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm:
   glBindVertexArray(0);
 }
 
-void SceneView::drawParts(const std::vector<const Part*>& parts) {
+void SceneView::drawParts(const std::vector<const Part*>& parts, bool cullBack) {
   const SurfaceProgram* current = nullptr;
+  // Faces turned away from the camera are skipped on closed parts: the
+  // software renderer would otherwise shade many of them before the near
+  // faces cover them. A flat part (no thickness) is seen from both sides, and
+  // a mirrored one (negative scale) has its faces wound the other way.
+  int culling = -1;  // 0 off, 1 counter-clockwise front, 2 clockwise front
   for (const Part* p : parts) {
     const SurfaceProgram& program = programs_[static_cast<size_t>(p->surface)];
     if (&program != current) {
@@ -351,9 +361,21 @@ void SceneView::drawParts(const std::vector<const Part*>& parts) {
       current = &program;
     }
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(p->model));
-    // A flat part (no thickness) has no inverse: its normal is then its own.
+    // A flat part has no inverse: its normal is then its own.
     const glm::mat3 m(p->model);
-    const glm::mat3 normal = std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    const float det = glm::determinant(m);
+    const int cull = !cullBack || std::abs(det) <= 1e-6f * std::pow(glm::length(m[0]) + glm::length(m[1]) + glm::length(m[2]), 3.0f)
+                         ? 0
+                         : (det > 0 ? 1 : 2);
+    if (cull != culling) {
+      if (cull == 0) glDisable(GL_CULL_FACE);
+      else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(cull == 1 ? kFrontFace : (kFrontFace == GL_CCW ? GL_CW : GL_CCW));
+      }
+      culling = cull;
+    }
+    const glm::mat3 normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
     glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     glUniform4f(program.color, p->color.r, p->color.g, p->color.b, p->color.a);
     glUniform3f(program.size, std::max(p->size.x, 1e-4f), std::max(p->size.y, 1e-4f), std::max(p->size.z, 1e-4f));
@@ -362,6 +384,7 @@ void SceneView::drawParts(const std::vector<const Part*>& parts) {
     glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
 }
 
 void SceneView::draw(const Engine& engine, int width, int height) {
@@ -454,7 +477,7 @@ void SceneView::draw(const Engine& engine, int width, int height) {
     if (a->surface != b->surface) return a->surface < b->surface;
     return distance(a) < distance(b);
   });
-  drawParts(opaque);
+  drawParts(opaque, true);
 
   // The sky where nothing opaque was drawn, on the far plane, writing no depth.
   glDepthFunc(GL_LEQUAL);
@@ -476,7 +499,7 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawParts(clear);
+  drawParts(clear, false);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -54,7 +54,8 @@ class SceneView {
   void upload(Mesh& mesh, Shape shape);
   void collect(const Engine& engine);
   void drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix);
-  void drawParts(const std::vector<const Part*>& parts);
+  // Draws the parts in order; with cullBack, closed parts skip the faces turned away.
+  void drawParts(const std::vector<const Part*>& parts, bool cullBack);
 
   std::array<SurfaceProgram, kSurfaces> programs_{};
   unsigned shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;

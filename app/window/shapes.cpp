@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -81,16 +82,33 @@ Shape shapeFromName(std::string_view name) {
   return Shape::Box;
 }
 
+namespace {
+
+// Turns every triangle counter-clockwise seen from outside (its corners'
+// normals say which side that is), so the view can skip the faces turned away.
+std::vector<MeshVertex> outwardWound(std::vector<MeshVertex> v) {
+  auto at = [](const MeshVertex& m) { return glm::vec3(m.position[0], m.position[1], m.position[2]); };
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    const glm::vec3 n(v[i].normal[0] + v[i + 1].normal[0] + v[i + 2].normal[0],
+                      v[i].normal[1] + v[i + 1].normal[1] + v[i + 2].normal[1],
+                      v[i].normal[2] + v[i + 1].normal[2] + v[i + 2].normal[2]);
+    if (glm::dot(glm::cross(at(v[i + 1]) - at(v[i]), at(v[i + 2]) - at(v[i])), n) < 0) std::swap(v[i + 1], v[i + 2]);
+  }
+  return v;
+}
+
+}  // namespace
+
 std::vector<MeshVertex> buildMesh(Shape shape) {
   switch (shape) {
     case Shape::Box:
-      return box();
+      return outwardWound(box());
     case Shape::Cylinder:
-      return cylinder();
+      return outwardWound(cylinder());
     case Shape::Sphere:
-      return sphere();
+      return outwardWound(sphere());
   }
-  return box();
+  return outwardWound(box());
 }
 
 }  // namespace bg::window

@@ -18,8 +18,8 @@ enum class Shape { Box, Cylinder, Sphere };
 // "box", "cylinder", "sphere"; anything else is drawn as a box.
 Shape shapeFromName(std::string_view name);
 
-// A triangle list with outward normals (the view draws both sides, so the
-// winding does not matter).
+// A triangle list with outward normals, each triangle counter-clockwise seen
+// from outside.
 std::vector<MeshVertex> buildMesh(Shape shape);
 
 }  // namespace bg::window
