@@ -100,22 +100,22 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
   }
 }
 
-void Screens::moveFocus(const NavRequest& nav) {
+void Screens::moveFocus(int mx, int my) {
   if (navigable_.empty()) return;
   auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
   if (current == navigable_.end()) {
     focus_ = navigable_.front().key;
     return;  // the first move only shows where the focus is
   }
-  if (!nav.dx && !nav.dy) return;
+  if (!mx && !my) return;
   const float cx = current->x + current->w / 2, cy = current->y + current->h / 2;
   const Placed* best = nullptr;
   float bestScore = FLT_MAX;
   for (const Placed& p : navigable_) {
     if (p.key == focus_) continue;
     const float dx = p.x + p.w / 2 - cx, dy = p.y + p.h / 2 - cy;
-    const float along = nav.dx ? dx * nav.dx : dy * nav.dy;
-    const float across = nav.dx ? std::abs(dy) : std::abs(dx);
+    const float along = mx ? dx * mx : dy * my;
+    const float across = mx ? std::abs(dy) : std::abs(dx);
     if (along <= 1) continue;
     const float score = along + 2 * across;  // stay in the row or column where one is
     if (score < bestScore) {
@@ -130,16 +130,17 @@ void Screens::moveFocus(const NavRequest& nav) {
   // Nothing that way: step through the list in order, wrapping round.
   const long i = current - navigable_.begin();
   const long n = static_cast<long>(navigable_.size());
-  const long step = nav.dx + nav.dy > 0 ? 1 : -1;
+  const long step = mx + my > 0 ? 1 : -1;
   focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
 }
 
 void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav) {
-  moveFocus(nav);
+  for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
   // A press of the focused button counts if it is still on screen this frame
   // (and was among the keys' buttons the last: not under a loading screen).
   const bool focusShown =
       std::any_of(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
+  if (nav.back && player) player->requestBack();
   if (nav.press && player && focus_ && focusShown) {
     engine.forEachObject([&](GameObject& o) {
       if (keyOf(o) != focus_ || !o.activeInHierarchy()) return;

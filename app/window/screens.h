@@ -30,7 +30,7 @@ class Screens {
   };
   struct Frame;
   void drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live);
-  void moveFocus(const NavRequest& nav);
+  void moveFocus(int dx, int dy);
 
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order
