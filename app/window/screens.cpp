@@ -381,7 +381,12 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   bool overPanel = false;
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::Panel) continue;
-    if (&p == topPanel) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(0, 0, 0, 0.45f));
+    // What lies under the top panel dims where it could be taken for live: a
+    // level's view (the game stands still) or another panel. Not the menu's
+    // backdrop under a single panel: a full-screen blend costs the software
+    // renderer a quarter of a frame.
+    if (&p == topPanel && (busScene || overPanel))
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(0, 0, 0, 0.45f));
     std::vector<const UiButton*> grid, row;
     for (const UiButton& b : p.buttons) (b.numbered ? grid : row).push_back(&b);
     if (grid.size() < 4) {  // a few numbers are ordinary buttons
