@@ -87,11 +87,13 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
                              rgba(1, 0.85f, 0.1f, 1), r + 4 * f.s, 0, 4 * f.s);
   const float size = std::min(h * 0.45f, 30 * f.s);
   const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
-  const float textY = y + lift + (h - t.y) / 2 - (enabled ? 0 : size * 0.35f);
+  // A level button that cannot be pressed is locked and shows a padlock; any
+  // other is only greyed for now (browse arrows while the camera glides).
+  const bool padlock = !enabled && b.numbered;
+  const float textY = y + lift + (h - t.y) / 2 - (padlock ? size * 0.35f : 0);
   f.dl->AddText(fonts_.bold, size, ImVec2(x + (w - t.x) / 2, textY), rgba(1, 1, 1, enabled ? 1 : 0.45f),
                 b.caption.c_str());
-  if (!enabled) {
-    // A padlock under the caption: locked, not just grey.
+  if (padlock) {
     const float cx = x + w / 2, top = textY + t.y + 2 * f.s, lw = size * 0.5f, lh = size * 0.4f;
     f.dl->AddRectFilled(ImVec2(cx - lw / 2, top + lh * 0.5f), ImVec2(cx + lw / 2, top + lh * 1.4f),
                         rgba(0.9f, 0.8f, 0.3f, 0.9f), 2 * f.s);
