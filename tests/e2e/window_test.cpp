@@ -256,7 +256,8 @@ TEST_P(MenuScreen, LooksAsAPlayerExpects) {
 }
 
 bool cashGreen(double r, double g, double b) { return g > 0.2 && g > r + 0.12 && g > b + 0.1; }
-bool busRed(double r, double g, double b) { return r > 0.3 && r > g + 0.2 && r > b + 0.2; }
+// The red bus, in light or in shade.
+bool busRed(double r, double g, double b) { return r > 0.15 && r > 2 * g && r > 2 * b; }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuScreen,
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "after 2 expect label /Canvas/CarSelection/Price \"$10000\"\n"
                        "after 0 end\n",
                        [](const Shot& s) {
-                         EXPECT_GT(s.share(0.4, 0.35, 0.75, 0.65, busRed), 0.3);
+                         EXPECT_GT(s.share(0.42, 0.35, 0.78, 0.62, busRed), 0.4);
                          EXPECT_GT(s.share(0.42, 0.14, 0.58, 0.23, bright), 0.1);  // "$10000"
                          EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.4);
                          EXPECT_GT(s.share(0.9, 0.02, 0.99, 0.1, cashGreen), 0.3);
