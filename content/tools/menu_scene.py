@@ -182,7 +182,8 @@ def canvas():
         panel("Loading", "Loading...", [
             {"name": "Hint", "components": [{"type": "Label", "text": "Your bus is on its way"}]}],
             picture="MenuBackground"),
-        panel("Quite", "Quit the game?", [word("Yes", "Yes"), word("No", "No")]),
+        # "No" first: the focus starts there, so Escape then Enter keeps the game open.
+        panel("Quite", "Quit the game?", [word("No", "No"), word("Yes", "Yes")]),
         panel("CashPanal", "Not enough cash for this bus", [word("Skip", "Skip", "OK")]),
     ]}
 

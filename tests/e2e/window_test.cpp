@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "at 0.3 press /Canvas/MainCanvas/Exit\n"
                        "after 0.2 end\n",
                        [](const Shot& s) {
-                         EXPECT_GT(s.share(0.31, 0.5, 0.48, 0.58, buttonBlue), 0.6);  // "Yes"
-                         EXPECT_GT(s.share(0.52, 0.5, 0.69, 0.58, buttonBlue), 0.6);  // "No"
+                         EXPECT_GT(s.share(0.31, 0.5, 0.48, 0.58, buttonBlue), 0.6);  // "No", focused
+                         EXPECT_GT(s.share(0.52, 0.5, 0.69, 0.58, buttonBlue), 0.6);  // "Yes"
                          EXPECT_LT(s.share(0.2, 0.44, 0.26, 0.52, buttonBlue), 0.05);  // "Play" is dimmed
                        }},
         // Too little cash for a coach: the notice over the showroom, its OK
@@ -401,12 +401,14 @@ class Keyboard : public WindowSession {
   }
 };
 
-// Arrows, Enter and Escape alone: the quit dialog opened and closed, every
+// Arrows, Enter and Escape alone: the quit dialog opened and closed twice, every
 // mode's level panel reached through its showroom, a locked level refused and
 // an open one chosen.
 TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
   const Typed t = typeInto(scratch, {"--scene", "Menu"},
-                           {"key Escape", "sleep 0.2", "key Escape", "sleep 0.2",
+                           // The quit dialog: Enter on its first button ("No") and Escape both close it.
+                           {"key Escape", "sleep 0.2", "key Return", "sleep 0.2", "key Escape", "sleep 0.2",
+                            "key Escape", "sleep 0.2",
                             // Play, Route, past "Previous" and "Next" to "Select".
                             "key Return Return Right Right Return", "sleep 0.3",
                             // Back to the modes, Challenge, Select.
@@ -414,8 +416,10 @@ TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
                             // Back, Stunt, Select; level 2 is locked, level 1 open.
                             "key Escape Right Right Return Right Right Return", "sleep 0.3",
                             "key Right Return", "sleep 0.2", "key Left Return"},
-                           7);
+                           8);
   expectInOrder(t.events, {{"/Canvas/Quite", true},
+                           {"/Canvas/Quite", false},
+                           {"/Canvas/Quite", true},
                            {"/Canvas/Quite", false},
                            {"/Canvas/ModePanal", true},
                            {"/Canvas/CarSelection", true},
