@@ -92,6 +92,8 @@ class GameObject {
   GameObject(Engine& e, std::string name);
   void attachComponent(std::unique_ptr<Component> c);
   void touchTransform();
+  // Forgets the cached world values of this object and everything below it.
+  void forgetWorld();
 
   Engine* engine_;
   Handle handle_;
@@ -110,6 +112,19 @@ class GameObject {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+
+  // World values, computed on first use after a change and kept until this
+  // object's or an ancestor's transform changes. Each is computed by exactly
+  // the walk up the parent chain that it replaces, so a cached value is the
+  // same number, bit for bit, as a fresh one. A value is only ever cached
+  // while the parent has it cached too, so forgetting can stop at an object
+  // that has nothing cached: nothing below it has either.
+  enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4, kHasVersion = 8 };
+  mutable uint8_t cached_ = 0;
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable uint64_t worldVersion_ = 0;
 };
 
 // A reference to an object's transform, as content sets it. It names the object
