@@ -190,12 +190,13 @@ int runHeadless(const RunOptions& o) {
   AppServices& app = AppServices::instance();
   app.launchBrowser = false;
   engine.random().reseed(o.seed);
-  const RunLog log(engine, console);
+  GameLog gameLog;
+  const RunLog log(engine, console, gameLog);
   Store& store = openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
   traceStoreWrites(engine, store);
 
   StoreFlusher flusher;
-  ScriptRunner runner(engine, std::move(script), console);
+  ScriptRunner runner(engine, std::move(script), console, gameLog);
   std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
   LevelWatch watch(engine);
   // Script lines act before the bot in the input step, so a script can

@@ -71,7 +71,7 @@ void collect(const GameObject& o, size_t panel, std::vector<Panel>& panels) {
 ImVec4 toImGui(const Color& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
 ImVec4 spriteColor(const Image& image) {
-  if (const Sprite* s = image.sprite.tryGet()) return toImGui(s->color);
+  if (const Sprite* s = image.sprite().tryGet()) return toImGui(s->color);
   return ImVec4(0.5f, 0.5f, 0.5f, 1);
 }
 

@@ -51,8 +51,14 @@ class Button : public Component {
 class Image : public Component {
   BG_COMPONENT(Image)
  public:
-  AssetRef<Sprite> sprite;
+  const AssetRef<Sprite>& sprite() const { return sprite_; }
+  // Traces "image" when the picture changes.
+  void setSprite(const AssetRef<Sprite>& sprite);
+  // Content sets "sprite" directly, so loading writes no trace line.
   static void Reflect(TypeBuilder<Image>& t);
+
+ private:
+  AssetRef<Sprite> sprite_;
 };
 
 }  // namespace bg
