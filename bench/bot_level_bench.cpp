@@ -3,8 +3,8 @@
 //
 //   BM_BotLevel/<mode>/<level>: the bot plays the level from content install to
 //     the end of the run, as `busgame run --bot --mode M --level L --seed 7`
-//     does. `speedup` is simulated real time over wall time, the runner's own
-//     figure; `sim_s` is the simulated length of the run.
+//     does. `speedup` is simulated real time over CPU time (the store's file
+//     syncs make wall time noisy); `sim_s` is the simulated length of the run.
 //   BM_BotLevelStartUp/<mode>/<level>: the same run cut to its first frame:
 //     content install, scene load and one frame, the part of the above that is
 //     start-up.
@@ -121,5 +121,5 @@ void everyLevel(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_BotLevel)->Apply(everyLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BotLevelStartUp)->Apply(everyLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BotLevel)->Apply(everyLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotLevelStartUp)->Apply(everyLevel)->Unit(benchmark::kMillisecond);
