@@ -13,6 +13,7 @@ void registerGameTypes() {
   registerRouteTypes();
   registerActorTypes();
   registerSoundTypes();
+  registerStuntTypes();
   registerFrontendTypes();
 }
 

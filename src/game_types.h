@@ -9,6 +9,7 @@ void registerProgressTypes();
 void registerRouteTypes();
 void registerActorTypes();
 void registerSoundTypes();
+void registerStuntTypes();
 void registerFrontendTypes();
 
 // Connects the vehicle's engine start/stop reports to the game.

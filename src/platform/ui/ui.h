@@ -14,6 +14,8 @@ struct Sprite : Asset {
   static constexpr std::string_view Kind = "Sprite";
   std::string_view kind() const override { return Kind; }
   Color color;  // how the window front end draws it without a texture
+  // Drawn on the picture in place of its art (a countdown's digit), or empty.
+  std::string text;
 };
 
 class Label : public Component {
