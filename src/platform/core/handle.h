@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/error.h"
+#include "platform/core/kind_of.h"
 
 namespace bg {
 
@@ -82,7 +83,7 @@ class Ref {
   template <class U>
   Ref<U> as() const {
     T* p = tryGet();
-    return p && dynamic_cast<U*>(p) ? Ref<U>(handle_) : Ref<U>();
+    return p && isKindOf<U>(*p) ? Ref<U>(handle_) : Ref<U>();
   }
   T* get() const {
     T* p = tryGet();

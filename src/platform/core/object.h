@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/kind_of.h"
 #include "platform/core/list.h"
 #include "platform/core/math.h"
 
@@ -161,7 +162,7 @@ T& GameObject::addComponent(Args&&... args) {
 template <class T>
 Ref<T> GameObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return Ref<T>(c->handle());
+    if (!c->destroyed() && isKindOf<T>(*c)) return Ref<T>(c->handle());
   return {};
 }
 
@@ -169,7 +170,7 @@ template <class T>
 std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(Ref<T>(c->handle()));
+    if (!c->destroyed() && isKindOf<T>(*c)) out.push_back(Ref<T>(c->handle()));
   return out;
 }
 
