@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 
@@ -116,17 +117,38 @@ Vec3 GameObject::lossyScale() const {
   return worldScale_;
 }
 
-Vec3 GameObject::transformPoint(const Vec3& local) const {
+Vec3 GameObject::walkPoint(const Vec3& local) const {
   Vec3 p = local;
   for (const GameObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * (o->localScale_ * p);
   return p;
+}
+
+Vec3 GameObject::transformPoint(const Vec3& local) const {
+  // Answers are matched bit for bit (0 and -0 are different questions).
+  if (cached_ & kHasPoints) {
+    for (int i = 0; i < points_->count; ++i)
+      if (std::memcmp(&points_->local[i], &local, sizeof local) == 0) return points_->world[i];
+  } else if (points_) {
+    points_->count = 0;
+    points_->next = 0;
+  }
+  const Vec3 world = walkPoint(local);
+  if (!points_) points_ = std::make_unique<PointMemo>();
+  if (parent_) parent_->transformVersion();  // caches something above first (see cached_)
+  PointMemo& m = *points_;
+  m.local[m.next] = local;
+  m.world[m.next] = world;
+  m.next = (m.next + 1) % PointMemo::kSize;
+  m.count = std::min(m.count + 1, PointMemo::kSize);
+  cached_ |= kHasPoints;
+  return world;
 }
 
 Vec3 GameObject::position() const {
   if (!(cached_ & kHasPosition)) {
     if (parent_) {
       parent_->position();  // caches the parent first (see cached_)
-      worldPosition_ = parent_->transformPoint(localPosition_);
+      worldPosition_ = parent_->walkPoint(localPosition_);
     } else {
       worldPosition_ = localPosition_;
     }

@@ -70,7 +70,9 @@ class GameObject {
   // Turns the whole orientation so forward points at `target`, world up as up.
   // A target at the object's own position leaves the rotation as it is.
   void LookAt(const Vec3& target);
-  // World point of a local point of this object.
+  // World point of a local point of this object. The last few answers are
+  // kept until the transform changes: callers ask for the same corners of a
+  // standing object frame after frame.
   Vec3 transformPoint(const Vec3& local) const;
   // Bumped on every change of this object's or an ancestor's transform, so
   // caches (physics) can tell whether they must push a new pose.
@@ -95,6 +97,8 @@ class GameObject {
   void touchTransform();
   // Forgets the cached world values of this object and everything below it.
   void forgetWorld();
+  // transformPoint without its memory of answers.
+  Vec3 walkPoint(const Vec3& local) const;
 
   Engine* engine_;
   Handle handle_;
@@ -114,14 +118,25 @@ class GameObject {
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
 
-  // World values, computed on first use after a change and kept until this
-  // object's or an ancestor's transform changes. Each is computed by exactly
-  // the walk up the parent chain that it replaces, so a cached value is the
-  // same number, bit for bit, as a fresh one. A value is only ever cached
-  // while the parent has it cached too, so forgetting can stop at an object
-  // that has nothing cached: nothing below it has either.
-  enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4, kHasVersion = 8 };
+  // World values (and transformPoint answers), computed on first use after a
+  // change and kept until this object's or an ancestor's transform changes.
+  // Each is computed by exactly the walk up the parent chain that it replaces,
+  // so a cached value is the same number, bit for bit, as a fresh one. Nothing
+  // is cached here unless something is cached in the parent too, so
+  // forgetting can stop at an object with nothing cached: nothing below it
+  // has anything either.
+  enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4, kHasVersion = 8, kHasPoints = 16 };
   mutable uint8_t cached_ = 0;
+  // transformPoint's recent answers, made on first use (most objects never
+  // answer one).
+  struct PointMemo {
+    static constexpr int kSize = 8;
+    Vec3 local[kSize];
+    Vec3 world[kSize];
+    int count = 0;
+    int next = 0;
+  };
+  mutable std::unique_ptr<PointMemo> points_;
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};

@@ -104,6 +104,11 @@ Vec3 walkedPosition(const GameObject& o) {
     p = a->localPosition() + a->localRotation() * (a->localScale() * p);
   return p;
 }
+Vec3 walkedPoint(const GameObject& o, Vec3 p) {
+  for (const GameObject* a = &o; a; a = a->parent().tryGet())
+    p = a->localPosition() + a->localRotation() * (a->localScale() * p);
+  return p;
+}
 Quat walkedRotation(const GameObject& o) {
   Quat q = o.localRotation();
   for (const GameObject* a = o.parent().tryGet(); a; a = a->parent().tryGet()) q = a->localRotation() * q;
@@ -136,7 +141,8 @@ TEST_F(CoreTransform, CachedWorldValuesFollowEveryChangeAboveThem) {
   };
   for (const Change& change : changes) {
     // Read everything first, so that stale cached values would be there to find.
-    for (GameObject* o : {&r, &c, &g}) (void)o->position(), (void)o->rotation(), (void)o->lossyScale();
+    for (GameObject* o : {&r, &c, &g})
+      (void)o->position(), (void)o->rotation(), (void)o->lossyScale(), (void)o->transformPoint({1, 2, 3});
     const uint64_t before = g.transformVersion();
     change.apply();
     for (GameObject* o : {&r, &c, &g}) {
@@ -146,7 +152,11 @@ TEST_F(CoreTransform, CachedWorldValuesFollowEveryChangeAboveThem) {
       EXPECT_EQ(o->position(), p);
       EXPECT_EQ(o->rotation(), q);
       EXPECT_EQ(o->lossyScale(), s);
-      expectVec(o->transformPoint({1, 2, 3}), p + q * (s * Vec3(1, 2, 3)));  // another order: only close
+      EXPECT_EQ(o->transformPoint({1, 2, 3}), walkedPoint(*o, {1, 2, 3}));
+      EXPECT_EQ(o->transformPoint({1, 2, 3}), walkedPoint(*o, {1, 2, 3})) << "asked again";
+      // More points than are remembered, twice over.
+      for (int round = 0; round < 2; ++round)
+        for (float k = 0; k < 12; ++k) EXPECT_EQ(o->transformPoint({k, -k, 0.5f}), walkedPoint(*o, {k, -k, 0.5f}));
     }
     EXPECT_GT(g.transformVersion(), before) << change.what;
     EXPECT_EQ(g.transformVersion(), g.transformVersion()) << "reading changes nothing";
