@@ -8,6 +8,7 @@
 
 #include "run/headless_run.h"
 #include "run/run_options.h"
+#include "window/play_options.h"
 #ifdef BUSGAME_HAVE_WINDOW
 #include "window/window_main.h"
 #endif
@@ -19,7 +20,12 @@ int play(const std::vector<std::string>& args) {
 #ifdef BUSGAME_HAVE_WINDOW
   return bg::runWindowedGame(args);
 #else
-  (void)args;
+  try {
+    (void)bg::window::parsePlayOptions(args);
+  } catch (const bg::UsageError& e) {
+    std::fprintf(stderr, "busgame play: %s (see busgame play --help)\n", e.what());
+    return bg::kRunBadInput;
+  }
   std::fputs("busgame play: this build has no window front end (configure with -DBUSGAME_WINDOW=ON); "
              "use busgame run\n",
              stderr);

@@ -11,6 +11,7 @@ void registerGameTypes() {
   registerPlatformTypes();
   registerProgressTypes();
   registerRouteTypes();
+  registerChallengeTypes();
   registerActorTypes();
   registerSoundTypes();
   registerStuntTypes();

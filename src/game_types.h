@@ -7,6 +7,7 @@ namespace bg {
 void registerGameTypes();  // all of the below, once
 void registerProgressTypes();
 void registerRouteTypes();
+void registerChallengeTypes();
 void registerActorTypes();
 void registerSoundTypes();
 void registerStuntTypes();

@@ -1,7 +1,5 @@
 #include "stunt/game_manager2.h"
 
-#include <algorithm>
-#include <limits>
 
 #include "game/bus_hold.h"
 #include "platform/core/engine.h"
@@ -21,16 +19,6 @@ constexpr float kContinueLift = 0.2f;
 // The start countdown, in seconds of real time.
 constexpr double kHoldBeforeCount = 3;
 constexpr double kCountStep = 1;
-
-// Adds to "Cash", stopping at the largest 32-bit value rather than wrapping
-// round to a negative purse.
-void AddCashSaturating(int64_t amount) {
-  Store& store = progressStore();
-  const int64_t sum = int64_t{store.GetInt(kCash)} + amount;
-  const int64_t lo = std::numeric_limits<int32_t>::min();
-  const int64_t hi = std::numeric_limits<int32_t>::max();
-  store.SetInt(kCash, static_cast<int32_t>(std::clamp(sum, lo, hi)));
-}
 
 // The vehicle's dashboard button pressed by code: its binding runs whether
 // or not a person could click it now.
@@ -149,7 +137,7 @@ void GameManager2::LevelComp() {
   // clears the mark, so a continued run still unlocks when it finishes.
   if (!isFail) ApplyUnlockRule(kLevelsUnlocked2, MenuManager::Level_num2);
   if (isFail) return;
-  AddCashSaturating(2 * int64_t{CheckPointManager2::coins});
+  AddCash(2 * int64_t{CheckPointManager2::coins});
   LevelCompeletePanal->SetActive(true);
   isComp = true;
 }
