@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flat_math.h"
+
 namespace bg::bot {
 
 namespace {
@@ -20,11 +22,6 @@ constexpr float kMovingSpeed = 0.4f;
 constexpr float kMissedBy = 9;
 constexpr float kDetourBack = 28;
 
-Flat operator+(Flat a, Flat b) { return {a.x + b.x, a.z + b.z}; }
-Flat operator-(Flat a, Flat b) { return {a.x - b.x, a.z - b.z}; }
-Flat operator*(Flat a, float k) { return {a.x * k, a.z * k}; }
-float dot(Flat a, Flat b) { return a.x * b.x + a.z * b.z; }
-float length(Flat a) { return std::hypot(a.x, a.z); }
 Flat unit(Flat a) {
   const float n = length(a);
   return n < 1e-6f ? Flat{0, 1} : a * (1 / n);

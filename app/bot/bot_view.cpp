@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/ai.h"
+#include "flat_math.h"
 #include "actors/rock_falling.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -15,16 +16,9 @@ namespace bg::bot {
 
 namespace {
 
-Flat flat(const Vec3& v) { return {v.x, v.z}; }
-
 Flat unitFlat(const Vec3& v) {
   const float n = std::hypot(v.x, v.z);
   return n < 1e-6f ? Flat{0, 1} : Flat{v.x / n, v.z / n};
-}
-
-bool shown(const Ref<GameObject>& o) {
-  const GameObject* g = o.tryGet();
-  return g && g->activeInHierarchy();
 }
 
 bool isUnder(const GameObject& o, const GameObject* ancestor) {

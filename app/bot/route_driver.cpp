@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "route/game_manager.h"
 
@@ -15,10 +16,8 @@ constexpr double kClickGap = 0.5;
 // How far the bot looks around for hazards, m.
 constexpr float kHazardRange = 70;
 
-bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
-  const float n = std::hypot(d.x, d.z);
-  return n < 1 ? fallback : bot::Flat{d.x / n, d.z / n};
-}
+// A leg shorter than this gives no direction: the bus keeps its heading.
+constexpr float kNoDirection = 1;
 
 bool envFlag(const char* name) {
   const char* v = std::getenv(name);
@@ -63,7 +62,7 @@ bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView
 
   bot::Goal g;
   g.to = marker.point;
-  g.along = unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward);
+  g.along = bot::unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward, kNoDirection);
   // The finish counts only when passed heading along it: come in on its line.
   if (marker.sign == bot::Sign::Finish &&
       marker.facing.x * g.along.x + marker.facing.z * g.along.z > 0)

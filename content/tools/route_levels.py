@@ -37,6 +37,9 @@ import math
 import os
 import sys
 
+from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
+                          r3, right, seg_dist, write_scene)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene.json")
@@ -154,42 +157,12 @@ LEVELS = [
 
 # ---------------------------------------------------------------- geometry
 
-def fwd(yaw):
-    r = math.radians(yaw)
-    return (math.sin(r), math.cos(r))
-
-
-def right(yaw):
-    r = math.radians(yaw)
-    return (math.cos(r), -math.sin(r))
-
-
-def add(p, d, k=1.0):
-    return (p[0] + d[0] * k, p[1] + d[1] * k)
-
-
-def dist(a, b):
-    return math.hypot(a[0] - b[0], a[1] - b[1])
-
-
 def yaw_of(d):
     return math.degrees(math.atan2(d[0], d[1]))
 
 
-def seg_dist(p, a, b):
-    ax, az = b[0] - a[0], b[1] - a[1]
-    l2 = ax * ax + az * az
-    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / l2))
-    return dist(p, (a[0] + ax * t, a[1] + az * t))
-
-
 def line_dist(p, line):
     return min(seg_dist(p, line[i], line[i + 1]) for i in range(len(line) - 1))
-
-
-def in_frame(origin, yaw, x, z):
-    """A point given in a frame at `origin` turned by `yaw` (x right, z forward)."""
-    return add(add(origin, right(yaw), x), fwd(yaw), z)
 
 
 def rect_outline(center, yaw, width, length, step=0.5):
@@ -207,10 +180,6 @@ def rect_outline(center, yaw, width, length, step=0.5):
     return pts
 
 
-def r3(v):
-    return round(v, 3)
-
-
 def vec(p, y):
     return [r3(p[0]), r3(y), r3(p[1])]
 
@@ -221,10 +190,6 @@ def rot(yaw):
 
 
 # ---------------------------------------------------------------- a level's layout
-
-class Problem(Exception):
-    pass
-
 
 class Level:
     def __init__(self, index, layout):
@@ -801,24 +766,6 @@ def finish_arch():
 
 # ---------------------------------------------------------------- the scene
 
-def button(name, target, function, arg=None, text=None, extra=None, active=True):
-    call = {"target": target, "function": function}
-    if arg is not None:
-        call["arg"] = arg
-    comps = [{"type": "Button", "onClick": call}, {"type": "Label", "text": text or name}]
-    o = {"name": name, "components": comps + (extra or [])}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, text, active=True, extra=None):
-    o = {"name": name, "components": [{"type": "Label", "text": text}] + (extra or [])}
-    if not active:
-        o["active"] = False
-    return o
-
-
 GM = "/GameManager:GameManager"
 
 
@@ -945,22 +892,12 @@ def game_manager(levels):
 
 def scene(levels):
     return {"objects": [
-        {"name": "Env", "active": False, "children": [
-            {"name": "Ground", "position": [0, -0.5, 0],
-             "components": [{"type": "Collider", "size": [4000, 1, 4000]}],
-             "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [4000, 0.02, 4000],
-                           "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-            {"name": "Hills", "children": [
-                {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), 30, r3(900 * math.cos(k * 0.785))],
-                 "scale": [300, 60, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-                for k in range(8)]}]},
+        ground_and_hills(),
         {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
         {"name": "Levels", "children": [l.level_object() for l in levels]},
         bus(levels),
         {"name": "BusController"},
-        {"name": "MainDRVcam", "position": [0, 6, -14],
-         "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+        driving_camera(14, 5),
         game_manager(levels),
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
@@ -971,24 +908,11 @@ def scene(levels):
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
         {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
-        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn"}]},
+        horn(),
         canvas()]}
 
 
 # ---------------------------------------------------------------- output
-
-def dump(o, ind=0):
-    """JSON with one line per object that has no children, nested lists indented."""
-    pad = "  " * ind
-    if isinstance(o, dict) and o.get("children"):
-        head = {k: v for k, v in o.items() if k != "children"}
-        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
-        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
-        return s + "\n" + pad + "]}"
-    if isinstance(o, dict) and "objects" in o:
-        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
-    return json.dumps(o)
-
 
 def main():
     global NO_TRAFFIC
@@ -1004,8 +928,7 @@ def main():
         print("route_levels: " + str(p), file=sys.stderr)
         return 1
     out = args[0] if args else OUT
-    with open(out, "w") as f:
-        f.write(dump(scene(levels)) + "\n")
+    write_scene(out, scene(levels))
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
         stops = [t for t in tags if t != "CheckPoint"]

@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,35 +31,6 @@ std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path
           "--bus",      std::to_string(bus), "--data-dir", dataDir.string(), "--max-time", maxTime,
           "--seed",     kSeed,         "--quiet"};
 }
-
-std::string lastLine(const std::string& text) {
-  const auto all = lines(text);
-  return all.empty() ? "" : all.back();
-}
-
-// The summary's result word and its speed-up, or empty when there is no summary.
-struct Summary {
-  std::string result;
-  int level = -1;
-  double gameTime = 0;
-  double speedup = 0;
-};
-Summary summaryOf(const RunResult& r) {
-  static const std::regex line(
-      R"(^result: (\w+) mode=route level=(-?\d+) game_time=([\d.]+) real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
-  std::smatch m;
-  const std::string last = lastLine(r.out);
-  if (!std::regex_match(last, m, line)) return {};
-  return {m[1], std::stoi(m[2]), std::stod(m[3]), std::stod(m[4])};
-}
-
-nlohmann::json storeOf(const std::filesystem::path& dataDir) {
-  std::ifstream in(dataDir / "progress.json");
-  if (!in) return nlohmann::json::object();
-  return nlohmann::json::parse(in, nullptr, false);
-}
-
-std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
 
 // --- the game's route scene
 
@@ -92,7 +61,7 @@ TEST_P(BotWinsRouteLevel, InsideTheCountdownTouchingNoHazard) {
   args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  const Summary sum = summaryOf(r);
+  const Summary sum = summaryOf(r, "route");
   EXPECT_EQ(sum.result, "completed") << describe(r);
   EXPECT_EQ(sum.level, level);
   // Completion is final, so a completed level was won before the countdown ran out.
@@ -148,7 +117,7 @@ TEST(BotRouteProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
   for (int level = 0; level < 10; ++level) {
     const RunResult r = runBusgame(botArgs(level, level % 4, s.path("data")));
     ASSERT_EQ(r.status, 0) << "level " << level << "\n" << describe(r);
-    ASSERT_EQ(summaryOf(r).result, "completed") << "level " << level << "\n" << describe(r);
+    ASSERT_EQ(summaryOf(r, "route").result, "completed") << "level " << level << "\n" << describe(r);
     const nlohmann::json store = storeOf(s.path("data"));
     EXPECT_EQ(store.value("LevelsUnlocked", 0), level + 1) << store.dump();
     EXPECT_EQ(store.value("Cash", 0), 5000 * (level + 1)) << store.dump();
@@ -178,7 +147,7 @@ TEST_P(BotMeets, Situation) {
   args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  EXPECT_EQ(summaryOf(r).result, c.result) << describe(r);
+  EXPECT_EQ(summaryOf(r, "route").result, c.result) << describe(r);
 
   // Never a content fault, the failed panel never shows (no "Damage" object
   // was touched) and no passenger reaction either (no traffic was touched).
@@ -208,7 +177,7 @@ TEST(BotActsLikeAPlayer, PressesEachButtonItNeedsOnceAndStopsTheEngineAtThePump)
   args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  ASSERT_EQ(summaryOf(r).result, "completed") << describe(r);
+  ASSERT_EQ(summaryOf(r, "route").result, "completed") << describe(r);
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
   auto shown = [&](const std::string& obj) {
     int on = 0;
