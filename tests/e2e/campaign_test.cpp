@@ -57,17 +57,12 @@ Campaign campaign(const std::filesystem::path& dataDir, const std::vector<std::s
   return c;
 }
 
-nlohmann::json storeOf(const std::filesystem::path& dataDir) {
-  std::ifstream in(dataDir / "progress.json");
-  return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json::object();
-}
-
 void writeStore(const std::filesystem::path& dataDir, const nlohmann::json& store) {
   std::filesystem::create_directories(dataDir);
   std::ofstream(dataDir / "progress.json") << store.dump();
 }
 
-std::string describe(const Campaign& c) { return "stdout:\n" + c.run.out + "\nstderr:\n" + c.run.err; }
+std::string describe(const Campaign& c) { return describe(c.run); }
 
 // Checks each line's cash against the one before: a purchase takes its price,
 // a route win or a challenge level of the kinds that pay a fixed sum pays
