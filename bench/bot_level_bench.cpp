@@ -25,12 +25,12 @@ using namespace bg;
 
 namespace {
 
-// Levels per mode in the game's content (challenge joins when it lands).
+// Levels per mode in the game's content.
 struct ModeLevels {
   GameMode mode;
   int levels;
 };
-constexpr ModeLevels kModes[] = {{GameMode::Route, 10}, {GameMode::Stunt, 10}};
+constexpr ModeLevels kModes[] = {{GameMode::Route, 10}, {GameMode::Challenge, 10}, {GameMode::Stunt, 10}};
 
 std::filesystem::path scratchDir() {
   static const std::filesystem::path dir = [] {
