@@ -549,7 +549,8 @@ def canvas():
 
 
 WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
-SKIN_COLOURS = ["Orange", "Teal", "White"]
+# The second list's three coaches, coloured as the showroom and the stunt scene show them.
+SKIN_COLOURS = ["Orange", "Purple", "Teal"]
 
 
 def skin_lists():

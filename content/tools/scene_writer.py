@@ -91,10 +91,12 @@ def ground_and_hills():
 
 
 def driving_camera(distance, height):
-    """The vehicle's driving camera, following the bus from `distance` behind and `height` above."""
+    """The vehicle's driving camera, following the bus from `distance` behind and `height` above,
+    with the screen tint."""
     return {"name": "MainDRVcam", "position": [0, 6, -14],
             "components": [{"type": "Camera", "depth": 0},
-                           {"type": "DrivingCamera", "target": "/Bus", "distance": distance, "height": height}]}
+                           {"type": "DrivingCamera", "target": "/Bus", "distance": distance, "height": height},
+                           {"type": "Vintage"}]}
 
 
 def music_source():
