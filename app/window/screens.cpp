@@ -136,7 +136,27 @@ void Screens::moveFocus(int mx, int my) {
   focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
 }
 
-void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav) {
+namespace {
+
+// What hides the view: the last full screen, else the first backdrop (behind everything).
+const UiPart* coverOf(const std::vector<UiPart>& parts) {
+  const UiPart* cover = nullptr;
+  for (const UiPart& p : parts) {
+    if (p.kind == UiPart::Kind::FullScreen) cover = &p;
+    if (p.kind == UiPart::Kind::Backdrop && !cover) cover = &p;
+  }
+  return cover;
+}
+
+}  // namespace
+
+std::optional<Color> Screens::coverColor(const Engine& engine) {
+  const std::vector<UiPart> parts = layoutScreen(engine, BusVehicle::current() != nullptr);
+  if (const UiPart* cover = coverOf(parts)) return cover->color;
+  return std::nullopt;
+}
+
+void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared) {
   for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
   // A press of the focused button counts if it is still on screen this frame
   // (and was among the keys' buttons the last: not under a loading screen).
@@ -166,7 +186,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   BusVehicle* bus = BusVehicle::current();
   const bool inLevel = bus && bus->gameObject().activeInHierarchy();
   const bool busScene = bus != nullptr;
-  const std::vector<UiPart> parts = layoutScreen(engine, busScene);
+  std::vector<UiPart> parts = layoutScreen(engine, busScene);
 
   // Screens stack in scene order: a later one lies over an earlier one of its
   // kind; panels lie over banners and frames, a full screen over everything.
@@ -209,9 +229,25 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), rgba(c), 14 * s);
   };
 
+  // A full-screen fill is the software renderer's dearest draw: the one the
+  // frame was cleared with is left out, and under a full screen nothing else
+  // is drawn but its own text.
+  const UiPart* cover = cleared ? coverOf(parts) : nullptr;
+  auto fullScreenText = [&](const UiPart& p) {
+    float y = H * 0.42f;
+    y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
+    for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+  };
+  const bool hidden = cover && cover->kind == UiPart::Kind::FullScreen;
+  if (hidden) {
+    fullScreenText(*cover);
+    parts.clear();  // what lies under it, the HUD too
+  }
+
   // 1. Backdrops behind everything.
   for (const UiPart& p : parts)
-    if (p.kind == UiPart::Kind::Backdrop) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    if (p.kind == UiPart::Kind::Backdrop && &p != cover)
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
 
   // 2. The HUD.
   float noticeY = 96 * s, promptY = H * 0.60f, counterY = 20 * s;
@@ -295,7 +331,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     }
   }
   // Speed, engine light and radio at the bottom left.
-  if (inLevel) {
+  if (inLevel && !hidden) {
     const float kmh = std::abs(bus->forwardSpeed()) * 3.6f;
     char speed[16];
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
@@ -451,9 +487,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::FullScreen) continue;
     f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
-    float y = H * 0.42f;
-    y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
-    for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+    fullScreenText(p);
   }
   ImGui::End();
   ImGui::PopStyleVar(2);
