@@ -9,6 +9,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -73,7 +74,18 @@ void seedStore(const Scratch& s, const std::string& progress) {
   if (!progress.empty()) std::ofstream(s.path("data") / "progress.json") << progress;
 }
 
-// Plays `script` in a 1280x720 window under Xvfb and returns the last frame.
+// The sessions that mostly show a level play in a window of half the size:
+// the screens scale with the window, so the same regions hold, and the
+// software renderer draws a quarter of the pixels.
+const std::vector<std::string> kHalfSize{"--size", "640x360"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Plays `script` in a 1280x720 window (or the --size in `start`) under Xvfb
+// and returns the last frame.
 Shot play(const Scratch& s, const std::string& script, const std::vector<std::string>& start, RunResult* out = nullptr) {
   const auto file = s.write("scenario.txt", script);
   const auto png = s.path("shot.png");
@@ -85,8 +97,9 @@ Shot play(const Scratch& s, const std::string& script, const std::vector<std::st
   if (out) *out = r;
   EXPECT_EQ(r.status, 0) << "stdout:\n" << r.out << "\nstderr:\n" << r.err;
   Shot shot = load(png);
-  EXPECT_EQ(shot.w, 1280);
-  EXPECT_EQ(shot.h, 720);
+  const bool half = std::find(start.begin(), start.end(), "640x360") != start.end();
+  EXPECT_EQ(shot.w, half ? 640 : 1280);
+  EXPECT_EQ(shot.h, half ? 360 : 720);
   return shot;
 }
 
@@ -227,7 +240,7 @@ TEST_F(WindowSession, FromTheLoaderThroughTheMenuToTheFirstStop) {
       "after 0.3 enter CheckPoint\n"
       "after 0.3 enter Pick\n"
       "when active @GameManager.DoorOPCL end\n";
-  const Shot door = play(scratch, script, {"--trace", scratch.path("trace.jsonl").string()});
+  const Shot door = play(scratch, script, std::vector<std::string>{"--trace", scratch.path("trace.jsonl").string()} + kHalfSize);
   ASSERT_FALSE(door.rgb.empty());
   std::vector<std::string> scenes;
   for (const auto& e : eventsOf(traceEvents(readFile(scratch.path("trace.jsonl"))), "scene")) scenes.push_back(e["name"]);
@@ -244,13 +257,15 @@ struct MenuScreenCase {
   const char* name;
   const char* script;  // from the menu scene
   std::function<void(const Shot&)> check;
+  bool halfSize = false;  // a long look at the 3D view
 };
 
 class MenuScreen : public WindowSession, public ::testing::WithParamInterface<MenuScreenCase> {};
 
 TEST_P(MenuScreen, LooksAsAPlayerExpects) {
   seedStore(scratch, R"({"Cash": 750, "LevelsUnlocked": 1})");
-  const Shot shot = play(scratch, GetParam().script, {"--scene", "Menu"});
+  const Shot shot = play(scratch, GetParam().script,
+                         std::vector<std::string>{"--scene", "Menu"} + (GetParam().halfSize ? kHalfSize : std::vector<std::string>{}));
   ASSERT_FALSE(shot.rgb.empty());
   GetParam().check(shot);
 }
@@ -277,14 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "at 0.3 press /Canvas/MainCanvas/Play\n"
                        "after 0.1 press /Canvas/ModePanal/M1\n"
                        "after 0.2 press /Canvas/CarSelection/Right\n"
-                       "after 2 expect label /Canvas/CarSelection/Price \"$10000\"\n"
+                       "after 1.5 expect label /Canvas/CarSelection/Price \"$10000\"\n"
                        "after 0 end\n",
                        [](const Shot& s) {
                          EXPECT_GT(s.share(0.42, 0.35, 0.78, 0.62, busRed), 0.4);
                          EXPECT_GT(s.share(0.42, 0.14, 0.58, 0.23, bright), 0.1);  // "$10000"
                          EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.4);
                          EXPECT_GT(s.share(0.9, 0.02, 0.99, 0.1, cashGreen), 0.3);
-                       }},
+                       },
+                       true},
         // Numbered level buttons in a grid: 1 and 2 open, the rest locked.
         MenuScreenCase{"LevelGrid",
                        "at 0.3 press /Canvas/MainCanvas/Play\n"
@@ -315,13 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "at 0.3 press /Canvas/MainCanvas/Play\n"
                        "after 0.1 press /Canvas/ModePanal/M2\n"
                        "after 0.2 press /Canvas/CarSelection/Right\n"
-                       "after 2 press /Canvas/CarSelection/Buy\n"
+                       "after 0.2 press /Canvas/CarSelection/Buy\n"
                        "after 0 expect active @MenuManager.CashPanal\n"
                        "after 0.2 end\n",
                        [](const Shot& s) {
                          EXPECT_GT(s.share(0.42, 0.33, 0.58, 0.41, buttonBlue), 0.6);  // "OK"
                          EXPECT_GT(s.share(0.3, 0.24, 0.7, 0.31, bright), 0.05);       // its text
-                         EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.4);  // the showroom's buttons
+                         // The showroom's buttons: "Buy" and "Back" (the arrows wait for the camera).
+                         EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.25);
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -334,7 +351,7 @@ TEST_P(ChallengeCountdown, ShowsThePictureLargeInTheCentre) {
   const Shot shot = play(scratch,
                          std::string("at 0.5 press /Canvas/InstructionPanal/Skip\nafter ") + c.at +
                              " expect image /Canvas/CountDown " + c.picture + "\nafter 0 end\n",
-                         {"--mode", "challenge", "--level", "0"});
+                         std::vector<std::string>{"--mode", "challenge", "--level", "0"} + kHalfSize);
   ASSERT_FALSE(shot.rgb.empty());
   auto picture = [&](double r, double g, double b) {
     return std::abs(r - c.r) < 0.12 && std::abs(g - c.g) < 0.12 && std::abs(b - c.b) < 0.12;
@@ -405,7 +422,7 @@ class Keyboard : public WindowSession {
 // mode's level panel reached through its showroom, a locked level refused and
 // an open one chosen.
 TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
-  const Typed t = typeInto(scratch, {"--scene", "Menu"},
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--scene", "Menu"} + kHalfSize,
                            // The quit dialog: Enter on its first button ("No") and Escape both close it.
                            {"key Escape", "sleep 0.2", "key Return", "sleep 0.2", "key Escape", "sleep 0.2",
                             "key Escape", "sleep 0.2",
@@ -447,10 +464,11 @@ TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
 // In a level: Enter presses the instructions' button, E starts the engine,
 // Escape pauses and resumes, and the pause panel's "Menu" leaves the level.
 TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
-  const Typed t = typeInto(scratch, {"--mode", "route", "--level", "1"},
-                           {"key Return", "sleep 0.3", "key e", "sleep 0.3", "key Escape", "sleep 0.3", "key Escape",
-                            "sleep 0.3", "key Escape Right Return"},
-                           5);
+  // A pause after each key that changes the screen, as a person waits to see it.
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
+                           {"key Return", "sleep 0.3", "key e", "sleep 0.3", "key Escape", "sleep 0.4", "key Escape",
+                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Return"},
+                           6);
   expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
                            {"/Canvas/LevelPausedPanal", true},
                            {"/Canvas/LevelPausedPanal", false},
