@@ -41,8 +41,10 @@ Sign signOfTag(const std::string& tag) {
 // The first active trigger volume on the object or below it, in scene order.
 const Collider* volumeOf(const GameObject& o) {
   if (!o.activeInHierarchy()) return nullptr;
-  for (const Ref<Collider>& r : o.GetComponents<Collider>())
-    if (const Collider* c = r.tryGet(); c && c->isTrigger && c->enabled()) return c;
+  // In GetComponents order, without making the list each frame.
+  for (const auto& comp : o.components())
+    if (!comp->destroyed() && isKindOf<Collider>(*comp))
+      if (const auto* c = static_cast<const Collider*>(comp.get()); c->isTrigger && c->enabled()) return c;
   for (const GameObject* child : o.children())
     if (const Collider* c = volumeOf(*child)) return c;
   return nullptr;
