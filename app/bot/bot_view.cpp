@@ -6,6 +6,7 @@
 #include "actors/ai.h"
 #include "flat_math.h"
 #include "actors/rock_falling.h"
+#include "platform/core/kind_of.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/bus_vehicle.h"
@@ -40,8 +41,10 @@ Sign signOfTag(const std::string& tag) {
 // The first active trigger volume on the object or below it, in scene order.
 const Collider* volumeOf(const GameObject& o) {
   if (!o.activeInHierarchy()) return nullptr;
-  for (const Ref<Collider>& r : o.GetComponents<Collider>())
-    if (const Collider* c = r.tryGet(); c && c->isTrigger && c->enabled()) return c;
+  // In GetComponents order, without making the list each frame.
+  for (const auto& comp : o.components())
+    if (!comp->destroyed() && isKindOf<Collider>(*comp))
+      if (const auto* c = static_cast<const Collider*>(comp.get()); c->isTrigger && c->enabled()) return c;
   for (const GameObject* child : o.children())
     if (const Collider* c = volumeOf(*child)) return c;
   return nullptr;
@@ -206,8 +209,10 @@ BusView View::busView() const {
     v.rearAxle = rear;
     v.halfWidth = side + 0.25f;
   }
-  for (const Ref<Collider>& r : o.GetComponents<Collider>())
-    if (const Collider* c = r.tryGet(); c && !c->isTrigger && c->shape == Collider::Shape::Box) {
+  // The first solid box, as GetComponents would list them (without making the list each frame).
+  for (const auto& comp : o.components())
+    if (const Collider* c = !comp->destroyed() && isKindOf<Collider>(*comp) ? static_cast<const Collider*>(comp.get()) : nullptr;
+        c && !c->isTrigger && c->shape == Collider::Shape::Box) {
       v.halfWidth = 0.5f * c->size.x;
       v.halfLength = 0.5f * c->size.z;
       v.roof = c->worldCenter().y + 0.5f * c->size.y;
@@ -242,32 +247,63 @@ bool View::marker(MarkerView& out) const {
   return true;
 }
 
+void View::refreshOutline(HazardSource& h, int id) {
+  h.scratch.clear();
+  for (const Ref<Component>& r : h.colliders) {
+    ShapeKey k;
+    if (const Collider* c = r.as<Collider>().tryGet()) {
+      k.collider = c;
+      k.inWorld = c->inWorld();
+      k.transformVersion = c->gameObject().transformVersion();
+      k.shape = static_cast<int>(c->shape);
+      k.center = c->center;
+      k.size = c->size;
+      k.radius = c->radius;
+      k.height = c->height;
+    }
+    h.scratch.push_back(k);
+  }
+  if (h.haveOutline && h.scratch == h.keys) return;
+  std::swap(h.keys, h.scratch);
+  h.haveOutline = true;
+  Hazard& z = h.outline;
+  z.id = id;
+  z.traffic = h.traffic;
+  z.loose = h.loose;
+  z.outline.clear();
+  z.centre = {};
+  z.bottom = 1e9f;
+  z.top = -1e9f;
+  for (const Ref<Component>& r : h.colliders)
+    if (const Collider* c = r.as<Collider>().tryGet(); c && c->inWorld()) outlineOf(*c, z);
+  if (z.outline.empty()) return;
+  for (const Flat& q : z.outline) {
+    z.centre.x += q.x;
+    z.centre.z += q.z;
+  }
+  z.centre.x /= static_cast<float>(z.outline.size());
+  z.centre.z /= static_cast<float>(z.outline.size());
+}
+
 void View::hazards(Flat around, float range, std::vector<Hazard>& out) {
   collect();
-  out.clear();
+  // The slots of `out` are filled in place, so their outlines keep their memory.
+  size_t n = 0;
   for (size_t i = 0; i < hazardSources_.size(); ++i) {
-    const HazardSource& h = hazardSources_[i];
+    HazardSource& h = hazardSources_[i];
     const GameObject* o = h.object.tryGet();
     if (!o || !o->activeInHierarchy()) continue;
     const Flat p = flat(o->position());
     if (std::hypot(p.x - around.x, p.z - around.z) > range + h.reach) continue;
-    Hazard z;
-    z.id = static_cast<int>(i);
-    z.traffic = h.traffic;
-    z.loose = h.loose;
-    z.bottom = 1e9f;
-    z.top = -1e9f;
-    for (const Ref<Component>& r : h.colliders)
-      if (const Collider* c = r.as<Collider>().tryGet(); c && c->inWorld()) outlineOf(*c, z);
-    if (z.outline.empty()) continue;
-    for (const Flat& q : z.outline) {
-      z.centre.x += q.x;
-      z.centre.z += q.z;
-    }
-    z.centre.x /= static_cast<float>(z.outline.size());
-    z.centre.z /= static_cast<float>(z.outline.size());
-    out.push_back(std::move(z));
+    refreshOutline(h, static_cast<int>(i));
+    if (h.outline.outline.empty()) continue;
+    if (n < out.size())
+      out[n] = h.outline;
+    else
+      out.push_back(h.outline);
+    ++n;
   }
+  out.resize(n);
 }
 
 Button* View::visibleButton(const std::string& function, const std::string& argument, const GameObject* under) {

@@ -6,6 +6,7 @@
 // vehicles, and loose things: "PesMode1" bodies such as crates, and the rocks
 // of rock traps, which may fall). The scene's buttons and hazards are
 // collected once per scene; each frame only their state is read.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace bg {
 
 class BusVehicle;
+class Collider;
 class GameManager;
 
 namespace bot {
@@ -105,13 +107,31 @@ class View {
   void addVehicle(const Ref<GameObject>& vehicle);
 
  private:
+  // What a hazard's outline was computed from, per solid shape: while none of
+  // it changes, the outline is the same numbers and need not be made again
+  // (most hazards stand still, and a box's eight corners each frame add up).
+  struct ShapeKey {
+    const Collider* collider = nullptr;  // nullptr once destroyed
+    bool inWorld = false;
+    uint64_t transformVersion = 0;
+    int shape = 0;
+    Vec3 center{0, 0, 0}, size{0, 0, 0};
+    float radius = 0, height = 0;
+    bool operator==(const ShapeKey&) const = default;
+  };
   struct HazardSource {
     Ref<GameObject> object;
     std::vector<Ref<Component>> colliders;  // its solid shapes, itself and below
     float reach = 0;  // a bound of its footprint's size around its position
     bool traffic = false;
     bool loose = false;
+    bool haveOutline = false;
+    std::vector<ShapeKey> keys;  // what `outline` was made from
+    std::vector<ShapeKey> scratch;
+    Hazard outline;              // the last one made (an empty outline: nothing to run into)
   };
+  // Brings h.outline up to date with its shapes.
+  void refreshOutline(HazardSource& h, int id);
   void collect();
   void addHazard(GameObject& o, bool traffic, bool loose = false);
   Button* visibleButton(const std::string& function, const std::string& argument, const GameObject* under);

@@ -1,6 +1,6 @@
 #include "level_watch.h"
 
-#include "scene_query.h"
+#include "platform/content/field_value.h"
 
 namespace bg {
 
@@ -15,10 +15,11 @@ void LevelWatch::sceneLoaded() {
   failedShown_ = false;
 }
 
-bool LevelWatch::panelShown(const char* field) const {
-  for (const Ref<Component>& ref : controllers_) {
-    Component* c = ref.tryGet();
-    const GameObject* panel = c ? objectInField(*c, field).tryGet() : nullptr;
+bool LevelWatch::panelShown(const FieldInfo* Controller::*field) const {
+  for (const Controller& controller : controllers_) {
+    Component* c = controller.component.tryGet();
+    const FieldInfo* f = controller.*field;
+    const GameObject* panel = c && f ? referencedObject(*c, *f).value_or(Ref<GameObject>()).tryGet() : nullptr;
     if (panel && panel->activeInHierarchy()) return true;
   }
   return false;
@@ -28,10 +29,18 @@ void LevelWatch::endFrame() {
   if (!searched_) {
     searched_ = true;
     for (const char* type : kControllers)
-      if (Component* c = engine_.findComponentByType(type)) controllers_.push_back(Ref<Component>(c->handle()));
+      if (Component* c = engine_.findComponentByType(type)) {
+        // A reference field that is not an array, as the summary has always read it.
+        auto panelField = [&](const char* name) -> const FieldInfo* {
+          const TypeInfo* t = Registry::instance().typeOf(*c);
+          const FieldInfo* f = t ? t->field(name) : nullptr;
+          return f && !f->isArray ? f : nullptr;
+        };
+        controllers_.push_back({Ref<Component>(c->handle()), panelField("LevelCompeletePanal"), panelField("LevelFailedPanal")});
+      }
   }
-  const bool complete = panelShown("LevelCompeletePanal");
-  const bool failed = panelShown("LevelFailedPanal");
+  const bool complete = panelShown(&Controller::complete);
+  const bool failed = panelShown(&Controller::failed);
   // A panel that appears counts from now; of two that appear on the same
   // frame the complete panel wins.
   if (failed && !failedShown_) {

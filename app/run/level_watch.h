@@ -6,6 +6,7 @@
 // time after it.
 #include <vector>
 
+#include "platform/content/registry.h"
 #include "platform/core/engine.h"
 
 namespace bg {
@@ -27,12 +28,17 @@ class LevelWatch : public System {
   }
 
  private:
-  bool panelShown(const char* field) const;
+  // A level controller and its two panel fields, looked up once per scene (a
+  // scene walk or a field lookup by name each frame costs more than the game).
+  struct Controller {
+    Ref<Component> component;
+    const FieldInfo* complete = nullptr;  // nullptr when the type lacks the field
+    const FieldInfo* failed = nullptr;
+  };
+  bool panelShown(const FieldInfo* Controller::*field) const;
 
   Engine& engine_;
-  // The scene's level controllers, found once per scene (a scene walk per
-  // frame would cost more than the game in large scenes).
-  std::vector<Ref<Component>> controllers_;
+  std::vector<Controller> controllers_;
   bool searched_ = false;
   Result result_ = Result::None;
   double shownAt_ = 0;

@@ -33,35 +33,35 @@ void Controls::handleEvent(const SDL_Event& event, PlayerInput& player) {
       if (event.key.repeat && !navigating_) break;
       const SDL_Scancode k = event.key.keysym.scancode;
       if (navigating_) {
-        if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) nav_.dx = -1;
-        if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) nav_.dx = 1;
-        if (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_W) nav_.dy = -1;
-        if (k == SDL_SCANCODE_DOWN || k == SDL_SCANCODE_S) nav_.dy = 1;
+        if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) queue(-1, 0, false);
+        if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) queue(1, 0, false);
+        if (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_W) queue(0, -1, false);
+        if (k == SDL_SCANCODE_DOWN || k == SDL_SCANCODE_S) queue(0, 1, false);
         if ((k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER || k == SDL_SCANCODE_SPACE) && !event.key.repeat)
-          nav_.press = true;
+          queue(0, 0, true);
       }
       if (event.key.repeat) break;
       if (k == SDL_SCANCODE_E) player.requestFunction("ToggleEngine");
       if (k == SDL_SCANCODE_F) player.requestFunction("DooorOpen");
       if (k == SDL_SCANCODE_H) player.requestFunction("horn");
       if (k == SDL_SCANCODE_R) player.requestFunction("ChangingMp3");
-      if (k == SDL_SCANCODE_ESCAPE || k == SDL_SCANCODE_AC_BACK) player.requestBack();
+      if (k == SDL_SCANCODE_ESCAPE || k == SDL_SCANCODE_AC_BACK) back(player);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
       const auto b = event.cbutton.button;
       if (navigating_) {
-        if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) nav_.dx = -1;
-        if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) nav_.dx = 1;
-        if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) nav_.dy = -1;
-        if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) nav_.dy = 1;
-        if (b == SDL_CONTROLLER_BUTTON_A) nav_.press = true;
+        if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) queue(-1, 0, false);
+        if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) queue(1, 0, false);
+        if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) queue(0, -1, false);
+        if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) queue(0, 1, false);
+        if (b == SDL_CONTROLLER_BUTTON_A) queue(0, 0, true);
       }
       if (b == SDL_CONTROLLER_BUTTON_Y) player.requestFunction("ToggleEngine");
       if (b == SDL_CONTROLLER_BUTTON_X) player.requestFunction("DooorOpen");
       if (b == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) player.requestFunction("horn");
       if (b == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) player.requestFunction("ChangingMp3");
-      if (b == SDL_CONTROLLER_BUTTON_START || b == SDL_CONTROLLER_BUTTON_B) player.requestBack();
+      if (b == SDL_CONTROLLER_BUTTON_START || b == SDL_CONTROLLER_BUTTON_B) back(player);
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -91,6 +91,13 @@ void Controls::handleEvent(const SDL_Event& event, PlayerInput& player) {
   }
 }
 
+void Controls::back(PlayerInput& player) {
+  if (navigating_)
+    queue(0, 0, false, true);
+  else
+    player.requestBack();
+}
+
 void Controls::stickNav() {
   float x = 0, y = 0;
   for (SDL_GameController* pad : pads_) {
@@ -100,16 +107,32 @@ void Controls::stickNav() {
   const bool pushed = std::max(std::abs(x), std::abs(y)) > kStickNavPush;
   if (pushed && !stickHeld_) {
     if (std::abs(x) > std::abs(y))
-      nav_.dx = x > 0 ? 1 : -1;
+      queue(x > 0 ? 1 : -1, 0, false);
     else
-      nav_.dy = y > 0 ? 1 : -1;
+      queue(0, y > 0 ? 1 : -1, false);
   }
   stickHeld_ = pushed;
 }
 
 NavRequest Controls::takeNav() {
-  const NavRequest n = nav_;
-  nav_ = {};
+  NavRequest n;
+  // The press reaches the game in the next step and the screen it opens is
+  // drawn in the frame after: one drawn frame of rest.
+  if (settling_ > 0) {
+    --settling_;
+    return n;
+  }
+  while (!steps_.empty() && !n.press && !n.back) {
+    const Step s = steps_.front();
+    steps_.pop_front();
+    if (s.press)
+      n.press = true;
+    else if (s.back)
+      n.back = true;
+    else
+      n.moves.emplace_back(s.dx, s.dy);
+  }
+  if (n.press || n.back) settling_ = 1;
   return n;
 }
 

@@ -12,6 +12,8 @@
 //             right shoulder radio, Start pause/resume and back, B back; on a
 //             screen with buttons the pad's arrows or stick move the focus and
 //             A presses
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -20,11 +22,13 @@
 
 namespace bg::window {
 
-// Focus moves and presses asked for since the last frame.
+// Focus moves for one drawn frame, in the order pressed, then perhaps a press
+// of the focused button or a step back (Escape).
 struct NavRequest {
-  int dx = 0, dy = 0;  // -1, 0 or 1 each: left/up, right/down
+  std::vector<std::pair<int, int>> moves;  // (dx, dy), each -1, 0 or 1: left/up, right/down
   bool press = false;
-  bool any() const { return dx || dy || press; }
+  bool back = false;
+  bool any() const { return !moves.empty() || press || back; }
 };
 
 class Controls {
@@ -36,21 +40,37 @@ class Controls {
 
   // While a screen with buttons is up, arrows and Enter (pad: arrows, stick, A)
   // move the focus and press instead of driving.
-  void setNavigating(bool on) { navigating_ = on; }
+  // Moves still waiting when no screen with buttons is up any more are dropped.
+  void setNavigating(bool on) {
+    navigating_ = on;
+    if (!on) steps_.clear();
+  }
   // Takes game pads as they are plugged in and out (SDL announces the ones
   // present at start-up the same way) and turns presses into requests.
   void handleEvent(const SDL_Event& event, PlayerInput& player);
   // The keyboard and every pad combined: the stronger pedal wins, the keyboard
   // steers when a steering key is held. Nothing while navigating.
   Pedals pedals() const;
-  // Takes the focus moves gathered since the last call.
+  // Takes the focus moves for the frame about to be drawn: those pressed so far,
+  // up to and including the first press of a button or step back. The keys after one
+  // wait until the screen it leads to has been drawn once, so quick typing
+  // ("Enter, Right, Right, Enter") lands on the screens it was meant for.
   NavRequest takeNav();
 
  private:
+  struct Step {
+    int dx = 0, dy = 0;
+    bool press = false, back = false;
+  };
   void stickNav();
+  void queue(int dx, int dy, bool press, bool back = false) { steps_.push_back({dx, dy, press, back}); }
+  // Escape: in its turn among the focus moves while a screen with buttons is
+  // up, at once while driving.
+  void back(PlayerInput& player);
   std::vector<SDL_GameController*> pads_;
   bool navigating_ = false;
-  NavRequest nav_;
+  std::deque<Step> steps_;
+  int settling_ = 0;  // drawn frames to wait after a press
   bool stickHeld_ = false;  // the stick moves the focus once per push
 };
 

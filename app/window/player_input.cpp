@@ -59,14 +59,30 @@ void PlayerInput::input() {
   }
   if (back_) {
     back_ = false;
-    const bool standingStill = e.time().timeScale == 0;
-    for (const char* word : {standingStill ? "Resume" : "Pause", standingStill ? "Pause" : "Resume", "Back", "No", "Exit"})
-      if (Button* b = buttonSaying(e, word)) {
-        b->press();
-        break;
-      }
+    pressBack();
   }
   driveBus();
+}
+
+void PlayerInput::pressBack() {
+  Engine& e = engine();
+  const bool standingStill = e.time().timeScale == 0;
+  for (const char* word : {standingStill ? "Resume" : "Pause", standingStill ? "Pause" : "Resume"})
+    if (Button* b = buttonSaying(e, word)) {
+      b->press();
+      return;
+    }
+  for (const char* word : {"Back", "No", "Skip"})
+    for (const Ref<Button>& r : screenButtons_)
+      if (Button* b = r.tryGet(); b && b->isActiveAndEnabled() && b->interactable() && b->onClick.argument == word) {
+        b->press();
+        return;
+      }
+  for (const char* word : {"Back", "No", "Exit"})
+    if (Button* b = buttonSaying(e, word)) {
+      b->press();
+      return;
+    }
 }
 
 void PlayerInput::driveBus() {

@@ -29,8 +29,12 @@ class PlayerInput : public System {
   // ("ToggleEngine", "DooorOpen", "horn", "ChangingMp3"), if one shows.
   void requestFunction(const std::string& function) { functions_.push_back(function); }
   // Escape: "Resume" while the game stands still, else "Pause"; where neither
-  // shows (the menu), "Back", else "No" (the quit dialog), else "Exit".
+  // shows (the menu), the top screen's "Back", "No" or "Skip" (a notice's OK),
+  // else "Back", "No" (the quit dialog) or "Exit" wherever it shows.
   void requestBack() { back_ = true; }
+  // The buttons of the screen on top, which Escape tries first; set each frame
+  // by the drawing of the screens.
+  void setScreenButtons(std::vector<Ref<Button>> buttons) { screenButtons_ = std::move(buttons); }
   void setPedals(const Pedals& p) { pedals_ = p; }
 
   void input() override;
@@ -39,6 +43,8 @@ class PlayerInput : public System {
   void driveBus();
   std::vector<Ref<Button>> clicks_;
   std::vector<std::string> functions_;
+  void pressBack();
+  std::vector<Ref<Button>> screenButtons_;
   bool back_ = false;
   Pedals pedals_;
 };

@@ -120,9 +120,10 @@ class Sorter {
         p.kind = UiPart::Kind::Notice;
         p.color = colorOf(*image, p.color);
       } else {
-        p.kind = looksLikeTimer(p.title) ? UiPart::Kind::Timer
-                 : isNumber(p.title)     ? UiPart::Kind::Counter
-                                         : UiPart::Kind::Prompt;
+        p.kind = looksLikeTimer(p.title)  ? UiPart::Kind::Timer
+                 : isNumber(p.title)      ? UiPart::Kind::Counter
+                 : looksLikeMoney(p.title) ? UiPart::Kind::Cash
+                                          : UiPart::Kind::Prompt;
       }
       out_.push_back(std::move(p));
     } else if (image) {
@@ -149,14 +150,18 @@ class Sorter {
     p.owner = &o;
     if (label && !label->text().empty()) p.title = label->text();
     gather(o, p);
-    if (!image && p.buttons.empty()) {
-      // A readout of the HUD: a timer or a counter with its caption ("Coins" and "0").
+    if (p.buttons.empty()) {
+      // A readout of the HUD: a timer or a counter with its caption ("Coins"
+      // and "0"), on a plate of its own or not; the HUD draws its own plate.
       std::vector<std::string> all;
       if (!p.title.empty()) all.push_back(p.title);
       all.insert(all.end(), p.lines.begin(), p.lines.end());
       const auto timer = std::find_if(all.begin(), all.end(), looksLikeTimer);
       const auto number = std::find_if(all.begin(), all.end(), isNumber);
-      if (timer == all.end() && number == all.end()) return false;
+      if (timer == all.end() && number == all.end()) {
+        if (!image) return false;
+        return addScreen(o, image, std::move(p));
+      }
       UiPart r;
       r.owner = &o;
       r.kind = timer != all.end() ? UiPart::Kind::Timer : UiPart::Kind::Counter;
@@ -166,12 +171,21 @@ class Sorter {
       out_.push_back(std::move(r));
       return true;
     }
+    return addScreen(o, image, std::move(p));
+  }
+
+  // A screen with buttons, or a picture with labels: what kind it is.
+  bool addScreen(const GameObject& o, const Image* image, UiPart p) {
     if (!image && onlyButtons(o) && inLevel_) {
       p.kind = UiPart::Kind::ButtonBar;
+    } else if (!image) {
+      // No picture of its own: it frames the 3D view (the bus in a showroom)
+      // instead of covering it.
+      p.kind = UiPart::Kind::Overlay;
     } else {
-      if (image) p.color = colorOf(*image, p.color);
+      p.color = colorOf(*image, p.color);
       const size_t labels = (p.title.empty() ? 0 : 1) + p.lines.size();
-      if (p.buttons.empty() && image && p.color.a >= 0.999f)
+      if (p.buttons.empty() && p.color.a >= 0.999f)
         p.kind = UiPart::Kind::FullScreen;
       else if (labels <= 1 && p.buttons.size() <= 1)
         p.kind = UiPart::Kind::Banner;
@@ -193,6 +207,11 @@ bool looksLikeTimer(const std::string& t) {
   if (t.size() != 9) return false;
   auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(t[i])) != 0; };
   return digit(0) && t[1] == ' ' && digit(2) && t.compare(3, 3, " : ") == 0 && digit(6) && t[7] == ' ' && digit(8);
+}
+
+bool looksLikeMoney(const std::string& t) {
+  return t.size() >= 2 && t.size() <= 12 && t[0] == '$' &&
+         std::all_of(t.begin() + 1, t.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel) {

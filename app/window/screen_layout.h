@@ -27,13 +27,15 @@ struct UiPart {
     Picture,     // a lone captioned picture: large in the centre
     Timer,       // a label in the level timer's form, alone or in a group of labels: top centre
     Counter,     // a lone label that is a number, or a group of labels with one: top left
+    Cash,        // a lone label that is a sum of money ("$750"): top right, over every screen
     Prompt,      // any other lone label
     Notice,      // a lone picture with a label
     ActionButton,  // a lone button
     PauseButton,   // a lone button saying "Pause" or "Resume"
     ButtonBar,   // a group of buttons without a picture, in a level
     Banner,      // a panel with one label and at most one button
-    FullScreen,  // a panel with an opaque picture and no button
+    FullScreen,  // a panel with an opaque picture and no button: covers everything
+    Overlay,     // a screen with labels and buttons but no picture: the view stays open
     Panel,       // any other panel
   };
   Kind kind = Kind::Prompt;
@@ -50,5 +52,7 @@ std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel);
 
 // Whether `text` reads like the level timer: digit, space, digit, " : ", digit, space, digit.
 bool looksLikeTimer(const std::string& text);
+// Whether `text` is a sum of money: "$" and a whole number.
+bool looksLikeMoney(const std::string& text);
 
 }  // namespace bg::window

@@ -87,11 +87,13 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
                              rgba(1, 0.85f, 0.1f, 1), r + 4 * f.s, 0, 4 * f.s);
   const float size = std::min(h * 0.45f, 30 * f.s);
   const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
-  const float textY = y + lift + (h - t.y) / 2 - (enabled ? 0 : size * 0.35f);
+  // A level button that cannot be pressed is locked and shows a padlock; any
+  // other is only greyed for now (browse arrows while the camera glides).
+  const bool padlock = !enabled && b.numbered;
+  const float textY = y + lift + (h - t.y) / 2 - (padlock ? size * 0.35f : 0);
   f.dl->AddText(fonts_.bold, size, ImVec2(x + (w - t.x) / 2, textY), rgba(1, 1, 1, enabled ? 1 : 0.45f),
                 b.caption.c_str());
-  if (!enabled) {
-    // A padlock under the caption: locked, not just grey.
+  if (padlock) {
     const float cx = x + w / 2, top = textY + t.y + 2 * f.s, lw = size * 0.5f, lh = size * 0.4f;
     f.dl->AddRectFilled(ImVec2(cx - lw / 2, top + lh * 0.5f), ImVec2(cx + lw / 2, top + lh * 1.4f),
                         rgba(0.9f, 0.8f, 0.3f, 0.9f), 2 * f.s);
@@ -100,22 +102,22 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
   }
 }
 
-void Screens::moveFocus(const NavRequest& nav) {
+void Screens::moveFocus(int mx, int my) {
   if (navigable_.empty()) return;
   auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
   if (current == navigable_.end()) {
     focus_ = navigable_.front().key;
     return;  // the first move only shows where the focus is
   }
-  if (!nav.dx && !nav.dy) return;
+  if (!mx && !my) return;
   const float cx = current->x + current->w / 2, cy = current->y + current->h / 2;
   const Placed* best = nullptr;
   float bestScore = FLT_MAX;
   for (const Placed& p : navigable_) {
     if (p.key == focus_) continue;
     const float dx = p.x + p.w / 2 - cx, dy = p.y + p.h / 2 - cy;
-    const float along = nav.dx ? dx * nav.dx : dy * nav.dy;
-    const float across = nav.dx ? std::abs(dy) : std::abs(dx);
+    const float along = mx ? dx * mx : dy * my;
+    const float across = mx ? std::abs(dy) : std::abs(dx);
     if (along <= 1) continue;
     const float score = along + 2 * across;  // stay in the row or column where one is
     if (score < bestScore) {
@@ -130,14 +132,38 @@ void Screens::moveFocus(const NavRequest& nav) {
   // Nothing that way: step through the list in order, wrapping round.
   const long i = current - navigable_.begin();
   const long n = static_cast<long>(navigable_.size());
-  const long step = nav.dx + nav.dy > 0 ? 1 : -1;
+  const long step = mx + my > 0 ? 1 : -1;
   focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
 }
 
-void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav) {
-  moveFocus(nav);
-  // A press of the focused button counts if it is still on screen this frame.
-  if (nav.press && player && focus_) {
+namespace {
+
+// What hides the view: the last full screen, else the first backdrop (behind everything).
+const UiPart* coverOf(const std::vector<UiPart>& parts) {
+  const UiPart* cover = nullptr;
+  for (const UiPart& p : parts) {
+    if (p.kind == UiPart::Kind::FullScreen) cover = &p;
+    if (p.kind == UiPart::Kind::Backdrop && !cover) cover = &p;
+  }
+  return cover;
+}
+
+}  // namespace
+
+std::optional<Color> Screens::coverColor(const Engine& engine) {
+  const std::vector<UiPart> parts = layoutScreen(engine, BusVehicle::current() != nullptr);
+  if (const UiPart* cover = coverOf(parts)) return cover->color;
+  return std::nullopt;
+}
+
+void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared) {
+  for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
+  // A press of the focused button counts if it is still on screen this frame
+  // (and was among the keys' buttons the last: not under a loading screen).
+  const bool focusShown =
+      std::any_of(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
+  if (nav.back && player) player->requestBack();
+  if (nav.press && player && focus_ && focusShown) {
     engine.forEachObject([&](GameObject& o) {
       if (keyOf(o) != focus_ || !o.activeInHierarchy()) return;
       if (Ref<Button> b = o.GetComponent<Button>(); b.live() && b->interactable()) player->queueClick(b);
@@ -160,23 +186,36 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   BusVehicle* bus = BusVehicle::current();
   const bool inLevel = bus && bus->gameObject().activeInHierarchy();
   const bool busScene = bus != nullptr;
-  const std::vector<UiPart> parts = layoutScreen(engine, busScene);
+  std::vector<UiPart> parts = layoutScreen(engine, busScene);
 
+  // Screens stack in scene order: a later one lies over an earlier one of its
+  // kind; panels lie over banners and frames, a full screen over everything.
   const UiPart* topPanel = nullptr;
-  bool bannerButtons = false;
+  const UiPart* topOther = nullptr;  // the last banner or frame with buttons
+  bool covered = false;              // a full screen (loading) hides and blocks the rest
+  bool pauseButton = false;
   for (const UiPart& p : parts) {
     if (p.kind == UiPart::Kind::Panel) topPanel = &p;
-    if (p.kind == UiPart::Kind::Banner && !p.buttons.empty()) bannerButtons = true;
+    if ((p.kind == UiPart::Kind::Banner || p.kind == UiPart::Kind::Overlay) && !p.buttons.empty()) topOther = &p;
+    if (p.kind == UiPart::Kind::FullScreen) covered = true;
+    if (p.kind == UiPart::Kind::PauseButton) pauseButton = true;
   }
-  // Which buttons the arrows move through: the topmost panel's, else a
-  // banner's, else in the menu every button; while driving none (the arrows steer).
+  const UiPart* keyScreen = covered ? nullptr : topPanel ? topPanel : topOther;
+  // Which buttons the arrows move through: the top screen's; with no screen up,
+  // in the menu every button, while driving none (the arrows steer).
   auto navigableNow = [&](const UiPart& p) {
-    if (topPanel) return &p == topPanel;
-    if (bannerButtons) return p.kind == UiPart::Kind::Banner;
+    if (covered) return false;
+    if (keyScreen) return &p == keyScreen;
     return !busScene;
   };
-  const bool live = true;
-  auto liveFor = [&](const UiPart& p) { return !topPanel || &p == topPanel; };
+  // The mouse reaches everything but what a panel or a full screen covers.
+  auto liveFor = [&](const UiPart& p) { return !covered && (!topPanel || &p == topPanel); };
+  if (player) {
+    std::vector<Ref<Button>> top;
+    if (keyScreen)
+      for (const UiButton& b : keyScreen->buttons) top.push_back(refOf(*b.button));
+    player->setScreenButtons(std::move(top));
+  }
 
   auto text = [&](ImFont* font, float size, float x, float y, const std::string& t, ImU32 col, float wrap = 0) {
     f.dl->AddText(font, size, ImVec2(x, y), col, t.c_str(), nullptr, wrap);
@@ -190,13 +229,29 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), rgba(c), 14 * s);
   };
 
+  // A full-screen fill is the software renderer's dearest draw: the one the
+  // frame was cleared with is left out, and under a full screen nothing else
+  // is drawn but its own text.
+  const UiPart* cover = cleared ? coverOf(parts) : nullptr;
+  auto fullScreenText = [&](const UiPart& p) {
+    float y = H * 0.42f;
+    y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
+    for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+  };
+  const bool hidden = cover && cover->kind == UiPart::Kind::FullScreen;
+  if (hidden) {
+    fullScreenText(*cover);
+    parts.clear();  // what lies under it, the HUD too
+  }
+
   // 1. Backdrops behind everything.
   for (const UiPart& p : parts)
-    if (p.kind == UiPart::Kind::Backdrop) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    if (p.kind == UiPart::Kind::Backdrop && &p != cover)
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
 
   // 2. The HUD.
   float noticeY = 96 * s, promptY = H * 0.60f, counterY = 20 * s;
-  std::vector<const UiPart*> actions, bars;
+  std::vector<const UiPart*> actions, bars, cash;
   for (const UiPart& p : parts) {
     switch (p.kind) {
       case UiPart::Kind::Timer: {
@@ -247,6 +302,9 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       case UiPart::Kind::ButtonBar:
         bars.push_back(&p);
         break;
+      case UiPart::Kind::Cash:
+        cash.push_back(&p);
+        break;
       default:
         break;
     }
@@ -273,7 +331,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     }
   }
   // Speed, engine light and radio at the bottom left.
-  if (inLevel) {
+  if (inLevel && !hidden) {
     const float kmh = std::abs(bus->forwardSpeed()) * 3.6f;
     char speed[16];
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
@@ -313,7 +371,33 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     }
   }
 
-  // 4. Banners (notices with a button), full screens (loading), then panels.
+  // 4. Frames round the view (a showroom): the title at the top, its other
+  // labels (a price) large below it, the buttons in rows along the bottom.
+  for (const UiPart& p : parts) {
+    if (p.kind != UiPart::Kind::Overlay) continue;
+    float y = 24 * s;
+    auto tag = [&](ImFont* font, float size, const std::string& t, ImU32 col) {
+      const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str());
+      plate(W / 2 - sz.x / 2 - 28 * s, y, sz.x + 56 * s, sz.y + 20 * s, Color{0.06f, 0.07f, 0.1f, 0.8f});
+      text(font, size, W / 2 - sz.x / 2, y + 10 * s, t, col);
+      y += sz.y + 32 * s;
+    };
+    if (!p.title.empty()) tag(fonts_.bold, 44 * s, p.title, rgba(1, 0.9f, 0.35f, 1));
+    for (const std::string& l : p.lines) tag(fonts_.huge, 48 * s, l, rgba(1, 1, 1, 1));
+    f.collect = navigableNow(p);
+    const float bw = 220 * s, bh = 70 * s, gap = 18 * s;
+    const size_t perRow = 5, rows = (p.buttons.size() + perRow - 1) / perRow;
+    for (size_t i = 0; i < p.buttons.size(); ++i) {
+      const size_t r = i / perRow, c = i % perRow;
+      const size_t inRow = std::min(perRow, p.buttons.size() - r * perRow);
+      const float rw = inRow * (bw + gap) - gap;
+      const float by = H - 28 * s - (rows - r) * (bh + gap) + gap;
+      drawButton(f, p.buttons[i], W / 2 - rw / 2 + c * (bw + gap), by, bw, bh, liveFor(p));
+    }
+  }
+
+  // 5. Banners (notices with a button), then panels, the cash, and full
+  // screens (loading) over everything.
   float bannerY = H * 0.22f;
   for (const UiPart& p : parts) {
     if (p.kind == UiPart::Kind::Banner) {
@@ -330,16 +414,17 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         drawButton(f, p.buttons[0], W / 2 - 120 * s, bannerY + sz.y + 44 * s, 240 * s, bh, liveFor(p));
       }
       bannerY += h + 20 * s;
-    } else if (p.kind == UiPart::Kind::FullScreen) {
-      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
-      float y = H * 0.42f;
-      y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
-      for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
     }
   }
+  bool overPanel = false;
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::Panel) continue;
-    if (&p == topPanel) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(0, 0, 0, 0.45f));
+    // What lies under the top panel dims where it could be taken for live: a
+    // level's view (the game stands still) or another panel. Not the menu's
+    // backdrop under a single panel: a full-screen blend costs the software
+    // renderer a quarter of a frame.
+    if (&p == topPanel && (busScene || overPanel))
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(0, 0, 0, 0.45f));
     std::vector<const UiButton*> grid, row;
     for (const UiButton& b : p.buttons) (b.numbered ? grid : row).push_back(&b);
     if (grid.size() < 4) {  // a few numbers are ordinary buttons
@@ -363,8 +448,11 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     float y = std::max(H / 2 - h / 2, 8 * s);
     f.dl->AddRectFilled(ImVec2(x + 8 * s, y + 10 * s), ImVec2(x + w + 8 * s, y + h + 10 * s), rgba(0, 0, 0, 0.35f),
                         24 * s);
+    // Opaque over another panel: a dialog must not show that one's text through it.
     f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
-                        rgba(Color{p.color.r, p.color.g, p.color.b, std::max(p.color.a, 0.92f)}), 24 * s);
+                        rgba(Color{p.color.r, p.color.g, p.color.b, overPanel ? 1.0f : std::max(p.color.a, 0.92f)}),
+                        24 * s);
+    overPanel = true;
     f.dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), rgba(1, 1, 1, 0.2f), 24 * s, 0, 2 * s);
     y += 36 * s;
     y += centred(fonts_.bold, titleSize, W / 2, y, p.title, rgba(1, 0.9f, 0.35f, 1), wrap).y + 20 * s;
@@ -385,7 +473,22 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       drawButton(f, *row[i], W / 2 - rw / 2 + c * (bw + gap), y + r * (bh + gap), bw, bh, liveFor(p));
     }
   }
-  (void)live;
+  // The cash at the top right (under the pause button), never dimmed.
+  float cashY = (pauseButton ? 86 : 16) * s;
+  for (const UiPart* p : cash) {
+    const float size = 34 * s;
+    const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p->title.c_str());
+    const float w = sz.x + 40 * s, h = 56 * s, x = W - 24 * s - w;
+    plate(x, cashY, w, h, Color{0.05f, 0.3f, 0.12f, 0.9f});
+    f.dl->AddRect(ImVec2(x, cashY), ImVec2(x + w, cashY + h), rgba(0.4f, 1, 0.5f, 0.6f), 14 * s, 0, 2 * s);
+    text(fonts_.bold, size, x + 20 * s, cashY + h / 2 - sz.y / 2, p->title, rgba(0.75f, 1, 0.75f, 1));
+    cashY += h + 10 * s;
+  }
+  for (const UiPart& p : parts) {
+    if (p.kind != UiPart::Kind::FullScreen) continue;
+    f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    fullScreenText(p);
+  }
   ImGui::End();
   ImGui::PopStyleVar(2);
   navigable_ = std::move(f.navigable);

@@ -5,6 +5,7 @@
 // looks; a click, or Enter on the focused button, is queued for the next
 // input step. Sizes are for 1280x720 and scale with the window.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "controls.h"
@@ -18,10 +19,15 @@ class Screens {
  public:
   explicit Screens(const UiFonts& fonts) : fonts_(fonts) {}
   // Call between ImGui::NewFrame and ImGui::Render. `player` null: clicks and
-  // focus presses are ignored (a scripted session).
-  void draw(const Engine& engine, PlayerInput* player, const NavRequest& nav);
+  // focus presses are ignored (a scripted session). `cleared`: the frame was
+  // cleared with coverColor's colour instead of drawing the 3D view.
+  void draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared);
   // Whether the last frame showed a screen whose buttons the arrows move through.
   bool navigating() const { return !navigable_.empty(); }
+  // The colour of the opaque screen that now hides the whole 3D view (a
+  // splash picture, a loading screen), if one does: the frame can then be
+  // cleared with it instead of drawing a view nobody sees.
+  static std::optional<Color> coverColor(const Engine& engine);
 
  private:
   struct Placed {
@@ -30,7 +36,7 @@ class Screens {
   };
   struct Frame;
   void drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live);
-  void moveFocus(const NavRequest& nav);
+  void moveFocus(int dx, int dy);
 
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order

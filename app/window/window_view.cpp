@@ -94,9 +94,19 @@ bool WindowView::frameDone(Engine& engine) {
 void WindowView::draw(Engine& engine, const NavRequest& nav) {
   int width = 0, height = 0;
   window_.drawableSize(width, height);
-  view_->draw(engine, width, height);
+  // Under a splash or loading screen the software renderer would spend most
+  // of the frame on a view nobody sees.
+  const std::optional<Color> cover = Screens::coverColor(engine);
+  if (cover) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(cover->r, cover->g, cover->b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    view_->draw(engine, width, height);
+  }
   gui_.beginFrame();
-  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav);
+  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value());
   gui_.endFrame();
   ++drawn_;
 }

@@ -139,16 +139,19 @@ def word(name, w, text=None, active=True):
     return button(name, "MainMenuFunc", w, text, active)
 
 
-def panel(name, title, children, active=False):
-    o = {"name": name, "components": [{"type": "Image", "sprite": "Panel"}, {"type": "Label", "text": title}],
-         "children": children}
+def panel(name, title, children, active=False, picture="Panel"):
+    """A screen. With no picture it frames the 3D view instead of covering it
+    (the showroom's bus stays in sight); an opaque one covers everything."""
+    pictures = [{"type": "Image", "sprite": picture}] if picture else []
+    o = {"name": name, "components": pictures + [{"type": "Label", "text": title}], "children": children}
     if not active:
         o["active"] = False
     return o
 
 
 def level_panel(name, title, function, lock):
-    buttons = [button(str(n), function, n, text="Level %d" % (n + 1),
+    # Captioned with their numbers from 1: the window lays numbered buttons out as a grid.
+    buttons = [button(str(n), function, n, text="%d" % (n + 1),
                       extra=[{"type": lock, "Locked": "MenuLocked"}]) for n in range(LEVEL_COUNT)]
     return panel(name, title, buttons + [word("Back", "Back")])
 
@@ -168,16 +171,19 @@ def canvas():
             word("M2", "M2", "Challenge"),
             word("M3", "M3", "Stunt"),
             word("Back", "Back")]),
-        panel("CarSelection", "Showroom", [
+        panel("CarSelection", "Choose your bus", [
             button("Left", "CarSelFun", "Left", "< Previous"),
             button("Right", "CarSelFun", "Right", "Next >"),
             {"name": "Price", "active": False, "components": [{"type": "Label", "text": "$0"}]},
             button("Select", "Selection1", "Select"),
             button("Buy", "Selection1", "Buy", active=False),
-            word("Back", "Back")]),
+            word("Back", "Back")], picture=None),
     ] + [level_panel(*m) for m in MODE_LEVELS] + [
-        panel("Loading", "Loading...", []),
-        panel("Quite", "Quit the game?", [word("Yes", "Yes"), word("No", "No")]),
+        panel("Loading", "Loading...", [
+            {"name": "Hint", "components": [{"type": "Label", "text": "Your bus is on its way"}]}],
+            picture="MenuBackground"),
+        # "No" first: the focus starts there, so Escape then Enter keeps the game open.
+        panel("Quite", "Quit the game?", [word("No", "No"), word("Yes", "Yes")]),
         panel("CashPanal", "Not enough cash for this bus", [word("Skip", "Skip", "OK")]),
     ]}
 

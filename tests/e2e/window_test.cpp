@@ -9,7 +9,10 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "e2e_support.h"
@@ -48,6 +51,10 @@ struct Shot {
 
 bool buttonBlue(double r, double g, double b) { return b > 0.55 && b > r + 0.3 && b > g + 0.1; }
 bool bright(double r, double g, double b) { return r > 0.85 && g > 0.85 && b > 0.85; }
+// A locked button's face: grey, neither blue nor dark.
+bool lockedGrey(double r, double g, double b) {
+  return std::abs(r - g) < 0.06 && std::abs(g - b) < 0.08 && r > 0.25 && r < 0.45;
+}
 
 Shot load(const std::filesystem::path& file) {
   Shot s;
@@ -59,8 +66,26 @@ Shot load(const std::filesystem::path& file) {
 }
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-// Plays `script` in a 1280x720 window under Xvfb and returns the last frame.
+// Starts the progress store of a session with `progress` (JSON), if not empty.
+void seedStore(const Scratch& s, const std::string& progress) {
+  std::filesystem::create_directories(s.path("data"));
+  if (!progress.empty()) std::ofstream(s.path("data") / "progress.json") << progress;
+}
+
+// The sessions that mostly show a level play in a window of half the size:
+// the screens scale with the window, so the same regions hold, and the
+// software renderer draws a quarter of the pixels.
+const std::vector<std::string> kHalfSize{"--size", "640x360"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Plays `script` in a 1280x720 window (or the --size in `start`) under Xvfb
+// and returns the last frame.
 Shot play(const Scratch& s, const std::string& script, const std::vector<std::string>& start, RunResult* out = nullptr) {
   const auto file = s.write("scenario.txt", script);
   const auto png = s.path("shot.png");
@@ -72,8 +97,9 @@ Shot play(const Scratch& s, const std::string& script, const std::vector<std::st
   if (out) *out = r;
   EXPECT_EQ(r.status, 0) << "stdout:\n" << r.out << "\nstderr:\n" << r.err;
   Shot shot = load(png);
-  EXPECT_EQ(shot.w, 1280);
-  EXPECT_EQ(shot.h, 720);
+  const bool half = std::find(start.begin(), start.end(), "640x360") != start.end();
+  EXPECT_EQ(shot.w, half ? 640 : 1280);
+  EXPECT_EQ(shot.h, half ? 360 : 720);
   return shot;
 }
 
@@ -195,6 +221,267 @@ TEST_F(WindowSession, AScriptedSessionTracesWhatTheHeadlessRunTraces) {
   const std::string a = readFile(scratch.path("window.jsonl")), b = readFile(headless.path("run.jsonl"));
   EXPECT_GT(lines(a).size(), 10u);
   EXPECT_EQ(a, b);
+}
+
+// From the first screen as a player starts: the loader, the menu (showroom,
+// route level panel), the loading screen, the route level and its first stop.
+TEST_F(WindowSession, FromTheLoaderThroughTheMenuToTheFirstStop) {
+  seedStore(scratch, R"({"LevelsUnlocked": 1})");
+  const std::string script =
+      "at 0.5 expect scene Loader\n"
+      "when scene Menu press /Canvas/MainCanvas/Play\n"
+      "after 0.1 press /Canvas/ModePanal/M1\n"
+      "after 0.1 press /Canvas/CarSelection/Select\n"
+      "after 0.1 press /Canvas/LevelPanel/1\n"
+      "after 0 expect active @MenuManager.Loading\n"
+      "when scene SampleScene expect value GameManager.levelno 1\n"
+      "after 0.5 press /Canvas/InstructionPanal/Skip\n"
+      "after 0.2 engine\n"
+      "after 0.3 enter CheckPoint\n"
+      "after 0.3 enter Pick\n"
+      "when active @GameManager.DoorOPCL end\n";
+  const Shot door = play(scratch, script, std::vector<std::string>{"--trace", scratch.path("trace.jsonl").string()} + kHalfSize);
+  ASSERT_FALSE(door.rgb.empty());
+  std::vector<std::string> scenes;
+  for (const auto& e : eventsOf(traceEvents(readFile(scratch.path("trace.jsonl"))), "scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Loader", "Menu", "SampleScene"}));
+  // The stop as a player sees it: the road, the timer, the door button.
+  EXPECT_GT(door.luminance(0, 0.15, 1, 0.8), 0.2);
+  EXPECT_GT(door.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);
+  EXPECT_GT(door.share(0.42, 0.86, 0.58, 0.96, buttonBlue), 0.5);
+}
+
+// The menu's screens on the real menu, each checked where a player looks.
+// The store starts with cash and two route levels open.
+struct MenuScreenCase {
+  const char* name;
+  const char* script;  // from the menu scene
+  std::function<void(const Shot&)> check;
+  bool halfSize = false;  // a long look at the 3D view
+};
+
+class MenuScreen : public WindowSession, public ::testing::WithParamInterface<MenuScreenCase> {};
+
+TEST_P(MenuScreen, LooksAsAPlayerExpects) {
+  seedStore(scratch, R"({"Cash": 750, "LevelsUnlocked": 1})");
+  const Shot shot = play(scratch, GetParam().script,
+                         std::vector<std::string>{"--scene", "Menu"} + (GetParam().halfSize ? kHalfSize : std::vector<std::string>{}));
+  ASSERT_FALSE(shot.rgb.empty());
+  GetParam().check(shot);
+}
+
+bool cashGreen(double r, double g, double b) { return g > 0.2 && g > r + 0.12 && g > b + 0.1; }
+// The red bus, in light or in shade.
+bool busRed(double r, double g, double b) { return r > 0.15 && r > 2 * g && r > 2 * b; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuScreen,
+    ::testing::Values(
+        // The main panel in the centre, and the cash at the top right over it.
+        MenuScreenCase{"Main", "at 0.5 end\n",
+                       [](const Shot& s) {
+                         EXPECT_GT(s.share(0.2, 0.44, 0.38, 0.52, buttonBlue), 0.6);  // "Play"
+                         EXPECT_GT(s.share(0.9, 0.02, 0.99, 0.1, cashGreen), 0.3);
+                         EXPECT_GT(s.share(0.9, 0.02, 0.99, 0.1, [](double r, double g, double b) {
+                           return g > 0.85 && r > 0.6 && b > 0.6;  // its light text
+                         }), 0.04);
+                       }},
+        // The bus on show in the middle, its price under the title, the
+        // buttons along the bottom: nothing covers the bus.
+        MenuScreenCase{"Showroom",
+                       "at 0.3 press /Canvas/MainCanvas/Play\n"
+                       "after 0.1 press /Canvas/ModePanal/M1\n"
+                       "after 0.2 press /Canvas/CarSelection/Right\n"
+                       "after 1.5 expect label /Canvas/CarSelection/Price \"$10000\"\n"
+                       "after 0 end\n",
+                       [](const Shot& s) {
+                         EXPECT_GT(s.share(0.42, 0.35, 0.78, 0.62, busRed), 0.4);
+                         EXPECT_GT(s.share(0.42, 0.14, 0.58, 0.23, bright), 0.1);  // "$10000"
+                         EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.4);
+                         EXPECT_GT(s.share(0.9, 0.02, 0.99, 0.1, cashGreen), 0.3);
+                       },
+                       true},
+        // Numbered level buttons in a grid: 1 and 2 open, the rest locked.
+        MenuScreenCase{"LevelGrid",
+                       "at 0.3 press /Canvas/MainCanvas/Play\n"
+                       "after 0.1 press /Canvas/ModePanal/M1\n"
+                       "after 0.1 press /Canvas/CarSelection/Select\n"
+                       "after 0.3 end\n",
+                       [](const Shot& s) {
+                         // Row one: 1 and 2 blue, 3 to 5 grey; row two all grey.
+                         EXPECT_GT(s.share(0.3, 0.35, 0.36, 0.45, buttonBlue), 0.6);
+                         EXPECT_GT(s.share(0.385, 0.35, 0.445, 0.45, buttonBlue), 0.6);
+                         for (double x : {0.47, 0.555, 0.64})
+                           EXPECT_GT(s.share(x, 0.35, x + 0.06, 0.45, lockedGrey), 0.5) << x;
+                         EXPECT_GT(s.share(0.3, 0.5, 0.7, 0.6, lockedGrey), 0.3);
+                         EXPECT_LT(s.share(0.3, 0.5, 0.7, 0.6, buttonBlue), 0.02);
+                       }},
+        // The quit dialog over the main panel, which no longer shows through.
+        MenuScreenCase{"QuitDialog",
+                       "at 0.3 press /Canvas/MainCanvas/Exit\n"
+                       "after 0.2 end\n",
+                       [](const Shot& s) {
+                         EXPECT_GT(s.share(0.31, 0.5, 0.48, 0.58, buttonBlue), 0.6);  // "No", focused
+                         EXPECT_GT(s.share(0.52, 0.5, 0.69, 0.58, buttonBlue), 0.6);  // "Yes"
+                         EXPECT_LT(s.share(0.2, 0.44, 0.26, 0.52, buttonBlue), 0.05);  // "Play" is dimmed
+                       }},
+        // Too little cash for a coach: the notice over the showroom, its OK
+        // focused above the coach.
+        MenuScreenCase{"CashNotice",
+                       "at 0.3 press /Canvas/MainCanvas/Play\n"
+                       "after 0.1 press /Canvas/ModePanal/M2\n"
+                       "after 0.2 press /Canvas/CarSelection/Right\n"
+                       "after 0.2 press /Canvas/CarSelection/Buy\n"
+                       "after 0 expect active @MenuManager.CashPanal\n"
+                       "after 0.2 end\n",
+                       [](const Shot& s) {
+                         EXPECT_GT(s.share(0.42, 0.33, 0.58, 0.41, buttonBlue), 0.6);  // "OK"
+                         EXPECT_GT(s.share(0.3, 0.24, 0.7, 0.31, bright), 0.05);       // its text
+                         // The showroom's buttons: "Buy" and "Back" (the arrows wait for the camera).
+                         EXPECT_GT(s.share(0.03, 0.86, 0.97, 0.96, buttonBlue), 0.25);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The challenge start countdown: each picture large in the centre, its digit
+// on it, over the coin level with its timer and coins.
+class ChallengeCountdown : public WindowSession, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(ChallengeCountdown, ShowsThePictureLargeInTheCentre) {
+  const CountdownCase& c = GetParam();
+  const Shot shot = play(scratch,
+                         std::string("at 0.5 press /Canvas/InstructionPanal/Skip\nafter ") + c.at +
+                             " expect image /Canvas/CountDown " + c.picture + "\nafter 0 end\n",
+                         std::vector<std::string>{"--mode", "challenge", "--level", "0"} + kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  auto picture = [&](double r, double g, double b) {
+    return std::abs(r - c.r) < 0.12 && std::abs(g - c.g) < 0.12 && std::abs(b - c.b) < 0.12;
+  };
+  EXPECT_GT(shot.share(0.4, 0.32, 0.6, 0.68, picture), 0.4);
+  EXPECT_GT(shot.share(0.45, 0.38, 0.55, 0.62, bright), 0.1);
+  EXPECT_LT(shot.share(0, 0, 0.3, 1, picture), 0.02);
+  EXPECT_GT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);  // the level timer
+  EXPECT_GT(shot.share(0.01, 0.02, 0.1, 0.1, bright), 0.02);   // the coin count
+}
+
+// Skip at 0.5 s; each picture stands for one second from 1 s after it.
+INSTANTIATE_TEST_SUITE_P(Pictures, ChallengeCountdown,
+                         ::testing::Values(CountdownCase{"Three", "1.5", "Three", 1, 0.3, 0.2},
+                                           CountdownCase{"One", "3.5", "One", 1, 0.9, 0.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A person at the keyboard: `busgame play` with nobody's script, keys typed
+// into the window with xdotool (XTEST, as a real keyboard). Each entry of
+// `keys` is an xdotool command ("key Return Right") or "sleep S". The session
+// ends after `seconds` of real time; its trace and last frame are returned.
+struct Typed {
+  RunResult result;
+  std::vector<nlohmann::json> events;
+  Shot shot;
+};
+
+Typed typeInto(const Scratch& s, const std::vector<std::string>& start, const std::vector<std::string>& keys,
+               double seconds) {
+  std::string sh = "\"$1\" play --data-dir \"$2\" --trace \"$3\" --screenshot \"$4\" --mute --quiet --max-time " +
+                   std::to_string(seconds);
+  for (const std::string& a : start) sh += " " + a;
+  sh += " & pid=$!\n"
+        // The window is up, then its first frames are drawn.
+        "timeout 20 xdotool search --sync --name '^Bus game$' >/dev/null\n"
+        "sleep 1.5\n";
+  for (const std::string& k : keys)
+    sh += (k.rfind("key ", 0) == 0 ? "xdotool key --delay 40 " + k.substr(4) : k) + "\n";
+  sh += "wait $pid\n";
+  const auto script = s.write("keys.sh", sh);
+  seedStore(s, "");
+  Typed t;
+  t.result = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "sh", script.string(), BUSGAME_EXE,
+                         s.path("data").string(), s.path("trace.jsonl").string(), s.path("shot.png").string()});
+  EXPECT_EQ(t.result.status, 0) << t.result.out << t.result.err;
+  t.events = traceEvents(readFile(s.path("trace.jsonl")));
+  t.shot = load(s.path("shot.png"));
+  return t;
+}
+
+// Whether the trace shows each (object, on) change in this order (others between).
+void expectInOrder(const std::vector<nlohmann::json>& events, const std::vector<std::pair<std::string, bool>>& want) {
+  size_t i = 0;
+  for (const auto& e : eventsOf(events, "active"))
+    if (i < want.size() && e["obj"] == want[i].first && e["on"] == want[i].second) ++i;
+  EXPECT_EQ(i, want.size()) << "missing from the trace: " << (i < want.size() ? want[i].first : "");
+}
+
+class Keyboard : public WindowSession {
+ protected:
+  void SetUp() override {
+    WindowSession::SetUp();
+    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+  }
+};
+
+// Arrows, Enter and Escape alone: the quit dialog opened and closed twice, every
+// mode's level panel reached through its showroom, a locked level refused and
+// an open one chosen.
+TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--scene", "Menu"} + kHalfSize,
+                           // The quit dialog: Enter on its first button ("No") and Escape both close it.
+                           {"key Escape", "sleep 0.2", "key Return", "sleep 0.2", "key Escape", "sleep 0.2",
+                            "key Escape", "sleep 0.2",
+                            // Play, Route, past "Previous" and "Next" to "Select".
+                            "key Return Return Right Right Return", "sleep 0.3",
+                            // Back to the modes, Challenge, Select.
+                            "key Escape Right Return", "sleep 0.2", "key Right Right Return", "sleep 0.3",
+                            // Back, Stunt, Select; level 2 is locked, level 1 open.
+                            "key Escape Right Right Return Right Right Return", "sleep 0.3",
+                            "key Right Return", "sleep 0.2", "key Left Return"},
+                           8);
+  expectInOrder(t.events, {{"/Canvas/Quite", true},
+                           {"/Canvas/Quite", false},
+                           {"/Canvas/Quite", true},
+                           {"/Canvas/Quite", false},
+                           {"/Canvas/ModePanal", true},
+                           {"/Canvas/CarSelection", true},
+                           {"/Canvas/LevelPanel", true},
+                           {"/Canvas/LevelPanel", false},
+                           {"/Canvas/CarSelection", true},
+                           {"/Canvas/LevelPanel1", true},
+                           {"/Canvas/LevelPanel1", false},
+                           {"/Canvas/CarSelection", true},
+                           {"/Canvas/LevelPanel2", true},
+                           {"/Canvas/Loading", true}});
+  std::vector<int> chosen;
+  for (const auto& e : eventsOf(t.events, "store"))
+    if (e["key"] == "Levels_no") chosen.push_back(e["v"]);
+  EXPECT_EQ(chosen, std::vector<int>{0});  // the locked level was not taken
+  // The loading screen covers everything, its title in the centre.
+  ASSERT_FALSE(t.shot.rgb.empty());
+  auto loadingBlue = [](double r, double g, double b) {
+    return std::abs(r - 0.15) < 0.06 && std::abs(g - 0.3) < 0.06 && std::abs(b - 0.5) < 0.06;
+  };
+  EXPECT_GT(t.shot.share(0, 0, 1, 1, loadingBlue), 0.85);
+  EXPECT_GT(t.shot.share(0.35, 0.4, 0.65, 0.52, bright), 0.05);
+}
+
+// In a level: Enter presses the instructions' button, E starts the engine,
+// Escape pauses and resumes, and the pause panel's "Menu" leaves the level.
+TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
+  // A pause after each key that changes the screen, as a person waits to see it.
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
+                           {"key Return", "sleep 0.3", "key e", "sleep 0.3", "key Escape", "sleep 0.4", "key Escape",
+                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Return"},
+                           6);
+  expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
+                           {"/Canvas/LevelPausedPanal", true},
+                           {"/Canvas/LevelPausedPanal", false},
+                           {"/Canvas/LevelPausedPanal", true}});
+  const auto engine = eventsOf(t.events, "engine");
+  ASSERT_FALSE(engine.empty());
+  EXPECT_EQ(engine[0]["on"], true);
+  std::vector<double> scales;
+  for (const auto& e : eventsOf(t.events, "timescale")) scales.push_back(e["v"]);
+  EXPECT_GE(scales.size(), 3u);
+  std::vector<std::string> scenes;
+  for (const auto& e : eventsOf(t.events, "scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"SampleScene", "Loader"}));
 }
 
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {

@@ -4,6 +4,7 @@
 
 #include "platform/content/asset_file.h"
 #include "platform/content/build_list.h"
+#include "platform/content/parsed_files.h"
 #include "platform/content/scene_builder.h"
 #include "platform/content/scene_file.h"
 #include "platform/content/settings_file.h"
@@ -14,16 +15,14 @@ namespace bg {
 using namespace content;
 
 void loadSceneFile(Engine& e, const std::filesystem::path& file, const std::filesystem::path& contentDir) {
-  SourceFile scene;
-  scene.name = displayName(file, contentDir);
-  readJsonFile(file, scene);
+  const std::shared_ptr<const SourceFile> scene = parsedFile(file, displayName(file, contentDir));
 
   // The reader owns the prefab files the blueprint points into; keep it until
   // the objects are built.
   PointerArena steps;
   std::deque<Node> nodes;
   BlueprintReader reader(contentDir, steps, nodes);
-  const std::vector<Node*> roots = reader.readScene(scene);
+  const std::vector<Node*> roots = reader.readScene(*scene);
 
   SceneBuilder builder(e);
   try {

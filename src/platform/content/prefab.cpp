@@ -1,6 +1,7 @@
 #include "platform/content/prefab.h"
 
 #include "platform/content/field_value.h"
+#include "platform/content/parsed_files.h"
 #include "platform/content/scene_file.h"
 
 namespace bg::content {
@@ -69,10 +70,7 @@ const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place
       prefabs_.erase(key);
       fail(place, "no prefab file \"" + key + "\" in the content directory");
     }
-    auto loaded = std::make_unique<SourceFile>();
-    loaded->name = key;
-    readJsonFile(file, *loaded);
-    slot = std::move(loaded);
+    slot = parsedFile(file, key);
   }
   for (const SourceFile* open : expanding_)
     if (open == slot.get()) {

@@ -46,7 +46,7 @@ class BlueprintReader {
   std::filesystem::path contentDir_;
   PointerArena& steps_;
   std::deque<Node>& nodes_;
-  std::map<std::string, std::unique_ptr<SourceFile>> prefabs_;  // by normal relative path
+  std::map<std::string, std::shared_ptr<const SourceFile>> prefabs_;  // by normal relative path
   std::vector<const SourceFile*> expanding_;  // prefab files being read, outermost first
 };
 

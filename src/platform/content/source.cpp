@@ -80,11 +80,14 @@ void parseJsonText(const std::string& text, SourceFile& into) {
 }
 
 void readJsonFile(const std::filesystem::path& path, SourceFile& into) {
+  parseJsonText(readContentText(path, into.name), into);
+}
+
+std::string readContentText(const std::filesystem::path& path, const std::string& name) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    throw LoadError(into.name, "", "cannot open the file (no such file)");
+  if (!std::filesystem::is_regular_file(path, ec)) throw LoadError(name, "", "cannot open the file (no such file)");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(into.name, "", "cannot open the file");
+  if (!in) throw LoadError(name, "", "cannot open the file");
   std::string text;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
@@ -93,8 +96,8 @@ void readJsonFile(const std::filesystem::path& path, SourceFile& into) {
     in.seekg(0);
     in.read(text.data(), size);
   }
-  if (!in) throw LoadError(into.name, "", "cannot read the file");
-  parseJsonText(text, into);
+  if (!in) throw LoadError(name, "", "cannot read the file");
+  return text;
 }
 
 std::filesystem::path contentRelativePath(std::string_view written, std::string& why) {

@@ -73,6 +73,8 @@ class PointerArena {
 // LoadError naming `name` (and the line and column of a parse error).
 void readJsonFile(const std::filesystem::path& path, SourceFile& into);
 
+// The bytes of a file; a file that cannot be read is a LoadError naming `name`.
+std::string readContentText(const std::filesystem::path& path, const std::string& name);
 // Parses text already read; `into.name` names it in errors.
 void parseJsonText(const std::string& text, SourceFile& into);
 

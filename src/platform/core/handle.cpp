@@ -7,14 +7,8 @@
 
 namespace bg {
 
-HandleTable& HandleTable::instance() {
-  static HandleTable table;
-  return table;
-}
-
-HandleTable::HandleTable() { slots_.resize(1); }
-
 Handle HandleTable::acquire(void* target) {
+  if (slots_.empty()) slots_.resize(1);  // slot 0 stands for "no target"
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();

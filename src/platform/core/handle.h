@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/error.h"
+#include "platform/core/kind_of.h"
 
 namespace bg {
 
@@ -23,7 +24,10 @@ struct Handle {
 
 class HandleTable {
  public:
-  static HandleTable& instance();
+  // Inline and constant-initialised: every Ref lookup goes through here, so it
+  // must not cost a call and a guard check, and it exists before any static
+  // that might hold a handle is constructed.
+  static HandleTable& instance() { return table_; }
   // Takes a slot for `target`; the returned handle is live until release().
   Handle acquire(void* target);
   void release(Handle h);
@@ -39,10 +43,13 @@ class HandleTable {
     void* target = nullptr;
     uint32_t generation = 1;
   };
-  HandleTable();
-  std::vector<Slot> slots_;
+  constexpr HandleTable() = default;
+  static HandleTable table_;
+  std::vector<Slot> slots_;  // slot 0 is made on the first acquire and never handed out
   std::vector<uint32_t> free_;
 };
+
+constinit inline HandleTable HandleTable::table_;
 
 class GameObject;
 class Component;
@@ -76,7 +83,7 @@ class Ref {
   template <class U>
   Ref<U> as() const {
     T* p = tryGet();
-    return p && dynamic_cast<U*>(p) ? Ref<U>(handle_) : Ref<U>();
+    return p && isKindOf<U>(*p) ? Ref<U>(handle_) : Ref<U>();
   }
   T* get() const {
     T* p = tryGet();

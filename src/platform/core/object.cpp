@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 
@@ -43,7 +44,7 @@ void GameObject::setParent(Ref<GameObject> newParent) {
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = np;
   (np ? np->children_ : engine_->roots_).push_back(this);
-  touchTransform();
+  touchTransform();  // also forgets world values computed under the old parent
   engine_->propagateActive(*this, np ? np->activeInHierarchy_ : true);
 }
 
@@ -56,12 +57,25 @@ uint64_t& globalTransformEpoch() {
 }
 }  // namespace
 
-void GameObject::touchTransform() { localVersion_ = ++globalTransformEpoch(); }
+void GameObject::touchTransform() {
+  localVersion_ = ++globalTransformEpoch();
+  forgetWorld();
+}
+
+void GameObject::forgetWorld() {
+  if (cached_ == 0) return;
+  cached_ = 0;
+  for (GameObject* child : children_) child->forgetWorld();
+}
 
 uint64_t GameObject::transformVersion() const {
-  uint64_t v = 0;
-  for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->localVersion_);
-  return v;
+  if (!(cached_ & kHasVersion)) {
+    // The largest version on the chain: this object's, or its parent's (itself
+    // the largest above).
+    worldVersion_ = parent_ ? std::max(localVersion_, parent_->transformVersion()) : localVersion_;
+    cached_ |= kHasVersion;
+  }
+  return worldVersion_;
 }
 
 void GameObject::setLocalPosition(const Vec3& p) {
@@ -80,25 +94,67 @@ void GameObject::setLocalScale(const Vec3& s) {
 }
 
 Quat GameObject::rotation() const {
-  Quat q = localRotation_;
-  for (const GameObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
-  return q;
+  if (!(cached_ & kHasRotation)) {
+    // The parent's rotation cannot stand in for the walk: it would multiply
+    // the same factors in another order, which rounds differently.
+    if (parent_) parent_->rotation();  // caches the parent first (see cached_)
+    Quat q = localRotation_;
+    for (const GameObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+    worldRotation_ = q;
+    cached_ |= kHasRotation;
+  }
+  return worldRotation_;
 }
 
 Vec3 GameObject::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const GameObject* o = parent_; o; o = o->parent_) s *= o->localScale_;
-  return s;
+  if (!(cached_ & kHasScale)) {
+    if (parent_) parent_->lossyScale();  // caches the parent first (see cached_)
+    Vec3 s = localScale_;
+    for (const GameObject* o = parent_; o; o = o->parent_) s *= o->localScale_;
+    worldScale_ = s;
+    cached_ |= kHasScale;
+  }
+  return worldScale_;
 }
 
-Vec3 GameObject::transformPoint(const Vec3& local) const {
+Vec3 GameObject::walkPoint(const Vec3& local) const {
   Vec3 p = local;
   for (const GameObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * (o->localScale_ * p);
   return p;
 }
 
+Vec3 GameObject::transformPoint(const Vec3& local) const {
+  // Answers are matched bit for bit (0 and -0 are different questions).
+  if (cached_ & kHasPoints) {
+    for (int i = 0; i < points_->count; ++i)
+      if (std::memcmp(&points_->local[i], &local, sizeof local) == 0) return points_->world[i];
+  } else if (points_) {
+    points_->count = 0;
+    points_->next = 0;
+  }
+  const Vec3 world = walkPoint(local);
+  if (!points_) points_ = std::make_unique<PointMemo>();
+  if (parent_) parent_->transformVersion();  // caches something above first (see cached_)
+  PointMemo& m = *points_;
+  m.local[m.next] = local;
+  m.world[m.next] = world;
+  m.next = (m.next + 1) % PointMemo::kSize;
+  m.count = std::min(m.count + 1, PointMemo::kSize);
+  cached_ |= kHasPoints;
+  return world;
+}
+
 Vec3 GameObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  if (!(cached_ & kHasPosition)) {
+    if (parent_) {
+      parent_->position();  // caches the parent first (see cached_)
+      worldPosition_ = parent_->walkPoint(localPosition_);
+    } else {
+      worldPosition_ = localPosition_;
+    }
+    cached_ |= kHasPosition;
+  }
+  return worldPosition_;
 }
 
 void GameObject::setPosition(const Vec3& world) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/kind_of.h"
 #include "platform/core/list.h"
 #include "platform/core/math.h"
 
@@ -69,7 +70,9 @@ class GameObject {
   // Turns the whole orientation so forward points at `target`, world up as up.
   // A target at the object's own position leaves the rotation as it is.
   void LookAt(const Vec3& target);
-  // World point of a local point of this object.
+  // World point of a local point of this object. The last few answers are
+  // kept until the transform changes: callers ask for the same corners of a
+  // standing object frame after frame.
   Vec3 transformPoint(const Vec3& local) const;
   // Bumped on every change of this object's or an ancestor's transform, so
   // caches (physics) can tell whether they must push a new pose.
@@ -92,6 +95,10 @@ class GameObject {
   GameObject(Engine& e, std::string name);
   void attachComponent(std::unique_ptr<Component> c);
   void touchTransform();
+  // Forgets the cached world values of this object and everything below it.
+  void forgetWorld();
+  // transformPoint without its memory of answers.
+  Vec3 walkPoint(const Vec3& local) const;
 
   Engine* engine_;
   Handle handle_;
@@ -110,6 +117,30 @@ class GameObject {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+
+  // World values (and transformPoint answers), computed on first use after a
+  // change and kept until this object's or an ancestor's transform changes.
+  // Each is computed by exactly the walk up the parent chain that it replaces,
+  // so a cached value is the same number, bit for bit, as a fresh one. Nothing
+  // is cached here unless something is cached in the parent too, so
+  // forgetting can stop at an object with nothing cached: nothing below it
+  // has anything either.
+  enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4, kHasVersion = 8, kHasPoints = 16 };
+  mutable uint8_t cached_ = 0;
+  // transformPoint's recent answers, made on first use (most objects never
+  // answer one).
+  struct PointMemo {
+    static constexpr int kSize = 8;
+    Vec3 local[kSize];
+    Vec3 world[kSize];
+    int count = 0;
+    int next = 0;
+  };
+  mutable std::unique_ptr<PointMemo> points_;
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable uint64_t worldVersion_ = 0;
 };
 
 // A reference to an object's transform, as content sets it. It names the object
@@ -146,7 +177,7 @@ T& GameObject::addComponent(Args&&... args) {
 template <class T>
 Ref<T> GameObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return Ref<T>(c->handle());
+    if (!c->destroyed() && isKindOf<T>(*c)) return Ref<T>(c->handle());
   return {};
 }
 
@@ -154,7 +185,7 @@ template <class T>
 std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(Ref<T>(c->handle()));
+    if (!c->destroyed() && isKindOf<T>(*c)) out.push_back(Ref<T>(c->handle()));
   return out;
 }
 

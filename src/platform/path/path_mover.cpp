@@ -50,13 +50,19 @@ PathMover::~PathMover() {
 }
 
 void PathMover::refreshCurve() {
+  // Runs every step for every mover, so the common case (nothing moved) is
+  // one pass over the list with no bounds checks.
   bool changed = seenVersions_.size() != waypoints.size();
   if (!changed)
-    for (size_t i = 0; i < waypoints.size(); ++i)
-      if (waypoints[long(i)]->transformVersion() != seenVersions_[i]) {
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+      const TransformRef& w = waypoints.data()[i];
+      const GameObject* o = w.object().tryGet();
+      if (!o) o = w.operator->();  // a missing waypoint is a content fault: this throws it
+      if (o->transformVersion() != seenVersions_[i]) {
         changed = true;
         break;
       }
+    }
   if (!changed) return;
   std::vector<Vec3> points;
   seenVersions_.clear();

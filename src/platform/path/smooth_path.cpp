@@ -18,14 +18,9 @@ const Vec3& SmoothPath::point(int i) const {
 }
 
 Vec3 SmoothPath::evaluate(int segment, float u) const {
-  const Vec3& p1 = point(segment);
-  const Vec3& p2 = point(segment + 1);
-  // Open ends get mirrored neighbours, so the curve leaves the first point and
-  // reaches the last one heading straight at its neighbour.
-  const int n = int(points_.size());
-  const Vec3 p0 = (!closed_ && segment == 0) ? 2.0f * p1 - p2 : point(segment - 1);
-  const Vec3 p3 = (!closed_ && segment + 1 == n - 1) ? 2.0f * p2 - p1 : point(segment + 2);
-  const float t0 = 0, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+  const Segment& g = segmentData_[size_t(segment)];
+  const Vec3 &p0 = g.p0, &p1 = g.p1, &p2 = g.p2, &p3 = g.p3;
+  const float t0 = 0, t1 = g.t1, t2 = g.t2, t3 = g.t3;
   const float t = t1 + (t2 - t1) * u;
   const Vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
   const Vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
@@ -40,6 +35,21 @@ void SmoothPath::build(const std::vector<Vec3>& points, bool closed) {
   closed_ = closed && points.size() > 2;
   const int n = int(points_.size());
   segments_ = n < 2 ? 0 : (closed_ ? n : n - 1);
+  segmentData_.clear();
+  for (int s = 0; s < segments_; ++s) {
+    Segment g;
+    g.p1 = point(s);
+    g.p2 = point(s + 1);
+    // Open ends get mirrored neighbours, so the curve leaves the first point and
+    // reaches the last one heading straight at its neighbour.
+    g.p0 = (!closed_ && s == 0) ? 2.0f * g.p1 - g.p2 : point(s - 1);
+    g.p3 = (!closed_ && s + 1 == n - 1) ? 2.0f * g.p2 - g.p1 : point(s + 2);
+    const float t0 = 0;
+    g.t1 = t0 + knot(g.p0, g.p1);
+    g.t2 = g.t1 + knot(g.p1, g.p2);
+    g.t3 = g.t2 + knot(g.p2, g.p3);
+    segmentData_.push_back(g);
+  }
   cumulative_.assign(1, 0.0f);
   for (int s = 0; s < segments_; ++s) {
     Vec3 prev = point(s);
@@ -49,6 +59,9 @@ void SmoothPath::build(const std::vector<Vec3>& points, bool closed) {
       prev = here;
     }
   }
+  ordered_ = std::is_sorted(cumulative_.begin(), cumulative_.end()) &&
+             std::none_of(cumulative_.begin(), cumulative_.end(), [](float c) { return std::isnan(c); });
+  lastSample_ = 1;
 }
 
 float SmoothPath::wrap(float distance) const {
@@ -61,11 +74,28 @@ float SmoothPath::wrap(float distance) const {
   return std::clamp(distance, 0.0f, len);
 }
 
+size_t SmoothPath::sampleAtOrBeyond(float distance) const {
+  const size_t end = cumulative_.size();
+  if (!ordered_ || std::isnan(distance)) {
+    // Walking needs an ordered list; a binary search gives the same answer on one.
+    auto it = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), distance);
+    if (it == cumulative_.end()) --it;
+    return size_t(it - cumulative_.begin());
+  }
+  size_t i = std::clamp<size_t>(lastSample_, 1, end - 1);
+  if (cumulative_[i] >= distance) {
+    while (i > 1 && cumulative_[i - 1] >= distance) --i;
+  } else {
+    while (i < end && cumulative_[i] < distance) ++i;
+    if (i == end) --i;
+  }
+  lastSample_ = i;
+  return i;
+}
+
 void SmoothPath::locate(float distance, int& segment, float& u) const {
   // The first sample at or beyond the distance, then linear between samples.
-  auto it = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), distance);
-  if (it == cumulative_.end()) --it;
-  const int index = int(it - cumulative_.begin());  // 1 .. segments * kSamples
+  const int index = int(sampleAtOrBeyond(distance));  // 1 .. segments * kSamples
   const float before = cumulative_[size_t(index - 1)], after = cumulative_[size_t(index)];
   const float f = after > before ? (distance - before) / (after - before) : 0;
   segment = (index - 1) / kSamples;

@@ -74,7 +74,17 @@ class PhysicsWorld {
   static constexpr float kSolidKeep = 0.02f;
 
  private:
-  btDefaultCollisionConfiguration config_;
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair
+  // algorithms, and setting them up costs more than a short level's physics;
+  // a level has a few dozen touching pairs at once, and past the pool Bullet
+  // takes memory from the heap, with the same results.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config_{poolSizes()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core_fixture.h"
 
@@ -90,6 +93,74 @@ TEST_F(CoreTransform, ReparentingKeepsLocalValues) {
   EXPECT_EQ(g.path(), "/R/G");
   EXPECT_EQ(c.childCount(), 0);
   EXPECT_THROW(r.setParent(g.ref()), ContentError) << "no cycles";
+}
+
+// World values straight from the parent chain, by the walk the engine has
+// always done: cached values must match these bit for bit, since a replayed
+// run has to give the same numbers as the run it replays.
+Vec3 walkedPosition(const GameObject& o) {
+  Vec3 p = o.localPosition();
+  for (const GameObject* a = o.parent().tryGet(); a; a = a->parent().tryGet())
+    p = a->localPosition() + a->localRotation() * (a->localScale() * p);
+  return p;
+}
+Vec3 walkedPoint(const GameObject& o, Vec3 p) {
+  for (const GameObject* a = &o; a; a = a->parent().tryGet())
+    p = a->localPosition() + a->localRotation() * (a->localScale() * p);
+  return p;
+}
+Quat walkedRotation(const GameObject& o) {
+  Quat q = o.localRotation();
+  for (const GameObject* a = o.parent().tryGet(); a; a = a->parent().tryGet()) q = a->localRotation() * q;
+  return q;
+}
+Vec3 walkedScale(const GameObject& o) {
+  Vec3 s = o.localScale();
+  for (const GameObject* a = o.parent().tryGet(); a; a = a->parent().tryGet()) s *= a->localScale();
+  return s;
+}
+
+TEST_F(CoreTransform, CachedWorldValuesFollowEveryChangeAboveThem) {
+  GameObject& other = e.createObject("Other");
+  other.setLocalPosition({0, 5, 0});
+  other.setLocalEulerAngles({30, 0, 0});
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes{
+      {"root moved", [&] { r.setLocalPosition({1.5f, 2, -3}); }},
+      {"root turned", [&] { r.setLocalEulerAngles({10, 33, 7}); }},
+      {"root scaled", [&] { r.setLocalScale({1.5f, 1.5f, 1.5f}); }},
+      {"middle moved through its world position", [&] { c.setPosition({4, 4, 4}); }},
+      {"middle turned through its world rotation", [&] { c.setRotation(quatFromEuler({0, 45, 10})); }},
+      {"child turned to look", [&] { g.LookAt({-20, 3, 9}); }},
+      {"middle moved under another parent", [&] { c.setParent(other.ref()); }},
+      {"new parent moved", [&] { other.setLocalPosition({-2, 0, 8}); }},
+      {"child made a root", [&] { g.setParent({}); }},
+  };
+  for (const Change& change : changes) {
+    // Read everything first, so that stale cached values would be there to find.
+    for (GameObject* o : {&r, &c, &g})
+      (void)o->position(), (void)o->rotation(), (void)o->lossyScale(), (void)o->transformPoint({1, 2, 3});
+    const uint64_t before = g.transformVersion();
+    change.apply();
+    for (GameObject* o : {&r, &c, &g}) {
+      SCOPED_TRACE(std::string(change.what) + ", " + o->name());
+      const Vec3 p = walkedPosition(*o), s = walkedScale(*o);
+      const Quat q = walkedRotation(*o);
+      EXPECT_EQ(o->position(), p);
+      EXPECT_EQ(o->rotation(), q);
+      EXPECT_EQ(o->lossyScale(), s);
+      EXPECT_EQ(o->transformPoint({1, 2, 3}), walkedPoint(*o, {1, 2, 3}));
+      EXPECT_EQ(o->transformPoint({1, 2, 3}), walkedPoint(*o, {1, 2, 3})) << "asked again";
+      // More points than are remembered, twice over.
+      for (int round = 0; round < 2; ++round)
+        for (float k = 0; k < 12; ++k) EXPECT_EQ(o->transformPoint({k, -k, 0.5f}), walkedPoint(*o, {k, -k, 0.5f}));
+    }
+    EXPECT_GT(g.transformVersion(), before) << change.what;
+    EXPECT_EQ(g.transformVersion(), g.transformVersion()) << "reading changes nothing";
+  }
 }
 
 TEST(CoreEuler, ReadBackInZeroTo360AndRoundTrip) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "../physics/physics_scene.h"
 #include "../ui/trace_capture.h"
@@ -47,6 +48,32 @@ TEST(SmoothPath, AClosedPathWrapsAndAnOpenOneStopsAtItsEnds) {
   EXPECT_LT(glm::length(open.position(-5) - pts.front()), 1e-3f);
   EXPECT_LT(glm::length(loop.position(loop.length() + 1) - loop.position(1)), 1e-3f);
   EXPECT_GT(loop.length(), 40);
+}
+
+TEST(SmoothPath, LookupsGiveTheSameAnswerInAnyOrder) {
+  // A lookup starts where the previous one ended; whatever came before, it
+  // must find exactly what a lookup on a fresh curve finds. Repeated points
+  // make runs of equal arc lengths, where the first one must win.
+  const std::vector<Vec3> pts{{0, 0, 0}, {0, 0, 0}, {5, 0, 5}, {5, 0, 5}, {5, 0, 5}, {12, 0, 3}, {0, 0, 9}, {0, 0, 9}};
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    path::SmoothPath walked;
+    walked.build(pts, closed);
+    const float len = walked.length();
+    std::vector<float> distances{0, 0.01f, len, len + 3, -4, len / 2, 0.02f, len - 0.01f, len / 3, -0.0f};
+    for (float d = 0; d < len; d += len / 37) distances.push_back(d);
+    for (float d = len; d > -1; d -= len / 23) distances.push_back(d);
+    for (float d : distances) {
+      path::SmoothPath fresh;
+      fresh.build(pts, closed);
+      const Vec3 want = fresh.position(d), got = walked.position(d);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "at " << d;
+      path::SmoothPath freshAgain;
+      freshAgain.build(pts, closed);
+      const Vec3 wantDir = freshAgain.direction(d), gotDir = walked.direction(d);
+      EXPECT_EQ(std::memcmp(&wantDir, &gotDir, sizeof wantDir), 0) << "direction at " << d;
+    }
+  }
 }
 
 struct Traffic : ::testing::Test {
