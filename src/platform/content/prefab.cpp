@@ -65,13 +65,18 @@ const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place
   if (!slot) {
     const std::filesystem::path file = contentDir_ / rel;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::exists(file, ec)) {
       prefabs_.erase(key);
       fail(place, "no prefab file \"" + key + "\" in the content directory");
     }
     auto loaded = std::make_unique<SourceFile>();
     loaded->name = key;
-    readJsonFile(file, *loaded);
+    try {
+      readJsonFile(file, *loaded);
+    } catch (...) {
+      prefabs_.erase(key);
+      throw;
+    }
     slot = std::move(loaded);
   }
   for (const SourceFile* open : expanding_)
@@ -84,6 +89,10 @@ const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place
 }
 
 Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
+  if (expanding_.size() >= kMaxPrefabChain)
+    fail(Place{ctx.file, at, "prefab"}, "prefabs include each other more than " + std::to_string(kMaxPrefabChain) +
+                                           " deep (" + expanding_.front()->name + " -> ... -> " +
+                                           expanding_.back()->name + ")");
   const SourceFile& prefab = openPrefab(j.at("prefab"), Place{ctx.file, at, "prefab"});
   expanding_.push_back(&prefab);
   Node* n = readObject(prefab.doc, nullptr, Context{&prefab, nullptr}, true);
