@@ -168,7 +168,14 @@ int runWindowedGame(const std::filesystem::path& contentDir, const std::filesyst
     fail("the build list of " + contentDir.string() + " is empty");
     return kRunBadInput;
   }
-  openProgressStore(dataDir);
+  try {
+    openProgressStore(dataDir);
+  } catch (const StoreError& e) {
+    // The progress file is left as it is; the player is told before anything runs.
+    fail(e.what());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bus game: progress cannot be opened", e.what(), nullptr);
+    return kRunBadInput;
+  }
   const StoreCloser closer;
   try {
     return play(engine, options);

@@ -153,6 +153,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("aui", &GameManager::aui)
       .field("busHorn", &GameManager::busHorn)
       .command("GameMangerUIFunc", &GameManager::GameMangerUIFunc)
+      .words({"Restart", "Menu", "Pause", "Resume", "Next", "Skip"})
       .command("LevelComp", &GameManager::LevelComp)
       .command("LevelFailed", &GameManager::LevelFailed)
       .command("DooorOpen", &GameManager::DooorOpen)
