@@ -7,34 +7,25 @@
 #include <vector>
 
 #include "run/headless_run.h"
-#include "platform/store/store.h"
 #include "run/run_options.h"
+#include "window/play_options.h"
 #ifdef BUSGAME_HAVE_WINDOW
 #include "window/window_main.h"
 #endif
 
 namespace {
 
-// `busgame play [--check] [--content DIR] [--data-dir DIR]`.
+// `busgame play [options]`: see window/play_options.h.
 int play(const std::vector<std::string>& args) {
-  std::filesystem::path content = BUSGAME_CONTENT_DIR;
-  std::filesystem::path data;
-  bool check = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--check") {
-      check = true;
-    } else if ((a == "--content" || a == "--data-dir") && i + 1 < args.size()) {
-      (a == "--content" ? content : data) = args[++i];
-    } else {
-      std::fprintf(stderr, "busgame play: unknown or incomplete option \"%s\" (see busgame --help)\n", a.c_str());
-      return bg::kRunBadInput;
-    }
-  }
 #ifdef BUSGAME_HAVE_WINDOW
-  return bg::runWindowedGame(content, data.empty() ? bg::DefaultDataDir() : data, check);
+  return bg::runWindowedGame(args);
 #else
-  (void)check;
+  try {
+    (void)bg::window::parsePlayOptions(args);
+  } catch (const bg::UsageError& e) {
+    std::fprintf(stderr, "busgame play: %s (see busgame play --help)\n", e.what());
+    return bg::kRunBadInput;
+  }
   std::fputs("busgame play: this build has no window front end (configure with -DBUSGAME_WINDOW=ON); "
              "use busgame run\n",
              stderr);

@@ -11,8 +11,10 @@ void registerGameTypes() {
   registerPlatformTypes();
   registerProgressTypes();
   registerRouteTypes();
+  registerChallengeTypes();
   registerActorTypes();
   registerSoundTypes();
+  registerStuntTypes();
   registerFrontendTypes();
 }
 

@@ -7,8 +7,10 @@ namespace bg {
 void registerGameTypes();  // all of the below, once
 void registerProgressTypes();
 void registerRouteTypes();
+void registerChallengeTypes();
 void registerActorTypes();
 void registerSoundTypes();
+void registerStuntTypes();
 void registerFrontendTypes();
 
 // Connects the vehicle's engine start/stop reports to the game.

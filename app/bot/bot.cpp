@@ -1,12 +1,16 @@
 #include "bot.h"
 
+#include "challenge_driver.h"
 #include "route_driver.h"
+#include "stunt_driver.h"
 
 namespace bg {
 
 BotPlayer::BotPlayer(Engine& engine) {
   // One line per driver; each checks for its own controller every frame.
   drivers_.push_back(std::make_unique<RouteDriver>(engine));
+  drivers_.push_back(std::make_unique<ChallengeDriver>(engine));
+  drivers_.push_back(std::make_unique<StuntDriver>(engine));
 }
 
 void BotPlayer::input() {

@@ -126,16 +126,33 @@ void View::collect() {
   engine_.forEachObject([&](GameObject& o) {
     for (const Ref<Button>& b : o.GetComponents<Button>()) buttons_.push_back(b);
     const bool traffic = o.GetComponent<AI>().live();
-    if (!traffic && o.tag() != "Damage") return;
-    HazardSource h;
-    h.object = o.ref();
-    h.traffic = traffic;
-    solidShapes(o, h.colliders);
-    if (h.colliders.empty()) return;  // nothing to run into
-    for (const Ref<Component>& r : h.colliders)
-      if (const Collider* c = r.as<Collider>().tryGet()) h.reach = std::max(h.reach, reachOf(*c));
-    hazardSources_.push_back(std::move(h));
+    if (traffic || o.tag() == "Damage") addHazard(o, traffic);
   });
+}
+
+void View::addHazard(GameObject& o, bool traffic) {
+  HazardSource h;
+  h.object = o.ref();
+  h.traffic = traffic;
+  solidShapes(o, h.colliders);
+  if (h.colliders.empty()) return;  // nothing to run into
+  for (const Ref<Component>& r : h.colliders)
+    if (const Collider* c = r.as<Collider>().tryGet()) h.reach = std::max(h.reach, reachOf(*c));
+  hazardSources_.push_back(std::move(h));
+}
+
+void View::addVehicle(const Ref<GameObject>& vehicle) {
+  collect();
+  GameObject* o = vehicle.tryGet();
+  if (!o) return;
+  for (const HazardSource& h : hazardSources_)
+    if (h.object == vehicle) return;
+  addHazard(*o, true);
+}
+
+bool View::pressButton(const std::string& function, const std::string& argument, const GameObject* under) {
+  Button* b = visibleButton(function, argument, under);
+  return b && b->press();
 }
 
 GameManager* View::controller() const { return GameManager::Instance.tryGet(); }

@@ -93,6 +93,12 @@ class View {
   bool pressSkip();
   bool pressEngine();
   bool pressDoor();
+  // A press of the first button on screen that calls `function` with
+  // `argument` (any argument when empty), on `under` or below it.
+  bool pressButton(const std::string& function, const std::string& argument, const GameObject* under);
+  // Counts a vehicle the scene's own traffic list does not hold (a race
+  // opponent) among the moving hazards.
+  void addVehicle(const Ref<GameObject>& vehicle);
 
  private:
   struct HazardSource {
@@ -102,6 +108,7 @@ class View {
     bool traffic = false;
   };
   void collect();
+  void addHazard(GameObject& o, bool traffic);
   Button* visibleButton(const std::string& function, const std::string& argument, const GameObject* under);
 
   Engine& engine_;

@@ -5,9 +5,12 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
+#include "platform/path/path_mover.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/bus_vehicle.h"
 #include "scene_query.h"
 
 namespace bg {
@@ -65,8 +68,26 @@ AudioSource::State wantedState(ExpectAudio::State s) {
   return AudioSource::State::Stopped;
 }
 
+const char* moverState(const PathMover& m) {
+  if (!m.enabled()) return "disabled";
+  return m.paused() ? "paused" : "moving";
+}
+
+const char* wantedMoverState(ExpectMover::State s) {
+  switch (s) {
+    case ExpectMover::State::Moving:
+      return "moving";
+    case ExpectMover::State::Paused:
+      return "paused";
+    case ExpectMover::State::Disabled:
+      break;
+  }
+  return "disabled";
+}
+
 struct Checker {
   Engine& engine;
+  GameLog& log;
 
   Verdict operator()(const ExpectActive& e) const {
     const FoundObject o = findObject(engine, e.obj);
@@ -139,6 +160,39 @@ struct Checker {
     const size_t n = engine.FindGameObjectsWithTag(e.tag).size();
     return found(static_cast<int>(n) == e.count, std::to_string(n));
   }
+  Verdict operator()(const ExpectImage& e) const {
+    std::string why;
+    const Image* i = componentOn<Image>(engine, e.obj, why);
+    if (!i) return missing(why);
+    const std::string name = i->sprite().name();
+    return found(name == e.name, name.empty() ? "no picture" : name);
+  }
+  Verdict operator()(const ExpectKinematic& e) const {
+    std::string why;
+    const Rigidbody* b = componentOn<Rigidbody>(engine, e.obj, why);
+    if (!b) return missing(why);
+    return found(b->isKinematic() == e.value, b->isKinematic() ? "true" : "false");
+  }
+  Verdict operator()(const ExpectMover& e) const {
+    std::string why;
+    const PathMover* m = componentOn<PathMover>(engine, e.obj, why);
+    if (!m) return missing(why);
+    const std::string state = moverState(*m);
+    return found(state == wantedMoverState(e.state), state);
+  }
+  Verdict operator()(const ExpectEngine& e) const {
+    // The player bus, as the driving actions find it.
+    GameObject* bus = engine.FindWithTag("Player").tryGet();
+    if (!bus) return missing("no active object tagged \"Player\"");
+    const BusVehicle* v = bus->GetComponent<BusVehicle>().tryGet();
+    if (!v) return missing(bus->path() + " has no BusVehicle");
+    return found(v->engineRunning() == e.on, v->engineRunning() ? "on" : "off");
+  }
+  Verdict operator()(const ExpectLog& e) const {
+    Verdict v;
+    v.ok = log.match(e.text, v.detail);
+    return v;
+  }
 };
 
 struct ConditionChecker {
@@ -156,8 +210,8 @@ struct ConditionChecker {
 
 }  // namespace
 
-Verdict checkExpectation(Engine& engine, const Expectation& expectation) {
-  return std::visit(Checker{engine}, expectation);
+Verdict checkExpectation(Engine& engine, const Expectation& expectation, GameLog& log) {
+  return std::visit(Checker{engine, log}, expectation);
 }
 
 bool conditionHolds(Engine& engine, const Condition& condition) {

@@ -2,6 +2,7 @@
 // Checks a script's expectations and `when` conditions against the running game.
 #include <string>
 
+#include "game_log.h"
 #include "platform/core/engine.h"
 #include "script.h"
 
@@ -14,7 +15,8 @@ struct Verdict {
   std::string detail;
 };
 
-Verdict checkExpectation(Engine& engine, const script::Expectation& expectation);
+// `log` answers `expect log`, which uses up the line it matches.
+Verdict checkExpectation(Engine& engine, const script::Expectation& expectation, GameLog& log);
 
 // A condition whose object or field cannot be found does not hold.
 bool conditionHolds(Engine& engine, const script::Condition& condition);

@@ -165,7 +165,7 @@ std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::R
 
 }  // namespace
 
-int runHeadless(const RunOptions& o) {
+int runHeadless(const RunOptions& o, FrameView* view) {
   const Console console(o.quiet, o.trace && *o.trace == "-");
   registerGameTypes();
   installGameHooks();
@@ -213,25 +213,28 @@ int runHeadless(const RunOptions& o) {
   AppServices& app = AppServices::instance();
   app.launchBrowser = false;
   engine.random().reseed(o.seed);
-  const RunLog log(engine, console);
+  GameLog gameLog;
+  const RunLog log(engine, console, gameLog);
   Store* opened = nullptr;
   try {
     opened = &openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
   } catch (const StoreError& e) {
     // The progress file is left as it is; nothing runs without it.
     console.error(e.what());
+    if (view) view->startFailed(e.what());
     return kRunBadInput;
   }
   Store& store = *opened;
   traceStoreWrites(engine, store);
 
   StoreFlusher flusher;
-  ScriptRunner runner(engine, std::move(script), console);
+  ScriptRunner runner(engine, std::move(script), console, gameLog);
   std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
   LevelWatch watch(engine);
   // Script lines act before the bot in the input step, so a script can
   // stage a situation that the bot then meets.
   const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher);
+  if (view) view->begin(engine);
   engine.LoadScene(start);
 
   int status = kRunOk;
@@ -241,9 +244,11 @@ int runHeadless(const RunOptions& o) {
   try {
     for (uint64_t n = 0; n < frames; ++n) {
       engine.frame(frameTime);
+      if (view && !view->frameDone(engine)) break;
       if (runner.endRequested() || app.quitRequested()) break;
-      // A bot run of a level ends a little after its outcome is on screen.
-      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None &&
+      // A bot run of a level ends a little after its outcome is on screen,
+      // unless the bot took it away again (a stunt run continued after a fall).
+      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None && watch.resultShown() &&
           engine.time().unscaledTime + 1e-6 >= watch.shownAt() + 2.0)
         break;
     }
@@ -252,6 +257,7 @@ int runHeadless(const RunOptions& o) {
     status = kRunBadInput;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (view) view->end(engine);
 
   runner.finish();
   if (status == kRunOk && runner.failures() > 0) status = kRunExpectationFailed;

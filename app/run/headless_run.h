@@ -2,6 +2,7 @@
 // `busgame run`: the game without a window, at a fixed real frame rate, as
 // fast as the CPU allows, driven by a script and/or the bot, writing a trace
 // and ending with the summary line.
+#include "frame_view.h"
 #include "run_options.h"
 
 namespace bg {
@@ -15,6 +16,7 @@ enum RunStatus : int {
 };
 
 // Runs and returns the exit status. Prints its messages and the summary.
-int runHeadless(const RunOptions& options);
+// With a view, the view is shown every frame (see frame_view.h).
+int runHeadless(const RunOptions& options, FrameView* view = nullptr);
 
 }  // namespace bg

@@ -21,6 +21,10 @@ class LevelWatch : public System {
   Result result() const { return result_; }
   // Real time at which the latest panel appeared (valid when result() != None).
   double shownAt() const { return shownAt_; }
+  // Whether the panel of the latest result is still on screen.
+  bool resultShown() const {
+    return result_ == Result::Completed ? completeShown_ : result_ == Result::Failed && failedShown_;
+  }
 
  private:
   bool panelShown(const char* field) const;

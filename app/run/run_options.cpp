@@ -49,7 +49,7 @@ const char* modeScene(GameMode m) {
 
 const char* usageText() {
   return "usage:\n"
-         "  busgame play                 play in a window\n"
+         "  busgame play [options]       play in a window (busgame play --help)\n"
          "  busgame run [options]        play headless at a fixed frame rate, as fast as possible\n"
          "  busgame --help               this text\n"
          "\n"

@@ -44,8 +44,8 @@ void traceStoreWrites(Engine& engine, Store& store) {
   };
 }
 
-RunLog::RunLog(Engine& engine, const Console& console) {
-  previous_ = setLogSink([&engine, &console](std::string_view text, LogKind kind) {
+RunLog::RunLog(Engine& engine, const Console& console, GameLog& record) {
+  previous_ = setLogSink([&engine, &console, &record](std::string_view text, LogKind kind) {
     const std::string line(text);
     if (kind == LogKind::Warning) {
       console.warning(line);
@@ -53,6 +53,7 @@ RunLog::RunLog(Engine& engine, const Console& console) {
     }
     if (Trace* t = engine.tracer()) t->emit("log", {{"text", line}});
     console.info("log: " + line);
+    record.add(line);
   });
 }
 

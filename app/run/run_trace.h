@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console.h"
+#include "game_log.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -38,11 +39,12 @@ class RunTrace {
 // Traces every write to `store` while the engine traces.
 void traceStoreWrites(Engine& engine, Store& store);
 
-// While alive, the game's log lines go to the trace ("log") and to the
-// console's per-line output, and warnings to the console's warnings.
+// While alive, the game's log lines go to the trace ("log"), to the console's
+// per-line output and to `record` (for `expect log`), and warnings to the
+// console's warnings.
 class RunLog {
  public:
-  RunLog(Engine& engine, const Console& console);
+  RunLog(Engine& engine, const Console& console, GameLog& record);
   ~RunLog();
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;

@@ -76,10 +76,20 @@ struct ExpectInteractable { ObjectName obj; bool value = true; };
 struct ExpectMaterial { ObjectName obj; std::string name; };
 struct ExpectScene { std::optional<std::string> name; int index = -1; };  // name, or #index
 struct ExpectCount { std::string tag; int count = 0; };
+struct ExpectImage { ObjectName obj; std::string name; };
+struct ExpectKinematic { ObjectName obj; bool value = true; };
+struct ExpectMover {
+  enum class State { Moving, Paused, Disabled };
+  ObjectName obj;
+  State state = State::Moving;
+};
+struct ExpectEngine { bool on = true; };
+struct ExpectLog { std::string text; };
 
 using Expectation = std::variant<ExpectActive, ExpectStore, ExpectLabel, ExpectValue, ExpectTimescale,
                                  ExpectAnim, ExpectAnimator, ExpectAudio, ExpectInteractable,
-                                 ExpectMaterial, ExpectScene, ExpectCount>;
+                                 ExpectMaterial, ExpectScene, ExpectCount, ExpectImage, ExpectKinematic,
+                                 ExpectMover, ExpectEngine, ExpectLog>;
 
 using Action = std::variant<Press, CallCommand, StartEngine, Drive, Enter, Place, End, Expectation>;
 

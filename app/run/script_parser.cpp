@@ -382,6 +382,42 @@ class Parser {
       if (n.count < 0) c_.fail("the count must not be negative");
       return n;
     }
+    if (k == "image") {
+      ExpectImage i;
+      i.obj = object();
+      i.name = c_.word("the picture name");
+      return i;
+    }
+    if (k == "kinematic") {
+      ExpectKinematic b;
+      b.obj = object();
+      b.value = c_.boolean("the kinematic switch");
+      return b;
+    }
+    if (k == "mover") {
+      ExpectMover m;
+      m.obj = object();
+      const std::string w = c_.keyword("moving, paused or disabled");
+      if (w == "moving")
+        m.state = ExpectMover::State::Moving;
+      else if (w == "paused")
+        m.state = ExpectMover::State::Paused;
+      else if (w == "disabled")
+        m.state = ExpectMover::State::Disabled;
+      else
+        c_.fail("expected moving, paused or disabled, found \"" + w + "\"");
+      return m;
+    }
+    if (k == "engine") {
+      const std::string w = c_.keyword("on or off");
+      if (w != "on" && w != "off") c_.fail("expected on or off, found \"" + w + "\"");
+      return ExpectEngine{w == "on"};
+    }
+    if (k == "log") {
+      const Token& t = c_.next("the log line in double quotes");
+      if (!t.quoted) c_.fail("the log line must be in double quotes, found " + t.text);
+      return ExpectLog{t.text};
+    }
     c_.fail("unknown expectation \"" + k + "\"");
   }
 

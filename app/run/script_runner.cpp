@@ -22,8 +22,8 @@ std::string secondsText(double s) {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, script::Script script, const Console& console)
-    : engine_(engine), script_(std::move(script)), console_(console) {}
+ScriptRunner::ScriptRunner(Engine& engine, script::Script script, const Console& console, GameLog& log)
+    : engine_(engine), script_(std::move(script)), console_(console), log_(log) {}
 
 bool ScriptRunner::due(const script::Line& line) const {
   const double now = engine_.time().unscaledTime;
@@ -83,7 +83,7 @@ void ScriptRunner::perform(const script::Line& line) {
         } else if constexpr (std::is_same_v<A, End>) {
           ended_ = true;
         } else if constexpr (std::is_same_v<A, Expectation>) {
-          const Verdict v = checkExpectation(engine_, a);
+          const Verdict v = checkExpectation(engine_, a, log_);
           if (Trace* t = engine_.tracer())
             t->emit("expect", {{"line", line.number}, {"ok", v.ok}, {"detail", v.detail}});
           if (!v.ok) {

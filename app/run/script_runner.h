@@ -6,6 +6,7 @@
 // traced ("script"), every expectation too ("expect"); a failed expectation is
 // printed with its line number first.
 #include "console.h"
+#include "game_log.h"
 #include "platform/core/engine.h"
 #include "script.h"
 
@@ -13,7 +14,8 @@ namespace bg {
 
 class ScriptRunner : public System {
  public:
-  ScriptRunner(Engine& engine, script::Script script, const Console& console);
+  // `log` holds the game's lines for `expect log`; it must outlive the runner.
+  ScriptRunner(Engine& engine, script::Script script, const Console& console, GameLog& log);
   void input() override;
 
   // An `end` line ran.
@@ -34,6 +36,7 @@ class ScriptRunner : public System {
   Engine& engine_;
   script::Script script_;
   const Console& console_;
+  GameLog& log_;
   size_t next_ = 0;
   double lastRan_ = 0;  // real time at which the previous line ran
   bool ended_ = false;

@@ -10,7 +10,7 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 
 }  // namespace
 
-GameWindow::GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync) {
+GameWindow::GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync, bool fullscreen) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(sdlError("cannot start SDL video"));
   // With no display SDL falls back on drivers that draw where no one sees it;
   // a game nobody can see is no game, unless someone asked for exactly that.
@@ -33,6 +33,7 @@ GameWindow::GameWindow(const std::string& title, int width, int height, bool hid
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     const std::string why = sdlError("cannot open a window");

@@ -19,8 +19,8 @@ class GameWindow {
   // Starts SDL (video and game pads), opens a resizable window of the size
   // asked for (`hidden` for the check that a window can be opened) and makes
   // its context current; `vsync` waits for the display on each swap where it
-  // can. Throws WindowError.
-  GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync);
+  // can; `fullscreen` fills the desktop. Throws WindowError.
+  GameWindow(const std::string& title, int width, int height, bool hidden, bool vsync, bool fullscreen);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

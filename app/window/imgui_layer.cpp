@@ -7,22 +7,38 @@
 #include <imgui.h>
 
 #include "game_window.h"
+#include "platform/core/log.h"
 
 namespace bg::window {
 
 namespace {
 
-// ImGui's built-in font is small on a game screen; DejaVu Sans is on most
-// desktops, and the built-in font stands in where it is not.
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr float kFontPixels = 20;
+// DejaVu from Debian's fonts-dejavu-core (scripts/install-deps installs it).
+constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Rasterised at these sizes and scaled down when drawn: sharp up to 1080p.
+constexpr float kTextPixels = 40, kHugePixels = 112;
 
-void loadFont(ImGuiIO& io) {
+ImFont* load(ImGuiIO& io, const char* file, float pixels) {
   std::error_code ec;
-  if (std::filesystem::is_regular_file(kFontFile, ec) && io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels)) return;
-  ImFontConfig config;
-  config.SizePixels = kFontPixels;
-  io.Fonts->AddFontDefault(&config);
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  return io.Fonts->AddFontFromFileTTF(file, pixels);
+}
+
+UiFonts loadFonts(ImGuiIO& io) {
+  UiFonts f;
+  f.text = load(io, kTextFont, kTextPixels);
+  f.bold = load(io, kBoldFont, kTextPixels);
+  f.huge = load(io, kBoldFont, kHugePixels);
+  f.fromFontPackage = f.text && f.bold && f.huge;
+  if (!f.fromFontPackage) {
+    logLine(std::string("no game font (") + kTextFont + "): drawing with ImGui's own", LogKind::Warning);
+    io.Fonts->Clear();
+    ImFontConfig config;
+    config.SizePixels = kTextPixels;
+    f.text = f.bold = f.huge = io.Fonts->AddFontDefault(&config);
+  }
+  return f;
 }
 
 }  // namespace
@@ -31,9 +47,9 @@ ImGuiLayer::ImGuiLayer(GameWindow& window) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // the panels' places come from the scene, not from a file
+  io.IniFilename = nullptr;  // the screens are laid out from the scene, not from a file
   io.LogFilename = nullptr;
-  loadFont(io);
+  fonts_ = loadFonts(io);
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
   ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -1,30 +1,36 @@
 #pragma once
-// Settings of a windowed game that come from the environment, for scripted
-// runs and screenshots:
-//   BUSGAME_FRAMES=N         quit after N frames (a positive whole number);
-//                            frames then run as fast as they can, unlimited
-//   BUSGAME_SCREENSHOT=FILE  write the last frame to FILE as a PNG and quit
-//                            (after BUSGAME_FRAMES frames, 60 when unset)
-//   BUSGAME_MUTE=1           run the sound device but play silence
+// The options of `busgame play`: the start options it shares with `busgame
+// run` (a scene or a mode with level and bus, content, data directory, seed,
+// and a script, the bot and a trace, which the runner handles exactly as it
+// does headless), and those of the window itself.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "run/run_options.h"
 
 namespace bg::window {
 
 struct PlayOptions {
-  std::optional<uint64_t> frames;
-  std::optional<std::filesystem::path> screenshot;
-  bool muted = false;
+  RunOptions run;
+  int width = 1280, height = 720;  // --size WxH, the window's size in pixels
+  bool fullscreen = false;         // --fullscreen: the whole desktop
+  bool muted = false;              // --mute: the sound device plays silence
+  std::optional<uint64_t> frames;  // --frames N: end after N frames
+  std::optional<std::filesystem::path> screenshot;  // --screenshot FILE: the last frame, as a PNG
+  bool verbose = false;  // --verbose: print the OpenGL renderer at start
+  bool check = false;    // --check: only test that a window can be opened
+  // Whether a person plays (no script, no bot, no frame count): then frames
+  // keep to real time and the keyboard, pad and mouse drive the game.
+  bool interactive() const { return !run.script && !run.bot && !frames; }
 };
 
-// A variable that is set but does not make sense; what() names it and says why.
-class PlayOptionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Parses the words after "play". Throws UsageError naming the option and why.
+PlayOptions parsePlayOptions(const std::vector<std::string>& args);
 
-PlayOptions playOptionsFromEnvironment();
+// The option lines of `busgame --help` for play.
+const char* playUsageText();
 
 }  // namespace bg::window

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/log.h"
 #include "platform/vehicle/bus_vehicle.h"
 
 namespace bg::window {
@@ -52,19 +51,20 @@ void PlayerInput::input() {
   for (const Ref<Button>& r : clicks)
     if (Button* b = r.tryGet()) b->press();
 
-  if (engineToggle_) {
-    engineToggle_ = false;
-    if (Button* b = findPressable(e, [](const Button& b) { return b.onClick.function == "ToggleEngine"; }))
+  std::vector<std::string> functions;
+  functions.swap(functions_);
+  for (const std::string& f : functions) {
+    if (Button* b = findPressable(e, [&](const Button& b) { return b.onClick.function == f; }))
       b->press();
-    else
-      logLine("no engine start/stop button on screen", LogKind::Warning);
   }
-  if (pauseToggle_) {
-    pauseToggle_ = false;
+  if (back_) {
+    back_ = false;
     const bool standingStill = e.time().timeScale == 0;
-    Button* b = buttonSaying(e, standingStill ? "Resume" : "Pause");
-    if (!b) b = buttonSaying(e, standingStill ? "Pause" : "Resume");
-    if (b) b->press();
+    for (const char* word : {standingStill ? "Resume" : "Pause", standingStill ? "Pause" : "Resume", "Back", "No", "Exit"})
+      if (Button* b = buttonSaying(e, word)) {
+        b->press();
+        break;
+      }
   }
   driveBus();
 }

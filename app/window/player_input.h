@@ -1,8 +1,10 @@
 #pragma once
 // The person at the keyboard or game pad, as an engine system: in the frame's
-// input step it presses the UI buttons clicked since the last frame, presses
-// the engine and pause buttons that keys ask for, and hands the held pedals and
-// steering to the bus of the running scene.
+// input step it presses the UI buttons clicked or chosen since the last frame,
+// presses the on-screen buttons that keys ask for (engine, door, horn, radio,
+// pause and back), and hands the held pedals and steering to the bus of the
+// running scene.
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -23,12 +25,12 @@ class PlayerInput : public System {
   // A click on a button drawn by the UI; pressed in the next input step (the
   // button may be gone by then: then nothing happens).
   void queueClick(Ref<Button> button) { clicks_.push_back(button); }
-  // Presses the engine start/stop dashboard button (the Button bound to
-  // "ToggleEngine") that is on screen, if any.
-  void requestEngineToggle() { engineToggle_ = true; }
-  // Presses the "Pause" or "Resume" button that is on screen (Resume while the
-  // game stands still, Pause otherwise, either one when only one shows).
-  void requestPauseToggle() { pauseToggle_ = true; }
+  // Presses the on-screen button bound to the command function `function`
+  // ("ToggleEngine", "DooorOpen", "horn", "ChangingMp3"), if one shows.
+  void requestFunction(const std::string& function) { functions_.push_back(function); }
+  // Escape: "Resume" while the game stands still, else "Pause"; where neither
+  // shows (the menu), "Back", else "No" (the quit dialog), else "Exit".
+  void requestBack() { back_ = true; }
   void setPedals(const Pedals& p) { pedals_ = p; }
 
   void input() override;
@@ -36,8 +38,8 @@ class PlayerInput : public System {
  private:
   void driveBus();
   std::vector<Ref<Button>> clicks_;
-  bool engineToggle_ = false;
-  bool pauseToggle_ = false;
+  std::vector<std::string> functions_;
+  bool back_ = false;
   Pedals pedals_;
 };
 

@@ -21,6 +21,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 }  // namespace
 
 ToneAudio::ToneAudio(bool muted) : volume_(muted ? 0.0f : 1.0f) {
+  if (muted) return;  // silence needs no device
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logLine(std::string("no sound: ") + SDL_GetError(), LogKind::Warning);
     return;

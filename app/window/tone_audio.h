@@ -16,7 +16,7 @@ namespace bg::window {
 
 class ToneAudio {
  public:
-  // `muted`: the device still runs, but every sample is silence.
+  // `muted`: no device is opened; the game runs silent.
   explicit ToneAudio(bool muted);
   ~ToneAudio();
   ToneAudio(const ToneAudio&) = delete;

@@ -1,6 +1,7 @@
 // Registers the level actors with the registry, so scenes can create them and
 // scripts can read their fields and call their operations.
 #include "actors/ai.h"
+#include "actors/cccclollll.h"
 #include "actors/pessenger_ai.h"
 #include "actors/rock_falling.h"
 #include "actors/way_point_script.h"
@@ -14,6 +15,7 @@ void registerActorTypes() {
   Registry::instance().add<PessengerAi>();
   Registry::instance().add<AI>();
   Registry::instance().add<RockFalling>();
+  Registry::instance().add<CCCClollll>();
 }
 
 }  // namespace bg

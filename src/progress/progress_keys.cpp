@@ -1,5 +1,8 @@
 #include "progress/progress_keys.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/store/progress_store.h"
 
 namespace bg {
@@ -7,9 +10,15 @@ namespace bg {
 std::string OwnershipKey(const std::string& busName) { return busName + "IsUnLock"; }
 
 namespace {
-// Stored values are plain 32-bit integers; sums wrap as such instead of
-// overflowing (the store is trusted, so a huge value is not an error).
+// Stored values are plain 32-bit integers. The unlock count wraps as such
+// (the store is trusted, so a huge value is not an error); cash saturates, so
+// a rich player never finds a negative purse.
 int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+int32_t saturate32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 void createIfMissing(Store& store, const std::string& key) {
   if (!store.HasKey(key)) store.SetInt(key, 0);
@@ -36,16 +45,24 @@ bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel) {
   return true;
 }
 
-void AddCash(int32_t amount) {
+int32_t SaturatingAdd(int32_t value, int64_t amount) {
+  // Any amount this large saturates the purse anyway; clamping it first keeps
+  // the 64-bit sum itself from overflowing.
+  const int64_t limit = int64_t{1} << 40;
+  return saturate32(int64_t{value} + std::clamp(amount, -limit, limit));
+}
+
+void AddCash(int64_t amount) {
   Store& store = progressStore();
-  store.SetInt(kCash, wrap32(int64_t{store.GetInt(kCash)} + amount));
+  store.SetInt(kCash, SaturatingAdd(store.GetInt(kCash), amount));
 }
 
 bool BuyBus(const std::string& busName, int32_t price) {
   Store& store = progressStore();
   if (store.GetInt(kCash) < price) return false;
   store.SetInt(OwnershipKey(busName), 1);
-  store.SetInt(kCash, wrap32(int64_t{store.GetInt(kCash)} - price));
+  // A price written below 0 in content pays out; it saturates like any other addition.
+  store.SetInt(kCash, saturate32(int64_t{store.GetInt(kCash)} - price));
   store.Save();
   return true;
 }

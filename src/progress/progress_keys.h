@@ -45,8 +45,15 @@ void InitialiseProgressStore(const List<Ref<GameObject>>& CarSel, const List<Ref
 // raises it by one. Returns whether it did.
 bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel);
 
-// Adds `amount` to "Cash" (read, add, write).
-void AddCash(int32_t amount);
+// `value` + `amount`, held at the largest (or smallest) 32-bit value instead
+// of wrapping round: cash that passes the top stays at the top.
+// The amount is 64-bit so that a reward computed from a count (twice the
+// coins) cannot wrap before it is added.
+int32_t SaturatingAdd(int32_t value, int64_t amount);
+
+// Adds `amount` to "Cash" (read, add, write), saturating as above. Every
+// level controller pays its reward through this.
+void AddCash(int64_t amount);
 
 // A purchase: when "Cash" is at least `price`, writes 1 to the ownership key,
 // then "Cash" minus the price, then saves the store at once. Returns whether

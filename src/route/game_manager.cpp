@@ -6,7 +6,7 @@
 #include "platform/store/progress_store.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
-#include "route/timer_label.h"
+#include "game/timer_label.h"
 
 namespace bg {
 

@@ -63,11 +63,16 @@ std::vector<nlohmann::json> eventsOf(const std::vector<nlohmann::json>& events, 
 }
 
 RunResult runBusgame(const std::vector<std::string>& args) {
+  std::vector<std::string> command{BUSGAME_EXE};
+  command.insert(command.end(), args.begin(), args.end());
+  return runProgram(command);
+}
+
+RunResult runProgram(const std::vector<std::string>& command) {
   // Output goes to files, not pipes, so a chatty run can never block on a full pipe.
   const Scratch io;
   const std::string outPath = io.path("stdout").string(), errPath = io.path("stderr").string();
-  std::vector<std::string> argvStrings{BUSGAME_EXE};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<std::string> argvStrings = command;
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -80,7 +85,7 @@ RunResult runBusgame(const std::vector<std::string>& args) {
     if (out < 0 || err < 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int wstatus = 0;

@@ -33,6 +33,8 @@ class Scratch {
 
 // Runs busgame with `args` (no shell involved).
 RunResult runBusgame(const std::vector<std::string>& args);
+// Runs a program (looked up on PATH unless the name has a slash) with its arguments.
+RunResult runProgram(const std::vector<std::string>& command);
 
 // The fixture content directory of the e2e tests.
 std::filesystem::path fixtureContent();

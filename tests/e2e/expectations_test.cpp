@@ -3,15 +3,17 @@
 // each failure with its line number first.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "e2e_support.h"
 
 using namespace e2e;
 
 namespace {
 
-RunResult runOnBoard(const Scratch& s, const std::string& script) {
+RunResult runOnBoard(const Scratch& s, const std::string& script, const std::string& maxTime = "0.2") {
   s.write("data/progress.json", R"({"Cash": 250})");
-  return runScript(s, script, {"--scene", "Board", "--trace", s.path("trace.jsonl").string()}, "0.2");
+  return runScript(s, script, {"--scene", "Board", "--trace", s.path("trace.jsonl").string()}, maxTime);
 }
 
 // Line numbers of a script, for the lines that are not blank.
@@ -119,4 +121,67 @@ TEST(E2EExpectations, FailingExpectationsPrintTheirLineAndWhatWasFound) {
   for (const auto& e : expects) EXPECT_FALSE(e["ok"].get<bool>()) << e.dump();
   // The summary still comes last.
   EXPECT_EQ(lines(r.out).back().rfind("result: ", 0), 0u) << r.out;
+}
+
+// Pictures, bodies, path movers, the engine and log lines: each state once
+// holding and once not, in one run whose actions move the states on, each
+// verdict saying what was found.
+TEST(E2EExpectations, PicturesBodiesMoversAndTheEngineSayWhatWasFound) {
+  struct Step {
+    std::string line;
+    std::optional<bool> ok;  // none: an action, not an expectation
+    std::string detail;
+  };
+  const std::vector<Step> steps{
+      {"at 0 expect image /Canvas/Badge Star", true, "found Star"},
+      {"at 0 expect image /Canvas/Badge Moon", false, "found Star"},
+      {"at 0 expect image /Canvas/Blank Star", false, "found no picture"},
+      {"at 0 expect image /Canvas/Title Star", false, "/Canvas/Title has no Image"},
+      {"at 0 expect kinematic /RockA true", true, "found true"},
+      {"at 0 expect kinematic /Bus true", false, "found false"},
+      {"at 0 expect kinematic /Sign false", false, "/Sign has no Rigidbody"},
+      {"at 0 expect mover /Cart moving", true, "found moving"},
+      {"at 0 expect mover /Parked disabled", true, "found disabled"},
+      {"at 0 expect mover /Parked moving", false, "found disabled"},
+      {"at 0 expect mover /Bus paused", false, "/Bus has no PathMover"},
+      {"at 0 expect engine off", true, "found off"},
+      {"at 0 expect log \"Stop\"", false, "found no log line since the run started"},
+      {"at 0.1 call PathMover.Pause", std::nullopt, ""},  // the first one: /Cart
+      {"after 0 expect mover /Cart paused", true, "found paused"},
+      {"after 0 expect mover /Cart moving", false, "found paused"},
+      {"after 0 engine", std::nullopt, ""},
+      {"after 0 expect engine on", true, "found on"},
+      {"after 0 expect engine off", false, "found on"},
+      {"after 0.1 enter Trap", std::nullopt, ""},  // releases /RockA
+      {"after 0.1 expect kinematic /RockA false", true, "found false"},
+      {"after 0 expect kinematic /RockA true", false, "found false"},
+  };
+  std::string script;
+  for (const Step& st : steps) script += st.line + "\n";
+  const Scratch s;
+  const RunResult r = runOnBoard(s, script, "0.5");
+  EXPECT_EQ(r.status, 1) << r.err;
+  const auto expects = eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "expect");
+  size_t next = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& st = steps[i];
+    if (!st.ok) continue;
+    SCOPED_TRACE(st.line);
+    ASSERT_LT(next, expects.size());
+    const auto& e = expects[next++];
+    EXPECT_EQ(e["line"], i + 1);
+    EXPECT_EQ(e["ok"], *st.ok);
+    EXPECT_EQ(e["detail"], st.detail);
+    const std::string printed = "line " + std::to_string(i + 1) + ": " + st.line.substr(st.line.find("expect")) +
+                                ": " + st.detail;
+    EXPECT_EQ(r.err.find(printed) != std::string::npos, !*st.ok) << r.err;
+  }
+  EXPECT_EQ(next, expects.size());
+}
+
+TEST(E2EExpectations, TheEngineNeedsAPlayerBus) {
+  const Scratch s;
+  const RunResult r = runScript(s, "at 0 expect engine off\n", {"--scene", "Menu"}, "0.1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 1: expect engine off: no active object tagged \"Player\""), std::string::npos) << r.err;
 }

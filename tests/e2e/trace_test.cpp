@@ -29,6 +29,30 @@ const char* kBoardScenario =
     "at 2 enter Trap heading 30\n"
     "at 2.5 place FarSpot\n";
 
+// The board's path mover paused twice and resumed, the engine on and off, a
+// trap releasing its rock.
+const char* kChangesScenario =
+    "at 0.05 call PathMover.Pause\n"
+    "after 0 call PathMover.Pause\n"
+    "at 0.1 engine\n"
+    "after 0.1 call PathMover.Resume\n"
+    "at 0.3 enter Trap\n"
+    "at 0.5 engine\n";
+
+// The events of the kinds that report state changes, without their stamps.
+std::vector<std::string> changes(const std::vector<nlohmann::json>& events) {
+  std::vector<std::string> out;
+  for (nlohmann::json e : events) {
+    const std::string ev = e["ev"];
+    if (ev != "image" && ev != "body" && ev != "mover" && ev != "engine") continue;
+    e.erase("f");
+    e.erase("t");
+    e.erase("rt");
+    out.push_back(e.dump());
+  }
+  return out;
+}
+
 RunResult traced(const Scratch& s, const std::string& script, const std::vector<std::string>& where,
                  const std::string& trace, const std::string& maxTime) {
   std::vector<std::string> extra = where;
@@ -102,6 +126,71 @@ TEST(E2ETrace, AnimatorFlagsAndAudioAreTraced) {
   EXPECT_EQ(audio[1]["clip"], "LetsGo");
 }
 
+TEST(E2ETrace, BodiesMoversAndTheEngineAreTracedOncePerChange) {
+  const Scratch s;
+  const RunResult r = traced(s, kChangesScenario, {"--scene", "Board"}, s.path("t.jsonl").string(), "1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(changes(traceEvents(readFile(s.path("t.jsonl")))), (std::vector<std::string>{
+                                                                  R"({"ev":"mover","obj":"/Cart","op":"pause"})",
+                                                                  R"({"ev":"engine","on":true})",
+                                                                  R"({"ev":"mover","obj":"/Cart","op":"resume"})",
+                                                                  R"({"ev":"body","kinematic":false,"obj":"/RockA"})",
+                                                                  R"({"ev":"engine","on":false})",
+                                                              }));
+}
+
+// The game's own route stops: the bus held kinematic at the pump and its
+// engine switched off there; a traffic car stopped by the bus's touch and
+// driving on 4 s after the bus left it.
+TEST(E2ETrace, RouteStopsTraceTheEngineTheHeldBusAndTheTrafficCar) {
+  const std::string car = "/Levels/Level3/Hazards/Traffic0/Car";
+  struct Case {
+    int level;
+    std::string script;
+    std::vector<std::string> changes;
+  };
+  std::string pump =
+      "at 0.5 press /Canvas/InstructionPanal/Skip\n"
+      "after 0.2 engine\n"
+      "after 0 expect engine on\n"
+      "after 0.1 expect kinematic @GameManager.Bus false\n";
+  for (int i = 0; i < 10; ++i) pump += "after 0.2 enter CheckPoint\n";
+  pump +=
+      "after 0.2 enter Pump\n"
+      "when active @GameManager.TurnOFEng expect kinematic @GameManager.Bus true\n"
+      "after 0 engine\n"
+      "after 0 expect engine off\n"
+      "after 0.5 end\n";
+  const std::string traffic =
+      "at 0.5 press /Canvas/InstructionPanal/Skip\n"
+      "after 0.2 engine\n"
+      "after 0 expect mover " + car + " moving\n"
+      "after 0 place Traffic\n"
+      "after 0.2 expect mover " + car + " paused\n"
+      "after 0 place PesMode1\n"
+      "after 3.9 expect mover " + car + " paused\n"
+      "after 0.2 expect mover " + car + " moving\n"
+      "after 0 end\n";
+  const std::vector<Case> cases{
+      {6, pump,
+       {R"({"ev":"engine","on":true})", R"({"ev":"body","kinematic":true,"obj":"/Bus"})",
+        R"({"ev":"engine","on":false})"}},
+      {3, traffic,
+       {R"({"ev":"engine","on":true})", R"({"ev":"mover","obj":")" + car + R"(","op":"pause"})",
+        R"({"ev":"mover","obj":")" + car + R"(","op":"resume"})"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    const Scratch s;
+    const auto script = s.write("scenario.txt", c.script);
+    const RunResult r = runBusgame({"run", "--mode", "route", "--level", std::to_string(c.level), "--script",
+                                    script.string(), "--data-dir", s.path("data").string(), "--trace",
+                                    s.path("t.jsonl").string(), "--max-time", "20", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(changes(traceEvents(readFile(s.path("t.jsonl")))), c.changes);
+  }
+}
+
 TEST(E2ETrace, StandardOutputHoldsOnlyTheTrace) {
   const Scratch s;
   const RunResult r = traced(s, kRouteScenario, {"--mode", "route", "--level", "0"}, "-", "2");
@@ -122,6 +211,7 @@ TEST(E2ETrace, SameInputGivesTheSameBytes) {
   const std::vector<Case> cases{
       {kRouteScenario, {"--mode", "route", "--level", "1", "--bus", "2"}, "2"},
       {kBoardScenario, {"--scene", "Board"}, "3"},
+      {kChangesScenario, {"--scene", "Board"}, "1"},
   };
   for (const Case& c : cases) {
     const Scratch a, b;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -97,9 +98,38 @@ TEST_F(ProgressKeys, CashAndPurchase) {
   EXPECT_EQ(store().GetInt("Bus2IsUnLock"), 1);
 }
 
-TEST(SelectionValues, AreStaticsOfTheMenu) {
+TEST(SaturatingAdd, HoldsAtTheEndsOf32Bits) {
+  struct Case {
+    int32_t value;
+    int64_t amount;
+    int32_t sum;
+  };
+  const Case cases[] = {{5000, 5000, 10000},
+                        {2147483000, 5000, INT32_MAX},
+                        {INT32_MAX, 1, INT32_MAX},
+                        {INT32_MAX - 1, 1, INT32_MAX},
+                        {-100, 50, -50},
+                        {INT32_MIN, -1, INT32_MIN},
+                        {INT32_MAX, INT32_MIN, -1},
+                        {0, int64_t{2} * INT32_MAX, INT32_MAX},  // twice a huge coin count
+                        {5, INT64_MAX, INT32_MAX},
+                        {5, INT64_MIN, INT32_MIN}};
+  for (const Case& c : cases) EXPECT_EQ(SaturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+}
+
+TEST_F(ProgressKeys, CashSaturatesAtTheTopForRewardsAndPurchases) {
+  store().SetInt("Cash", INT32_MAX - 10);
+  AddCash(5000);
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
+  AddCash(5000);
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
+  // A price written below 0 pays out, and saturates like a reward.
+  EXPECT_TRUE(BuyBus("Bus9", -20));
+  EXPECT_EQ(store().GetInt("Cash"), INT32_MAX);
+}
+
+TEST_F(ProgressKeys, SelectionValuesAreStaticsOfTheMenu) {
   MenuManager::Level_num1 = 3;
-  Engine e;
   GameObject& menu = e.createObject("Menu");
   menu.addComponent<MenuManager>();
   e.frame(1.0 / 60);

@@ -9,7 +9,7 @@
 #include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "route/timer_label.h"
+#include "game/timer_label.h"
 #include "route_fields.h"
 #include "route_scene.h"
 
@@ -276,7 +276,9 @@ TEST_F(LevelController, CompletionUnlocksOnlyTheHighestOpenLevelAndAlwaysPays) {
   struct Case {
     int level, unlockedBefore, cashBefore, unlockedAfter, cashAfter;
   };
-  const Case cases[] = {{3, 3, 0, 4, 5000}, {1, 4, 0, 4, 5000}, {2, 2, 1234, 3, 6234}, {0, 0, 0, 1, 5000}};
+  // Cash near the top of 32 bits stays at the top.
+  const Case cases[] = {{3, 3, 0, 4, 5000},          {1, 4, 0, 4, 5000}, {2, 2, 1234, 3, 6234}, {0, 0, 0, 1, 5000},
+                        {1, 1, 2147480000, 2, 2147483647}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     StartLevel(c.level);

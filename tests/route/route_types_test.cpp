@@ -32,8 +32,6 @@ struct Expected {
 
 TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
   registerRouteTypes();
-  registerFrontendTypes();
-  registerProgressTypes();
   const Expected types[] = {
       {"GameManager",
        {"Instance:Component<GameManager>", "Env:Object", "Levels:Object[]", "PesMode:Object[]", "Bus:Object",
@@ -62,11 +60,6 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
         "Count:Int", "Count1:Int", "Count2:Int", "Target:Transform"},
        {"Instance"},
        {"GoToNextCheckPoint"}},
-      {"MenuManager",
-       {"Level_num:Int", "Level_num1:Int", "Level_num2:Int", "Carnum:Int", "Carnum1:Int", "Carnum2:Int"},
-       {"Level_num", "Level_num1", "Level_num2", "Carnum", "Carnum1", "Carnum2"},
-       {}},
-      {"Load", {}, {}, {}},
   };
   for (const Expected& want : types) {
     SCOPED_TRACE(want.type);

@@ -5,6 +5,16 @@
 
 namespace bg {
 
+// The application's settings, the only ones outside content: the two web
+// pages the main menu opens. The defaults stand unless the content
+// directory's settings.json gives others (see content/FORMAT.md).
+struct AppSettings {
+  // Placeholders on a reserved domain until the game has pages of its own.
+  std::string storePage = "https://www.example.com/busgame/store";  // "Rate": the app's store page
+  std::string makerPage = "https://www.example.com/busgame/";       // "More": the maker's page
+  bool operator==(const AppSettings&) const = default;
+};
+
 class AppServices {
  public:
   static AppServices& instance();
@@ -19,6 +29,8 @@ class AppServices {
   // traces "quit" and calls onQuit.
   void Quit();
   bool quitRequested() const { return quit_; }
+  // Set when content is installed; read by the game where it opens a page.
+  AppSettings settings;
   // Headless runs set this so nothing is launched.
   bool launchBrowser = true;
   // Called on every accepted address and on quit (the trace hooks).

@@ -14,6 +14,8 @@ struct AudioClip : Asset {
   static constexpr std::string_view Kind = "AudioClip";
   std::string_view kind() const override { return Kind; }
   float duration = 1;  // seconds
+  // What the window shows while the clip plays (a radio station's name), or empty.
+  std::string text;
 };
 
 class AudioSource : public Component {

@@ -24,12 +24,16 @@ struct EntryReader {
   }
 };
 
+// `textKey` names an optional text the window shows for the asset (a picture's
+// caption, a clip's title), or is null.
 template <class A>
-std::unique_ptr<Asset> readEntry(const Json& entry, const EntryReader& r, const char* valueKey) {
+std::unique_ptr<Asset> readEntry(const Json& entry, const EntryReader& r, const char* valueKey,
+                                 const char* textKey = nullptr) {
   if (!entry.is_object()) fail({&r.file, r.at}, std::string("an asset must be an object, not ") + describeJson(entry));
   for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (it.key() != "name" && it.key() != valueKey)
-      fail(r.place(it.key()), "unknown key \"" + it.key() + "\" (an asset has \"name\" and \"" + valueKey + "\")");
+    if (it.key() != "name" && it.key() != valueKey && !(textKey && it.key() == textKey))
+      fail(r.place(it.key()), "unknown key \"" + it.key() + "\" (an asset has \"name\" and \"" + valueKey + "\"" +
+                                  (textKey ? std::string(", and may have \"") + textKey + "\"" : std::string()) + ")");
   const Json& name = r.need(entry, "name");
   if (!name.is_string() || name.get_ref<const std::string&>().empty())
     fail(r.place("name"), "an asset name must be a non-empty string");
@@ -46,6 +50,11 @@ std::unique_ptr<Asset> readEntry(const Json& entry, const EntryReader& r, const 
   } catch (const FieldValueError& e) {
     fail(r.place(valueKey), e.what(), e.where());
   }
+  if constexpr (!std::is_same_v<A, Material>)
+    if (auto it = textKey ? entry.find(textKey) : entry.end(); it != entry.end()) {
+      if (!it->is_string()) fail(r.place(textKey), std::string("\"") + textKey + "\" must be a string");
+      asset->text = it->get<std::string>();
+    }
   return asset;
 }
 
@@ -66,8 +75,8 @@ std::vector<std::unique_ptr<Asset>> readAssetFile(const SourceFile& file) {
       const EntryReader r{file, steps, steps.index(sat, i)};
       const Json& entry = (*it)[i];
       std::unique_ptr<Asset> a = section == "materials" ? readEntry<Material>(entry, r, "color")
-                                 : section == "clips"   ? readEntry<AudioClip>(entry, r, "duration")
-                                                        : readEntry<Sprite>(entry, r, "color");
+                                 : section == "clips"   ? readEntry<AudioClip>(entry, r, "duration", "title")
+                                                        : readEntry<Sprite>(entry, r, "color", "caption");
       if (!seen.emplace(std::string(a->kind()), a->name).second)
         fail(r.place("name"), "a second " + std::string(a->kind()) + " named \"" + a->name + "\"");
       out.push_back(std::move(a));

@@ -6,6 +6,7 @@
 #include "platform/content/build_list.h"
 #include "platform/content/scene_builder.h"
 #include "platform/content/scene_file.h"
+#include "platform/content/settings_file.h"
 #include "platform/core/engine.h"
 
 namespace bg {
@@ -53,8 +54,16 @@ void installContent(Engine& e, const std::filesystem::path& contentDir) {
     readJsonFile(dir / "assets.json", list);
     assets = readAssetFile(list);
   }
+  AppSettings settings;
+  if (fs::exists(dir / "settings.json", ec)) {
+    SourceFile file;
+    file.name = "settings.json";
+    readJsonFile(dir / "settings.json", file);
+    settings = readSettingsFile(file);
+  }
 
   for (auto& a : assets) AssetLibrary::instance().add(std::move(a));
+  AppServices::instance().settings = settings;
   e.setBuildList(std::move(scenes));
   e.setSceneCreator([dir](Engine& engine, const SceneEntry& entry) {
     // The build list may have been set by other code: check its path here too.

@@ -2,7 +2,7 @@
 // Content loading: the build list, the asset list and scene files become the
 // engine's scenes, assets and objects. See content/FORMAT.md for the files.
 //
-//   installContent(engine, "content");   // build.json + assets.json
+//   installContent(engine, "content");   // build.json + assets.json + settings.json
 //   engine.loadSceneNow(0);              // creates the loader scene from its file
 #include <filesystem>
 #include <stdexcept>
@@ -27,8 +27,10 @@ class LoadError : public std::runtime_error {
   std::string file_, where_, reason_;
 };
 
-// Reads contentDir/build.json and contentDir/assets.json (optional), adds the
-// assets to AssetLibrary::instance(), sets the engine's build list and installs
+// Reads contentDir/build.json, contentDir/assets.json (optional) and
+// contentDir/settings.json (optional; the application settings, defaults where
+// it is missing), adds the assets to AssetLibrary::instance(), puts the
+// settings on AppServices, sets the engine's build list and installs
 // the scene creator, so e.LoadScene("Menu") and e.loadSceneNow(1) build the
 // scene from its file. Scene names resolve only through the build list. Throws
 // LoadError; the engine is left untouched when it does.

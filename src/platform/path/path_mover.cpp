@@ -4,11 +4,34 @@
 
 namespace bg {
 
-void PathMover::Pause() { paused_ = true; }
+void PathMover::trace(const char* op) {
+  if (auto* t = engine().tracer()) t->emit("mover", {{"obj", gameObject().path()}, {"op", op}});
+}
 
-void PathMover::Resume() { paused_ = false; }
+void PathMover::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  trace("pause");
+}
+
+void PathMover::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  trace("resume");
+}
+
+// Content may have created the mover disabled without a change report.
+void PathMover::Awake() { knownEnabled_ = enabled(); }
+
+void PathMover::enabledChanged() {
+  knownEnabled_ = enabled();
+  trace(enabled() ? "enable" : "disable");
+}
 
 void PathMover::OnEnable() {
+  // On an enable, the "enable" that follows says it all; on a reactivation
+  // of the object the end of a pause is a change of its own.
+  if (paused_ && knownEnabled_) trace("resume");
   paused_ = false;
   distance_ = 0;
   seenVersions_.clear();

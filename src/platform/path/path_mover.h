@@ -8,6 +8,8 @@
 // fixed steps of game time, just before physics, so a kinematic body it drives
 // moves evenly and stands still at time scale 0. An open path ends at its last
 // waypoint; a looping one runs on from the first.
+//
+// Every change of state is traced ("mover"): pause, resume, enable, disable.
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +36,7 @@ class PathMover : public Component, private physics::StepListener {
   // Distance travelled along the curve from its start.
   float distance() const { return distance_; }
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   ~PathMover() override;
@@ -46,8 +49,13 @@ class PathMover : public Component, private physics::StepListener {
   // content fault for a waypoint that is gone.
   void refreshCurve();
   void place();
+  void enabledChanged() override;
+  void trace(const char* op);
 
   bool paused_ = false;
+  // The enabled flag as last seen, so that OnEnable can tell a reactivation of
+  // the object (which ends a pause: "resume") from an enable ("enable").
+  bool knownEnabled_ = true;
   float distance_ = 0;
   path::SmoothPath curve_;
   std::vector<uint64_t> seenVersions_;

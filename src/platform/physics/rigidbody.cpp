@@ -1,5 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_system.h"
 
@@ -31,6 +33,7 @@ void Rigidbody::setKinematic(bool on) {
   isKinematic_ = on;
   velocity_ = angularVelocity_ = Vec3(0);
   if (system_) system_->bodySettingsChanged(*this);
+  if (auto* t = engine().tracer()) t->emit("body", {{"obj", gameObject().path()}, {"kinematic", on}});
 }
 
 void Rigidbody::setConstraints(int flags) {

@@ -34,6 +34,7 @@ class Rigidbody : public Component {
   bool useGravity = true;
 
   bool isKinematic() const { return isKinematic_; }
+  // Traces "body" when the switch changes (content sets the field silently).
   void setKinematic(bool on);
   int constraints() const { return constraints_; }
   void setConstraints(int flags);

@@ -34,6 +34,12 @@ void Button::Reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable_).field("onClick", &Button::onClick);
 }
 
-void Image::Reflect(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite); }
+void Image::setSprite(const AssetRef<Sprite>& sprite) {
+  if (sprite == sprite_) return;
+  sprite_ = sprite;
+  if (auto* t = engine().tracer()) t->emit("image", {{"obj", gameObject().path()}, {"picture", sprite_.name()}});
+}
+
+void Image::Reflect(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite_); }
 
 }  // namespace bg

@@ -14,6 +14,8 @@ struct Sprite : Asset {
   static constexpr std::string_view Kind = "Sprite";
   std::string_view kind() const override { return Kind; }
   Color color;  // how the window front end draws it without a texture
+  // Drawn on the picture in place of its art (a countdown's digit), or empty.
+  std::string text;
 };
 
 class Label : public Component {
@@ -51,8 +53,14 @@ class Button : public Component {
 class Image : public Component {
   BG_COMPONENT(Image)
  public:
-  AssetRef<Sprite> sprite;
+  const AssetRef<Sprite>& sprite() const { return sprite_; }
+  // Traces "image" when the picture changes.
+  void setSprite(const AssetRef<Sprite>& sprite);
+  // Content sets "sprite" directly, so loading writes no trace line.
   static void Reflect(TypeBuilder<Image>& t);
+
+ private:
+  AssetRef<Sprite> sprite_;
 };
 
 }  // namespace bg

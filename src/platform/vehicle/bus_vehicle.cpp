@@ -76,24 +76,30 @@ void BusVehicle::setInputs(float throttle, float brake, float steer, float handb
              std::clamp(handbrake, 0.0f, 1.0f)};
 }
 
+void BusVehicle::setRunning(bool on) {
+  engineRunning_ = on;
+  // Traced before the game hears of it, so the trace shows the cause first.
+  if (auto* t = engine().tracer()) t->emit("engine", {{"on", on}});
+}
+
 void BusVehicle::ToggleEngine() {
   if (engineRunning_) {
     StopEngine();
     return;
   }
-  engineRunning_ = true;
+  setRunning(true);
   fire(EngineEvents::instance().startedByToggle);
 }
 
 void BusVehicle::StartEngine() {
   if (engineRunning_) return;
-  engineRunning_ = true;
+  setRunning(true);
   fire(EngineEvents::instance().startedDirectly);
 }
 
 void BusVehicle::StopEngine() {
   if (!engineRunning_) return;
-  engineRunning_ = false;
+  setRunning(false);
   fire(EngineEvents::instance().stopped);
 }
 
@@ -121,6 +127,9 @@ vehicle::DriveSettings BusVehicle::driveSettings() const {
   s.steerLimit = steerLimit;
   s.steerAtTopSpeed = steerAtTopSpeed;
   s.steerSpeed = steerSpeed;
+  s.rollingResistance = rollingResistance;
+  s.engineBraking = engineBraking;
+  s.engineBrakingFull = engineBrakingFullKmh / 3.6f;
   return s;
 }
 
@@ -163,6 +172,26 @@ void BusVehicle::beforePhysicsStep(float dt) {
   if (std::fabs(in.throttle) > 0.001f || std::fabs(newAngle - steerAngle_) > 1e-4f) body->activate(true);
   steerAngle_ = newAngle;
   rig_->apply(vehicle::computeDrive(s, in, speed), steerAngle_, dt);
+  applyResistance(*body, s, in.throttle, speed, dt);
+}
+
+// Bullet's wheels roll freely, so the drag of tyres and engine is a force on
+// the body against its motion along the bus, cut so that one step brings it at
+// most to rest (it never pushes the bus backwards). Below walking pace the
+// holding brake takes over.
+void BusVehicle::applyResistance(btRigidBody& body, const vehicle::DriveSettings& s, float throttle, float speed,
+                                 float dt) {
+  if (!body.isActive() || body.getInvMass() <= 0 || dt <= 0 || !rig_) return;
+  const int wheelCount = rig_->wheelCount();
+  const float share = wheelCount > 0 ? float(rig_->wheelsOnGround()) / float(wheelCount) : 0;
+  if (share <= 0) return;
+  const float mass = 1 / body.getInvMass();
+  const float weight = mass * std::fabs(system_->world().dynamics().getGravity().y()) * share;
+  float force = vehicle::resistance(s, throttle, speed, engineRunning_, weight, share);
+  force = std::min(force, mass * std::fabs(speed) / dt);
+  if (force <= 0) return;
+  const Vec3 along = gameObject().forward() * (speed > 0 ? -force : force);
+  body.applyCentralForce(btVector3(along.x, along.y, along.z));
 }
 
 void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
@@ -186,6 +215,9 @@ void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
       .field("steerLimit", &BusVehicle::steerLimit).between(0, 90)
       .field("steerAtTopSpeed", &BusVehicle::steerAtTopSpeed).between(0, 1)
       .field("steerSpeed", &BusVehicle::steerSpeed).atLeast(0)
+      .field("rollingResistance", &BusVehicle::rollingResistance).atLeast(0)
+      .field("engineBraking", &BusVehicle::engineBraking).atLeast(0)
+      .field("engineBrakingFullKmh", &BusVehicle::engineBrakingFullKmh).above(0)
       .command("ToggleEngine", &BusVehicle::ToggleEngine)
       .command("StartEngine", &BusVehicle::StartEngine)
       .command("StopEngine", &BusVehicle::StopEngine);

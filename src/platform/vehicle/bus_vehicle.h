@@ -8,7 +8,7 @@
 // the body is kinematic or frozen the wheels do nothing to it.
 //
 // Engine starts and stops are reported through EngineEvents: a start by the
-// toggle, a direct start, and every stop.
+// toggle, a direct start, and every stop; each is traced ("engine").
 #include <memory>
 
 #include "platform/content/registry.h"
@@ -51,6 +51,12 @@ class BusVehicle : public Component, private physics::StepListener, private phys
   float steerLimit = 32;        // degrees
   float steerAtTopSpeed = 0.3f; // share of steerLimit left at top speed
   float steerSpeed = 60;        // degrees per second
+  // What slows a bus left to roll: tyres (a share of its weight) and, with the
+  // engine running, the engine's drag at a closed throttle, fading out below
+  // engineBrakingFullKmh so the bus can still creep on a light throttle.
+  float rollingResistance = 0.015f;
+  float engineBraking = 9000;   // N
+  float engineBrakingFullKmh = 10;
 
   // Held driving inputs, each from -1 to 1 (brake and handbrake from 0 to 1).
   void setInputs(float throttle, float brake, float steer, float handbrake = 0);
@@ -89,6 +95,8 @@ class BusVehicle : public Component, private physics::StepListener, private phys
   void bodyLeaving() override;
   vehicle::DriveSettings driveSettings() const;
   void buildRig(btRigidBody& body);
+  void applyResistance(btRigidBody& body, const vehicle::DriveSettings& s, float throttle, float speed, float dt);
+  void setRunning(bool on);
 
   bool engineRunning_ = false;
   vehicle::DriveInputs inputs_;

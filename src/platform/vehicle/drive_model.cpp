@@ -10,6 +10,9 @@ namespace {
 constexpr float kGovernorBand = 0.05f;
 // Below this speed with no throttle the bus counts as standing.
 constexpr float kRestSpeed = 0.5f;
+// The engine's drag is felt with the throttle closed; it is gone once the
+// pedal is this far down.
+constexpr float kEngineDragPedal = 0.1f;
 // Steering stays at its full limit up to this speed, then softens.
 constexpr float kFullSteerSpeed = 10 / 3.6f;
 
@@ -29,8 +32,23 @@ DriveOutput computeDrive(const DriveSettings& s, const DriveInputs& in, float sp
   // Standing with no throttle: the holding brake keeps the bus from rolling.
   if (std::fabs(throttle) < 0.01f && std::fabs(speed) < kRestSpeed)
     out.brakeForce = std::max(out.brakeForce, s.holdBrake * s.brakeForce);
+  // Wheels locked by the handbrake pass no drive to the road.
   out.handbrakeForce = std::clamp(in.handbrake, 0.0f, 1.0f) * s.brakeForce;
+  out.driveForce *= 1 - std::clamp(in.handbrake, 0.0f, 1.0f);
   return out;
+}
+
+float resistance(const DriveSettings& s, float throttle, float speed, bool engineRunning, float weightOnGround,
+                 float groundShare) {
+  const float moving = std::fabs(speed);
+  if (moving <= 0) return 0;
+  float force = std::max(s.rollingResistance, 0.0f) * std::max(weightOnGround, 0.0f);
+  if (engineRunning) {
+    const float closed = 1 - std::clamp(std::fabs(throttle) / kEngineDragPedal, 0.0f, 1.0f);
+    const float fade = s.engineBrakingFull <= 0 ? 1 : std::min(moving / s.engineBrakingFull, 1.0f);
+    force += closed * fade * std::max(s.engineBraking, 0.0f) * std::clamp(groundShare, 0.0f, 1.0f);
+  }
+  return force;
 }
 
 float steerTowards(const DriveSettings& s, float steerInput, float speed, float angle, float dt) {

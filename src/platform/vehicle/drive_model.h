@@ -1,8 +1,10 @@
 #pragma once
 // How the bus turns its driver's inputs into wheel forces: an engine force cut
 // back near the top speed (so the bus settles at it instead of creeping past),
-// brakes, a holding brake at rest, and steering that is softened at speed and
-// turns at a limited rate. Pure arithmetic, so it can be reasoned about alone.
+// brakes, a holding brake at rest, the resistance that slows a bus left to
+// roll (its tyres, and the engine's drag at a closed throttle), and steering
+// that is softened at speed and turns at a limited rate. Pure arithmetic, so it
+// can be reasoned about alone.
 namespace bg::vehicle {
 
 struct DriveSettings {
@@ -14,6 +16,9 @@ struct DriveSettings {
   float steerLimit = 32;        // degrees at walking pace
   float steerAtTopSpeed = 0.3f; // share of the limit left at top speed
   float steerSpeed = 60;        // degrees per second
+  float rollingResistance = 0.015f;    // share of the weight on the wheels
+  float engineBraking = 9000;          // N of drag at a closed throttle, engine running
+  float engineBrakingFull = 10 / 3.6f; // m/s; slower, the drag fades out (the drivetrain slips at a crawl)
 };
 
 struct DriveInputs {
@@ -31,6 +36,16 @@ struct DriveOutput {
 
 // `speed` is along the bus's forward direction (negative when reversing).
 DriveOutput computeDrive(const DriveSettings& s, const DriveInputs& in, float speed);
+
+// The force (N, never negative) that holds back a bus moving at `speed`:
+// rolling resistance, `weightOnGround` (N, the weight on the wheels that touch
+// the ground) times its coefficient, and, while the engine runs, its drag,
+// full at a closed throttle and gone once the pedal is a little way down.
+// `groundShare` (0 to 1) is the share of the wheels on the ground: the engine
+// slows the bus only through them.
+// The caller applies it against the motion, never beyond bringing the bus to rest.
+float resistance(const DriveSettings& s, float throttle, float speed, bool engineRunning, float weightOnGround,
+                 float groundShare);
 
 // Moves the steering angle (degrees) towards what the input asks for at this
 // speed, by at most steerSpeed * dt. Returns the new angle.

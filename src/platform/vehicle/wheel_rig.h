@@ -38,6 +38,7 @@ class WheelRig {
   // Forces for the coming step; `steer` in degrees, positive to the right.
   void apply(const DriveOutput& out, float steer, float dt);
   int wheelsOnGround() const;
+  int wheelCount() const { return int(front_.size()); }
 
  private:
   class SolidRaycaster;

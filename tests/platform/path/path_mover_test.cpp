@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../physics/physics_scene.h"
+#include "../ui/trace_capture.h"
 #include "platform/path/path_mover.h"
 #include "platform/path/smooth_path.h"
 
@@ -89,6 +90,40 @@ TEST_F(Traffic, EnablingStartsItAgainFromTheBeginningEvenWhenPaused) {
   EXPECT_FALSE(mover.paused());
   s.step(50);
   EXPECT_NEAR(car.position().z, 5, 0.01f);
+}
+
+// Each change of state is one trace line; asking again for the state it is
+// already in is none. A reactivated object ends a pause on its own ("resume");
+// an enable says so itself ("enable").
+TEST_F(Traffic, TracesEachChangeOfStateOnce) {
+  s.step(1);
+  TraceCapture trace(s.engine);
+  mover.Resume();  // not paused: nothing
+  mover.Pause();
+  mover.Pause();
+  mover.Resume();
+  mover.Pause();
+  car.SetActive(false);
+  car.SetActive(true);  // the pause ends with the reactivation
+  mover.Pause();
+  mover.setEnabled(false);
+  mover.setEnabled(false);
+  mover.setEnabled(true);  // ends the pause too, reported as the enable
+  car.SetActive(false);
+  mover.setEnabled(false);  // on an inactive object: still a change
+  mover.setEnabled(true);
+  EXPECT_EQ(trace.take("mover"), (std::vector<std::string>{
+                                     R"({"ev":"mover","obj":"/Car","op":"pause"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"resume"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"pause"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"resume"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"pause"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"disable"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"enable"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"disable"})",
+                                     R"({"ev":"mover","obj":"/Car","op":"enable"})",
+                                 }));
+  EXPECT_FALSE(mover.paused());
 }
 
 TEST_F(Traffic, StandsStillWhileGameTimeDoes) {

@@ -2,6 +2,7 @@
 // and dynamic poses flowing back to the objects.
 #include <gtest/gtest.h>
 
+#include "../ui/trace_capture.h"
 #include "physics_scene.h"
 
 using namespace bg;
@@ -128,6 +129,22 @@ TEST(RigidbodyKinematic, SwitchingToKinematicHoldsTheBodyWhereItIs) {
   s.step(30);
   EXPECT_EQ(rock.position(), held);
   EXPECT_EQ(rb.velocity(), Vec3(0));
+}
+
+TEST(RigidbodyKinematic, EachSwitchIsTracedOnce) {
+  PhysicsScene s;
+  GameObject& rock = s.object("Rock", Vec3(0, 5, 0));
+  Rigidbody& rb = s.body(rock, true, 50, true);
+  s.step();
+  TraceCapture trace(s.engine);
+  rb.setKinematic(true);  // already kinematic: nothing
+  rb.setKinematic(false);
+  rb.setKinematic(false);
+  rb.setKinematic(true);
+  EXPECT_EQ(trace.take("body"), (std::vector<std::string>{
+                                    R"({"ev":"body","obj":"/Rock","kinematic":false})",
+                                    R"({"ev":"body","obj":"/Rock","kinematic":true})",
+                                }));
 }
 
 TEST(RigidbodyKinematic, ABodyRestsOnTheGroundAndIsMovedByItsTransform) {

@@ -33,6 +33,13 @@ const Material* material(const std::string& name) {
 }
 AssetRef<Material> mat(const std::string& name) { return AssetRef<Material>(material(name)); }
 
+const Sprite* picture(const std::string& name) {
+  auto s = std::make_unique<Sprite>();
+  s->name = name;
+  return static_cast<const Sprite*>(&AssetLibrary::instance().add(std::move(s)));
+}
+AssetRef<Sprite> sprite(const std::string& name) { return AssetRef<Sprite>(picture(name)); }
+
 // A canvas with a title label and a button inside a panel.
 struct UiScene : ::testing::Test {
   Engine e;
@@ -65,6 +72,20 @@ TEST_F(UiScene, LabelAndButtonTraceOnlyRealChanges) {
                               R"({"ev":"label","obj":"/Canvas/Title","text":"Go"})",
                               R"({"ev":"button","obj":"/Canvas/Panel/Btn","interactable":false})",
                               R"({"ev":"button","obj":"/Canvas/Panel/Btn","interactable":true})",
+                          }));
+}
+
+TEST_F(UiScene, ImageTracesOnlyPictureChanges) {
+  Image& image = e.createObject("Count", &canvas).addComponent<Image>();
+  image.setSprite(sprite("Three"));
+  image.setSprite(sprite("Three"));
+  image.setSprite(sprite("Two"));
+  image.setSprite(AssetRef<Sprite>());
+  EXPECT_FALSE(image.sprite().live());
+  EXPECT_EQ(trace.take(), (Lines{
+                              R"({"ev":"image","obj":"/Canvas/Count","picture":"Three"})",
+                              R"({"ev":"image","obj":"/Canvas/Count","picture":"Two"})",
+                              R"({"ev":"image","obj":"/Canvas/Count","picture":""})",
                           }));
 }
 
@@ -143,11 +164,15 @@ TEST_F(UiScene, RegisteredFieldsAreTheStateAndLoadSilently) {
   Skybox& sky = e.createObject("Sky").addComponent<Skybox>();
   const FieldInfo* skyMat = reg.find("Skybox")->field("material");
   skyMat->setAsset(skyMat->address(&sky), material("Dawn"));
+  Image& image = e.createObject("Badge").addComponent<Image>();
+  const FieldInfo* picked = reg.find("Image")->field("sprite");
+  picked->setAsset(picked->address(&image), picture("Star"));
 
   EXPECT_EQ(title.text(), "Loaded");
   EXPECT_FALSE(button.interactable());
   EXPECT_EQ(r.material().name(), "Yellow");
   EXPECT_EQ(sky.material().name(), "Dawn");
+  EXPECT_EQ(image.sprite().name(), "Star");
   EXPECT_EQ(trace.take(), Lines{});
 }
 

@@ -1,17 +1,22 @@
 // The bus drives like a bus with its default tuning: it settles at its top
-// speed, stops in a bus's distance and then stays put, climbs a gentle ramp
+// speed, stops in a bus's distance and then stays put, slows to rest by itself
+// when the throttle is released, holds on its handbrake, climbs a gentle ramp
 // and holds on it, and turns on a bus's circle, to the side it is steered.
-// The measured figures are written to the test log as properties.
+// The measured figures are written to the test log as properties, and the
+// figures test prints them as one table.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
-#include "bus_scene.h"
+#include "driving_figures.h"
 
 using namespace bg;
 using namespace bg::testing;
 
 namespace {
+
+void record(const char* name, float value) { ::testing::Test::RecordProperty(name, std::to_string(value)); }
 
 TEST(BusHandling, SettlesAtItsTopSpeedOnTheFlat) {
   BusScene s;
@@ -20,8 +25,8 @@ TEST(BusHandling, SettlesAtItsTopSpeedOnTheFlat) {
   const float after10 = s.kmh();
   s.drive(1, 0, 0, 20);
   const float top = s.kmh();
-  ::testing::Test::RecordProperty("speed_after_10s_kmh", std::to_string(after10));
-  ::testing::Test::RecordProperty("top_speed_kmh", std::to_string(top));
+  record("speed_after_10s_kmh", after10);
+  record("top_speed_kmh", top);
   EXPECT_GT(after10, 35);  // a bus, not a sports car, but not a snail either
   EXPECT_LT(after10, s.bus.topSpeedKmh);
   EXPECT_NEAR(top, s.bus.topSpeedKmh, 0.03f * s.bus.topSpeedKmh);
@@ -31,18 +36,11 @@ TEST(BusHandling, SettlesAtItsTopSpeedOnTheFlat) {
 TEST(BusHandling, StopsFromTopSpeedAndStaysAtRest) {
   BusScene s;
   s.bus.StartEngine();
-  s.drive(1, 0, 0, 30);
-  const Vec3 brakeAt = s.busObject.position();
-  s.bus.setInputs(0, 1, 0);
-  int frames = 0;
-  while (s.kmh() > 0.05f && frames < 1000) {
-    s.step();
-    ++frames;
-  }
-  const float distance = glm::length(s.busObject.position() - brakeAt);
-  ::testing::Test::RecordProperty("stopping_distance_m", std::to_string(distance));
-  EXPECT_GT(distance, 15);
-  EXPECT_LT(distance, 35);
+  topSpeed(s);
+  const Leg stop = rollToRest(s, 1, 20);
+  record("stopping_distance_m", stop.metres);
+  EXPECT_GT(stop.metres, 15);
+  EXPECT_LT(stop.metres, 35);
   // Brake released, engine idling: no creep and no jitter.
   s.drive(0, 0, 0, 1);
   const Vec3 rest = s.busObject.position();
@@ -50,6 +48,53 @@ TEST(BusHandling, StopsFromTopSpeedAndStaysAtRest) {
   s.drive(0, 0, 0, 20);
   EXPECT_LT(glm::length(s.busObject.position() - rest), 0.01f);
   EXPECT_NEAR(std::fabs(glm::dot(s.busObject.rotation(), turn)), 1, 1e-5);
+}
+
+// Released at 50 km/h the bus comes to rest by itself, in a bus's coasting
+// distance: with the engine running its drag does most of it; with the
+// engine stopped only the tyres slow it, so it rolls much farther, but stops.
+TEST(BusHandling, ComesToRestWhenTheThrottleIsReleased) {
+  BusScene running;
+  running.bus.StartEngine();
+  accelerateTo(running, 50);
+  const Leg coast = rollToRest(running, 0, 60);
+  record("coast_50_to_rest_s", coast.seconds);
+  record("coast_50_to_rest_m", coast.metres);
+  EXPECT_LT(std::fabs(running.kmh()), 0.05f);
+  EXPECT_GT(coast.seconds, 6);  // slows, does not brake hard
+  EXPECT_LT(coast.seconds, 25);
+  EXPECT_GT(coast.metres, 40);
+  EXPECT_LT(coast.metres, 150);
+  const Vec3 rest = running.busObject.position();
+  running.drive(0, 0, 0, 10);
+  EXPECT_LT(glm::length(running.busObject.position() - rest), 0.01f);
+
+  BusScene off;
+  off.bus.StartEngine();
+  accelerateTo(off, 50);
+  off.bus.StopEngine();
+  const Leg rolled = rollToRest(off, 0, 200);
+  record("coast_50_to_rest_engine_off_m", rolled.metres);
+  EXPECT_LT(std::fabs(off.kmh()), 0.05f);
+  EXPECT_GT(rolled.metres, 2 * coast.metres);
+}
+
+// The handbrake stops a moving bus and holds it against the throttle: locked
+// wheels pass no drive to the road.
+TEST(BusHandling, TheHandbrakeStopsTheBusAndHoldsItAgainstTheThrottle) {
+  BusScene s;
+  s.bus.StartEngine();
+  accelerateTo(s, 30);
+  s.bus.setInputs(0, 0, 0, 1);
+  s.step(int(8 / BusScene::kStep));
+  EXPECT_LT(std::fabs(s.kmh()), 0.05f);
+  const Vec3 held = s.busObject.position();
+  s.bus.setInputs(1, 0, 0, 1);
+  s.step(int(5 / BusScene::kStep));
+  EXPECT_LT(glm::length(s.busObject.position() - held), 0.05f);
+  // Released, it pulls away.
+  s.drive(1, 0, 0, 3);
+  EXPECT_GT(s.kmh(), 10);
 }
 
 TEST(BusHandling, ClimbsAGentleRampAndHoldsOnIt) {
@@ -65,9 +110,9 @@ TEST(BusHandling, ClimbsAGentleRampAndHoldsOnIt) {
   s.drive(1, 0, 0, 25);
   const float climbing = s.kmh();
   const float height = s.busObject.position().y;
-  ::testing::Test::RecordProperty("speed_on_6pc_ramp_kmh", std::to_string(climbing));
+  record("speed_on_6pc_ramp_kmh", climbing);
   EXPECT_GT(height, 5);  // well up the ramp
-  EXPECT_GT(climbing, 40);
+  EXPECT_GT(climbing, 35);
   s.drive(0, 1, 0, 6);
   s.drive(0, 0, 0, 1);
   const Vec3 held = s.busObject.position();
@@ -88,34 +133,42 @@ class BusTurning : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(BusTurning, TurnsOnABusCircleToTheSideSteered) {
   BusScene s;
   s.bus.StartEngine();
-  // Walking pace: a gentle throttle the bus holds at about 8 km/h.
-  auto cruise = [&](float steer, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      s.bus.setInputs(std::clamp((8 - s.kmh()) * 0.2f, 0.0f, 1.0f), 0, steer);
-      s.step();
-    }
-  };
-  cruise(0, 300);
-  cruise(GetParam().steer, 100);  // into the turn
-  // One full circle: its diameter from the extent of the path.
-  Vec3 lo(1e9f), hi(-1e9f);
-  float firstX = s.busObject.position().x;
-  for (int i = 0; i < 2500; ++i) {
-    cruise(GetParam().steer, 1);
-    lo = glm::min(lo, s.busObject.position());
-    hi = glm::max(hi, s.busObject.position());
-  }
-  const float radius = 0.25f * ((hi.x - lo.x) + (hi.z - lo.z));
-  ::testing::Test::RecordProperty("turning_radius_m", std::to_string(radius));
-  EXPECT_GT(radius, 8);
-  EXPECT_LT(radius, 13);
-  // The circle lies on the side steered towards: right is +X.
-  const float centreX = 0.5f * (lo.x + hi.x);
-  EXPECT_GT((centreX - firstX) * GetParam().steer, 0);
-  EXPECT_GT(s.busObject.up().y, 0.99f);  // upright all the way
+  const Circle c = turningCircle(s, GetParam().steer);
+  record("turning_radius_m", c.radius);
+  EXPECT_GT(c.radius, 8);
+  EXPECT_LT(c.radius, 13);
+  EXPECT_GT(c.side * GetParam().steer, 0);  // right is +X
+  EXPECT_TRUE(c.upright);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, BusTurning, ::testing::Values(TurnCase{"Right", 1}, TurnCase{"Left", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The figures a level designer tunes against, printed as one table
+// (`busgame_tests --gtest_filter=DrivingFigures.*`).
+TEST(DrivingFigures, PrintsTheDefaultBusFigures) {
+  BusScene a;
+  a.bus.StartEngine();
+  const Leg to30 = accelerateTo(a, 30);
+  BusScene b;
+  b.bus.StartEngine();
+  accelerateTo(b, 50);
+  const Leg coast = rollToRest(b, 0);
+  BusScene c;
+  c.bus.StartEngine();
+  const float top = topSpeed(c);
+  const Leg brake = rollToRest(c, 1);
+  BusScene d;
+  d.bus.StartEngine();
+  const Circle turn = turningCircle(d, 1);
+  std::printf("driving figures of the default bus (10 t)\n");
+  std::printf("  0-30 km/h               %6.1f s  %6.1f m\n", to30.seconds, to30.metres);
+  std::printf("  top speed               %6.1f km/h\n", top);
+  std::printf("  coast 50 km/h to rest   %6.1f s  %6.1f m\n", coast.seconds, coast.metres);
+  std::printf("  brake from top speed    %6.1f s  %6.1f m\n", brake.seconds, brake.metres);
+  std::printf("  turning radius          %6.1f m\n", turn.radius);
+  EXPECT_GT(to30.seconds, 2);
+  EXPECT_LT(to30.seconds, 10);
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // touches other vehicles like any body.
 #include <gtest/gtest.h>
 
+#include "../ui/trace_capture.h"
 #include "bus_scene.h"
 #include "platform/content/registry.h"
 #include "platform/content/types.h"
@@ -103,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackCase{"StopStops", true, &BusVehicle::StopEngine, false, 0, 0, 1},
                       CallbackCase{"StopWhileStopped", false, &BusVehicle::StopEngine, false, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every start and stop is one "engine" line, written before the game hears of
+// it, so the trace shows the cause before its effects.
+TEST(EngineCallbacks, EachStartAndStopIsTracedBeforeTheGameHearsOfIt) {
+  BusScene s;
+  TraceCapture trace(s.engine);
+  std::vector<std::string> seenByGame;  // what the trace held when each callback ran
+  auto& ev = EngineEvents::instance();
+  ev.startedByToggle = ev.startedDirectly = ev.stopped = [&] {
+    for (const std::string& line : trace.take()) seenByGame.push_back(line);
+  };
+  s.bus.ToggleEngine();
+  s.bus.StartEngine();  // already running: nothing
+  s.bus.StopEngine();
+  s.bus.StopEngine();  // already stopped: nothing
+  s.bus.StartEngine();
+  s.bus.ToggleEngine();
+  EngineEvents::instance() = {};
+  EXPECT_EQ(seenByGame, (std::vector<std::string>{
+                            R"({"ev":"engine","on":true})",
+                            R"({"ev":"engine","on":false})",
+                            R"({"ev":"engine","on":true})",
+                            R"({"ev":"engine","on":false})",
+                        }));
+  EXPECT_EQ(trace.take(), std::vector<std::string>{});
+}
 
 TEST(EngineCallbacks, NoCallbackInstalledIsFine) {
   BusScene s;

@@ -1,4 +1,4 @@
-#include "route/timer_label.h"
+#include "game/timer_label.h"
 
 #include <cstdlib>
 

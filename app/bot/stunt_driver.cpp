@@ -1,0 +1,235 @@
+#include "stunt_driver.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/ui.h"
+#include "platform/vehicle/bus_vehicle.h"
+#include "stunt/game_manager2.h"
+
+namespace bg {
+
+namespace {
+// A person reads the failed panel before clicking.
+constexpr double kReadPanel = 0.6;
+constexpr double kClickGap = 0.5;
+constexpr int32_t kContinuePrice = 50;
+// The bus counts as past an arrow once its centre is this close to the
+// arrow's line across the road, or beyond it.
+constexpr float kPassedBy = 2;
+// Rollers matter while they are near the road's height and this close.
+constexpr float kRollerRange = 80;
+constexpr float kRollerSideRange = 30;
+constexpr float kRollerBelowRoad = 4;
+// Off the line by more than half a road and moving away: a roller that has crossed.
+constexpr float kRollerPassed = 8;
+// Room left between the bus's front and a roller it waits for.
+constexpr float kRollerGap = 10;
+
+bool shown(const Ref<GameObject>& o) {
+  const GameObject* g = o.tryGet();
+  return g && g->activeInHierarchy();
+}
+
+bot::Flat flat(const Vec3& v) { return {v.x, v.z}; }
+
+bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
+  const float n = std::hypot(d.x, d.z);
+  return n < 1e-3f ? fallback : bot::Flat{d.x / n, d.z / n};
+}
+
+// The first visible button under `panel` whose click calls `function`.
+Button* buttonUnder(const GameObject& panel, const std::string& function) {
+  for (const GameObject* c : panel.children()) {
+    if (!c->activeInHierarchy()) continue;
+    for (const Ref<Button>& r : c->GetComponents<Button>())
+      if (Button* b = r.tryGet(); b && b->onClick.function == function) return b;
+    if (Button* b = buttonUnder(*c, function)) return b;
+  }
+  return nullptr;
+}
+
+// The guide arrows object of the active course, if any.
+const GameObject* guideArrows(const GameManager2& gm) {
+  for (const Ref<GameObject>& level : gm.Levels) {
+    const GameObject* l = level.tryGet();
+    if (!l || !l->activeInHierarchy()) continue;
+    for (const GameObject* c : l->children())
+      if (c->name() == "GuideArrows") return c;
+  }
+  return nullptr;
+}
+}  // namespace
+
+StuntDriver::StuntDriver(Engine& engine) : engine_(engine), view_(engine), pilot_([] {
+  bot::PilotSettings s;
+  s.cruise = 16;        // as fast as the bus goes: the jumps are laid out for it
+  s.finishSpeed = 16;
+  return s;
+}()) {
+  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
+  debug_ = d && *d && *d != '0';
+}
+
+void StuntDriver::sceneLoaded() {
+  view_.forget();
+  pilot_.forget();
+  collected_ = false;
+  arrows_.clear();
+  rollers_.clear();
+  next_ = 0;
+  failedSince_ = -1;
+  continues_ = 0;
+  nextEnginePress_ = 0;
+}
+
+void StuntDriver::collect() {
+  if (collected_) return;
+  const GameManager2* gm = GameManager2::Instance.tryGet();
+  const GameObject* arrows = gm ? guideArrows(*gm) : nullptr;
+  if (!arrows) return;  // the course is not active yet
+  collected_ = true;
+  for (const GameObject* a : arrows->children())
+    if (a->tag() == "GuideArrow") arrows_.push_back(flat(a->position()));
+  engine_.forEachObject([&](GameObject& o) {
+    if (o.tag() == "Roller" && o.activeInHierarchy()) rollers_.push_back(o.ref());
+  });
+}
+
+int StuntDriver::currentArrow(const bot::BusView& bus) {
+  const int n = static_cast<int>(arrows_.size());
+  while (next_ < n - 1) {
+    const bot::Flat from = next_ > 0 ? arrows_[next_ - 1] : bus.position;
+    const bot::Flat to = arrows_[next_];
+    const bot::Flat dir = unitOr({to.x - from.x, to.z - from.z}, bus.forward);
+    const float ahead = (to.x - bus.position.x) * dir.x + (to.z - bus.position.z) * dir.z;
+    if (ahead > kPassedBy) break;
+    ++next_;
+  }
+  return next_;
+}
+
+float StuntDriver::holdShortOfRollers(const bot::BusView& bus, bot::Flat along) const {
+  const BusVehicle* vehicle = view_.bus();
+  if (!vehicle) return -1;
+  const float busY = vehicle->gameObject().position().y;
+  const bot::Flat side{along.z, -along.x};
+  float hold = -1;
+  for (const Ref<GameObject>& ref : rollers_) {
+    const GameObject* o = ref.tryGet();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Rigidbody* body = o->GetComponent<Rigidbody>().tryGet();
+    // Held rollers sit still on their chute; only rolling ones are in the way.
+    if (!body || body->isKinematic()) continue;
+    const Vec3 p = o->position();
+    if (p.y < busY - kRollerBelowRoad) continue;  // gone over the edge
+    const bot::Flat d{p.x - bus.position.x, p.z - bus.position.z};
+    const float ahead = d.x * along.x + d.z * along.z;
+    const float off = d.x * side.x + d.z * side.z;
+    if (ahead < -bus.halfLength || ahead > kRollerRange || std::fabs(off) > kRollerSideRange) continue;
+    // Across the line and still going away from it: it has passed.
+    const Vec3 v = body->velocity();
+    const float away = (v.x * side.x + v.z * side.z) * (off > 0 ? 1.0f : -1.0f);
+    if (std::fabs(off) > kRollerPassed && away > 0) continue;
+    const float stop = ahead - kRollerGap - bus.halfLength;
+    if (hold < 0 || stop < hold) hold = std::max(stop, 0.0f);
+  }
+  return hold;
+}
+
+void StuntDriver::continueAfterFailure() {
+  GameManager2& gm = *GameManager2::Instance;
+  const double now = engine_.time().unscaledTime;
+  if (failedSince_ < 0) failedSince_ = now;
+  if (now < failedSince_ + kReadPanel) return;
+  // The coin label is what a player knows of the tally.
+  int coins = 0;
+  if (const Label* l = gm.m_Coin_Lable.tryGet()) coins = std::atoi(l->text().c_str());
+  const GameObject& panel = *gm.LevelFailedPanal;
+  Button* b = coins >= kContinuePrice ? buttonUnder(panel, "Coinsss") : nullptr;
+  if (!b) b = buttonUnder(panel, "VideoRD");
+  if (b && b->press()) {
+    ++continues_;
+    failedSince_ = -1;
+    next_ = 0;  // the bus is back at a checkpoint: find the arrow ahead again
+    pilot_.forget();
+    if (debug_) std::fprintf(stderr, "bot continue %d (%s)\n", continues_, b->onClick.function.c_str());
+  }
+}
+
+void StuntDriver::input() {
+  GameManager2* gm = GameManager2::Instance.tryGet();
+  BusVehicle* bus = view_.bus();
+  if (!gm || !bus) return;  // not a stunt course
+  if (shown(gm->LevelCompeletePanal)) {
+    bus->setInputs(0, 1, 0);
+    return;
+  }
+  if (shown(gm->LevelFailedPanal)) {
+    bus->setInputs(0, 1, 0);
+    continueAfterFailure();
+    return;
+  }
+  failedSince_ = -1;
+  collect();
+  const bot::BusView bv = view_.busView();
+  // The countdown holds the bus: hands off until it lets go.
+  if (!bv.controlsActive || arrows_.empty()) {
+    bus->setInputs(0, 0, 0);
+    if (debug_) debugLine(bv, {}, "held");
+    return;
+  }
+  const double now = engine_.time().unscaledTime;
+  if (!bv.engineRunning) {
+    if (now >= nextEnginePress_ && view_.pressEngine()) nextEnginePress_ = now + kClickGap;
+    bus->setInputs(0, 0, 0);
+    return;
+  }
+  // In the air the wheels do nothing; keep them straight for the landing.
+  if (bus->wheelsOnGround() == 0) {
+    bus->setInputs(0, 0, 0);
+    if (debug_) debugLine(bv, {}, "air");
+    return;
+  }
+  const int k = currentArrow(bv);
+  const int last = static_cast<int>(arrows_.size()) - 1;
+  const bot::Flat to = arrows_[k];
+  // Past the last arrow (the finish line): come to a stop.
+  if (k == last && (to.x - bv.position.x) * bv.forward.x + (to.z - bv.position.z) * bv.forward.z < kPassedBy) {
+    bus->setInputs(0, 1, 0);
+    if (debug_) debugLine(bv, {0, 1, 0}, "finish");
+    return;
+  }
+  bot::Goal goal;
+  goal.to = to;
+  const bot::Flat from = k > 0 ? arrows_[k - 1] : bv.position;
+  goal.along = unitOr({to.x - from.x, to.z - from.z}, bv.forward);
+  goal.arriveSpeed = 16;
+  // Rollers on their way across: come to rest short of where they cross.
+  const float hold = holdShortOfRollers(bv, goal.along);
+  if (hold >= 0) {
+    goal.to = {bv.position.x + goal.along.x * hold, bv.position.z + goal.along.z * hold};
+    goal.restAt = true;
+  }
+  const bot::Controls c = pilot_.drive(bv, goal, {}, engine_.time().time);
+  bus->setInputs(c.throttle, c.brake, c.steer);
+  if (debug_) {
+    debugLine(bv, c, "drive");
+    if (hold >= 0 && engine_.time().frameCount % 30 == 0) std::fprintf(stderr, "   waiting for rollers: %.1f m\n", hold);
+  }
+}
+
+void StuntDriver::debugLine(const bot::BusView& bus, const bot::Controls& c, const char* state) const {
+  if (engine_.time().frameCount % 30 != 0) return;
+  const BusVehicle* b = view_.bus();
+  const float y = b ? b->gameObject().position().y : 0;
+  std::fprintf(stderr, "stunt bot rt=%.2f t=%.2f %s pos=(%.1f,%.1f,%.1f) v=%.2f arrow=%d/%zu want=%.1f | thr=%.2f brk=%.2f steer=%.2f\n",
+               engine_.time().unscaledTime, engine_.time().time, state, bus.position.x, y, bus.position.z, bus.speed,
+               next_, arrows_.size(), pilot_.decision().wanted, c.throttle, c.brake, c.steer);
+}
+
+}  // namespace bg

@@ -1,0 +1,52 @@
+#pragma once
+// The stunt bot: plays a stunt course like a person, from what is on screen
+// and where the bus is, during the frame's input step. It keeps its hands off
+// while the start countdown holds the bus, then drives along the course's
+// guide arrows (the "GuideArrow" children of the course's "GuideArrows"
+// object, in driving order) at the bus's full speed, which is what the jumps
+// need, lets the wheels alone while the bus is in the air, brakes back to its
+// cruising speed after a speed pad, waits for released rollers to cross in
+// front of it, stops after the finish line, and when the run fails takes the
+// paid continue if the coin label shows enough coins and the free one if not.
+#include <vector>
+
+#include "bot_pilot.h"
+#include "bot_view.h"
+#include "platform/core/engine.h"
+
+namespace bg {
+
+class StuntDriver : public System {
+ public:
+  explicit StuntDriver(Engine& engine);
+  void input() override;
+  void sceneLoaded() override;
+
+  // How many continues the bot has used in this scene (for its debug line).
+  int continues() const { return continues_; }
+
+ private:
+  // The active course's guide arrows and rollers, looked up once per course.
+  void collect();
+  // The arrow the bus heads for, advanced as the bus passes arrows.
+  int currentArrow(const bot::BusView& bus);
+  // How far ahead the bus's centre must come to rest to let rolling rollers
+  // cross in front of it; negative when none is coming.
+  float holdShortOfRollers(const bot::BusView& bus, bot::Flat along) const;
+  void continueAfterFailure();
+  void debugLine(const bot::BusView& bus, const bot::Controls& c, const char* state) const;
+
+  Engine& engine_;
+  bot::View view_;
+  bot::Pilot pilot_;
+  bool collected_ = false;
+  std::vector<bot::Flat> arrows_;
+  std::vector<Ref<GameObject>> rollers_;
+  int next_ = 0;
+  double failedSince_ = -1;  // real time the failed panel was first seen
+  int continues_ = 0;
+  double nextEnginePress_ = 0;
+  bool debug_ = false;
+};
+
+}  // namespace bg

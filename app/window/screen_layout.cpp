@@ -1,0 +1,205 @@
+#include "screen_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bg::window {
+
+namespace {
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+  for (const Ref<T>& r : o.GetComponents<T>())
+    if (T* c = r.tryGet(); c && c->enabled()) return c;
+  return nullptr;
+}
+
+bool carriesUi(const GameObject& o) {
+  return enabledComponent<Label>(o) || enabledComponent<Button>(o) || enabledComponent<Image>(o);
+}
+
+bool uiBelow(const GameObject& o) {
+  for (const GameObject* c : o.children())
+    if (c->activeInHierarchy() && (carriesUi(*c) || uiBelow(*c))) return true;
+  return false;
+}
+
+Color colorOf(const Image& image, Color otherwise) {
+  if (const Sprite* s = image.sprite().tryGet()) return s->color;
+  return otherwise;
+}
+
+const Sprite* spriteOf(const Image& image) { return image.sprite().tryGet(); }
+
+// The first non-empty Label below `o` (depth first), for a button's caption.
+const Label* labelBelow(const GameObject& o) {
+  for (const GameObject* c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (const Label* l = enabledComponent<Label>(*c); l && !l->text().empty()) return l;
+    if (const Label* l = labelBelow(*c)) return l;
+  }
+  return nullptr;
+}
+
+bool isNumber(const std::string& s) {
+  return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+UiButton buttonOf(const GameObject& o, Button& b) {
+  UiButton u;
+  u.button = &b;
+  u.object = &o;
+  if (const Label* l = enabledComponent<Label>(o); l && !l->text().empty())
+    u.caption = l->text();
+  else if (const Label* below = labelBelow(o))
+    u.caption = below->text();
+  if (const Image* image = enabledComponent<Image>(o)) u.color = colorOf(*image, u.color);
+  u.numbered = isNumber(u.caption);
+  return u;
+}
+
+// Everything with UI below a panel, in scene order: labels become the title
+// and lines, buttons keep what lies below them (their caption).
+void gather(const GameObject& o, UiPart& part) {
+  for (const GameObject* c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (Button* b = enabledComponent<Button>(*c)) {
+      part.buttons.push_back(buttonOf(*c, *b));
+      continue;
+    }
+    if (const Label* l = enabledComponent<Label>(*c); l && !l->text().empty()) {
+      if (part.title.empty())
+        part.title = l->text();
+      else
+        part.lines.push_back(l->text());
+    }
+    gather(*c, part);
+  }
+}
+
+bool onlyButtons(const GameObject& o) {
+  bool any = false;
+  for (const GameObject* c : o.children()) {
+    if (!c->activeInHierarchy()) continue;
+    if (enabledComponent<Button>(*c)) {
+      any = true;
+      continue;
+    }
+    if (carriesUi(*c)) return false;
+  }
+  return any;
+}
+
+class Sorter {
+ public:
+  Sorter(bool inLevel, std::vector<UiPart>& out) : inLevel_(inLevel), out_(out) {}
+
+  void visit(const GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const bool root = !o.parent().live();
+    Button* button = enabledComponent<Button>(o);
+    const Label* label = enabledComponent<Label>(o);
+    const Image* image = enabledComponent<Image>(o);
+    if (button) {
+      UiPart p;
+      p.owner = &o;
+      p.buttons.push_back(buttonOf(o, *button));
+      const std::string& word = button->onClick.argument;
+      p.kind = word == "Pause" || word == "Resume" ? UiPart::Kind::PauseButton : UiPart::Kind::ActionButton;
+      out_.push_back(std::move(p));
+      return;
+    }
+    if (!root && uiBelow(o)) {
+      if (panel(o, label, image)) return;
+    }
+    if (label && !label->text().empty()) {
+      UiPart p;
+      p.owner = &o;
+      p.title = label->text();
+      if (image) {
+        p.kind = UiPart::Kind::Notice;
+        p.color = colorOf(*image, p.color);
+      } else {
+        p.kind = looksLikeTimer(p.title) ? UiPart::Kind::Timer
+                 : isNumber(p.title)     ? UiPart::Kind::Counter
+                                         : UiPart::Kind::Prompt;
+      }
+      out_.push_back(std::move(p));
+    } else if (image) {
+      UiPart p;
+      p.owner = &o;
+      p.color = colorOf(*image, Color{0, 0, 0, 0});
+      const Sprite* s = spriteOf(*image);
+      if (s && !s->text.empty()) {
+        p.kind = UiPart::Kind::Picture;
+        p.caption = s->text;
+      } else {
+        p.kind = p.color.a < 0.999f ? UiPart::Kind::Fade : UiPart::Kind::Backdrop;
+      }
+      if (p.color.a > 0) out_.push_back(std::move(p));
+    }
+    for (const GameObject* c : o.children()) visit(*c);
+  }
+
+ private:
+  // Returns false when `o` is no screen of its own but a mere group of labels:
+  // then its labels count one by one.
+  bool panel(const GameObject& o, const Label* label, const Image* image) {
+    UiPart p;
+    p.owner = &o;
+    if (label && !label->text().empty()) p.title = label->text();
+    gather(o, p);
+    if (!image && p.buttons.empty()) {
+      // A readout of the HUD: a timer or a counter with its caption ("Coins" and "0").
+      std::vector<std::string> all;
+      if (!p.title.empty()) all.push_back(p.title);
+      all.insert(all.end(), p.lines.begin(), p.lines.end());
+      const auto timer = std::find_if(all.begin(), all.end(), looksLikeTimer);
+      const auto number = std::find_if(all.begin(), all.end(), isNumber);
+      if (timer == all.end() && number == all.end()) return false;
+      UiPart r;
+      r.owner = &o;
+      r.kind = timer != all.end() ? UiPart::Kind::Timer : UiPart::Kind::Counter;
+      r.title = timer != all.end() ? *timer : *number;
+      for (const std::string& t : all)
+        if (t != r.title) r.caption = t;
+      out_.push_back(std::move(r));
+      return true;
+    }
+    if (!image && onlyButtons(o) && inLevel_) {
+      p.kind = UiPart::Kind::ButtonBar;
+    } else {
+      if (image) p.color = colorOf(*image, p.color);
+      const size_t labels = (p.title.empty() ? 0 : 1) + p.lines.size();
+      if (p.buttons.empty() && image && p.color.a >= 0.999f)
+        p.kind = UiPart::Kind::FullScreen;
+      else if (labels <= 1 && p.buttons.size() <= 1)
+        p.kind = UiPart::Kind::Banner;
+      else
+        p.kind = UiPart::Kind::Panel;
+    }
+    if (!(p.title.empty() && p.lines.empty() && p.buttons.empty())) out_.push_back(std::move(p));
+    return true;
+  }
+
+  bool inLevel_;
+  std::vector<UiPart>& out_;
+};
+
+}  // namespace
+
+bool looksLikeTimer(const std::string& t) {
+  // "d d : d d"
+  if (t.size() != 9) return false;
+  auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(t[i])) != 0; };
+  return digit(0) && t[1] == ' ' && digit(2) && t.compare(3, 3, " : ") == 0 && digit(6) && t[7] == ' ' && digit(8);
+}
+
+std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel) {
+  std::vector<UiPart> out;
+  Sorter sorter(inLevel, out);
+  for (const GameObject* root : engine.roots()) sorter.visit(*root);
+  return out;
+}
+
+}  // namespace bg::window

@@ -1,0 +1,54 @@
+#pragma once
+// Sorts the scene's active UI objects into the parts of a game's screen, by
+// their shape alone (never by object name), so any scene's UI can be drawn:
+// panels, banners, full screens, button bars, the HUD's labels and buttons,
+// pictures, fades and backdrops. content/FORMAT.md gives the rules as a level
+// designer reads them.
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace bg::window {
+
+struct UiButton {
+  Button* button = nullptr;
+  const GameObject* object = nullptr;
+  std::string caption;
+  Color color{0.16f, 0.42f, 0.78f, 1};  // its Image's colour, else the game's blue
+  bool numbered = false;                // the caption is a number (a level button)
+};
+
+struct UiPart {
+  enum class Kind {
+    Backdrop,    // a lone opaque picture: fills the screen behind everything
+    Fade,        // a lone translucent picture: covers the screen
+    Picture,     // a lone captioned picture: large in the centre
+    Timer,       // a label in the level timer's form, alone or in a group of labels: top centre
+    Counter,     // a lone label that is a number, or a group of labels with one: top left
+    Prompt,      // any other lone label
+    Notice,      // a lone picture with a label
+    ActionButton,  // a lone button
+    PauseButton,   // a lone button saying "Pause" or "Resume"
+    ButtonBar,   // a group of buttons without a picture, in a level
+    Banner,      // a panel with one label and at most one button
+    FullScreen,  // a panel with an opaque picture and no button
+    Panel,       // any other panel
+  };
+  Kind kind = Kind::Prompt;
+  const GameObject* owner = nullptr;
+  std::string title;               // panels: the first label; lone labels: their text
+  std::vector<std::string> lines;  // panels: the other labels, in scene order
+  std::vector<UiButton> buttons;
+  Color color{0.1f, 0.12f, 0.18f, 0.9f};  // the picture's colour
+  std::string caption;                    // pictures: their sprite's caption; counters: their caption
+};
+
+// The parts in scene order. `inLevel`: the scene has a bus (a gameplay scene).
+std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel);
+
+// Whether `text` reads like the level timer: digit, space, digit, " : ", digit, space, digit.
+bool looksLikeTimer(const std::string& text);
+
+}  // namespace bg::window

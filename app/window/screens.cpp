@@ -1,0 +1,397 @@
+#include "screens.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "platform/audio/audio.h"
+#include "platform/vehicle/bus_vehicle.h"
+
+namespace bg::window {
+
+namespace {
+
+constexpr float kDesignWidth = 1280, kDesignHeight = 720;
+
+ImU32 rgba(const Color& c, float alphaScale = 1) {
+  return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
+}
+ImU32 rgba(float r, float g, float b, float a) { return ImGui::GetColorU32(ImVec4(r, g, b, a)); }
+Color lighter(const Color& c, float k) {
+  return {std::min(1.0f, c.r * (1 + k) + k * 0.3f), std::min(1.0f, c.g * (1 + k) + k * 0.3f),
+          std::min(1.0f, c.b * (1 + k) + k * 0.3f), c.a};
+}
+Color darker(const Color& c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+
+uint64_t keyOf(const GameObject& o) {
+  const Handle h = o.ref().handle();
+  return (static_cast<uint64_t>(h.slot) << 32) | h.generation;
+}
+
+// Which audio titles play now (a radio station), in scene order.
+std::vector<std::string> playingTitles(const Engine& engine) {
+  std::vector<std::string> out;
+  engine.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const Ref<AudioSource>& r : o.GetComponents<AudioSource>()) {
+      const AudioSource* s = r.tryGet();
+      if (!s || !s->isPlaying()) continue;
+      if (const AudioClip* c = s->clip().tryGet(); c && !c->text.empty()) out.push_back(c->text);
+    }
+  });
+  return out;
+}
+
+}  // namespace
+
+// One frame's drawing state: the scale and the draw list of the screen window.
+struct Screens::Frame {
+  ImDrawList* dl;
+  float w, h, s;
+  PlayerInput* player;
+  std::vector<Placed> navigable;
+  bool collect = false;  // buttons drawn now join the navigable set
+};
+
+void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live) {
+  const bool enabled = b.button->interactable();
+  const uint64_t key = keyOf(*b.object);
+  bool hovered = false, held = false;
+  if (live) {
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    ImGui::PushID(static_cast<int>(key ^ (key >> 32)));
+    const bool clicked = ImGui::InvisibleButton("b", ImVec2(w, h));
+    hovered = ImGui::IsItemHovered();
+    held = ImGui::IsItemActive();
+    ImGui::PopID();
+    if (clicked && enabled && f.player) {
+      f.player->queueClick(refOf(*b.button));
+      focus_ = key;
+    }
+  }
+  if (f.collect) f.navigable.push_back({key, x, y, w, h});
+  const bool focused = live && focus_ == key && f.collect;
+  Color face = enabled ? b.color : Color{0.32f, 0.33f, 0.36f, 1};
+  if (enabled && held) face = darker(face, 0.25f);
+  else if (enabled && (hovered || focused)) face = lighter(face, 0.18f);
+  const float lift = enabled && held ? 2 * f.s : 0;
+  const float r = 12 * f.s;
+  f.dl->AddRectFilled(ImVec2(x + 3 * f.s, y + 5 * f.s), ImVec2(x + w + 3 * f.s, y + h + 5 * f.s), rgba(0, 0, 0, 0.35f), r);
+  f.dl->AddRectFilled(ImVec2(x, y + lift), ImVec2(x + w, y + h + lift), rgba(face), r);
+  f.dl->AddRect(ImVec2(x, y + lift), ImVec2(x + w, y + h + lift), rgba(1, 1, 1, enabled ? 0.35f : 0.12f), r, 0,
+                2 * f.s);
+  if (focused) f.dl->AddRect(ImVec2(x - 4 * f.s, y - 4 * f.s), ImVec2(x + w + 4 * f.s, y + h + 4 * f.s),
+                             rgba(1, 0.85f, 0.1f, 1), r + 4 * f.s, 0, 4 * f.s);
+  const float size = std::min(h * 0.45f, 30 * f.s);
+  const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
+  const float textY = y + lift + (h - t.y) / 2 - (enabled ? 0 : size * 0.35f);
+  f.dl->AddText(fonts_.bold, size, ImVec2(x + (w - t.x) / 2, textY), rgba(1, 1, 1, enabled ? 1 : 0.45f),
+                b.caption.c_str());
+  if (!enabled) {
+    // A padlock under the caption: locked, not just grey.
+    const float cx = x + w / 2, top = textY + t.y + 2 * f.s, lw = size * 0.5f, lh = size * 0.4f;
+    f.dl->AddRectFilled(ImVec2(cx - lw / 2, top + lh * 0.5f), ImVec2(cx + lw / 2, top + lh * 1.4f),
+                        rgba(0.9f, 0.8f, 0.3f, 0.9f), 2 * f.s);
+    f.dl->PathArcTo(ImVec2(cx, top + lh * 0.5f), lw * 0.32f, float(M_PI), float(2 * M_PI), 10);
+    f.dl->PathStroke(rgba(0.9f, 0.8f, 0.3f, 0.9f), 0, 2.5f * f.s);
+  }
+}
+
+void Screens::moveFocus(const NavRequest& nav) {
+  if (navigable_.empty()) return;
+  auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
+  if (current == navigable_.end()) {
+    focus_ = navigable_.front().key;
+    return;  // the first move only shows where the focus is
+  }
+  if (!nav.dx && !nav.dy) return;
+  const float cx = current->x + current->w / 2, cy = current->y + current->h / 2;
+  const Placed* best = nullptr;
+  float bestScore = FLT_MAX;
+  for (const Placed& p : navigable_) {
+    if (p.key == focus_) continue;
+    const float dx = p.x + p.w / 2 - cx, dy = p.y + p.h / 2 - cy;
+    const float along = nav.dx ? dx * nav.dx : dy * nav.dy;
+    const float across = nav.dx ? std::abs(dy) : std::abs(dx);
+    if (along <= 1) continue;
+    const float score = along + 2 * across;  // stay in the row or column where one is
+    if (score < bestScore) {
+      bestScore = score;
+      best = &p;
+    }
+  }
+  if (best) {
+    focus_ = best->key;
+    return;
+  }
+  // Nothing that way: step through the list in order, wrapping round.
+  const long i = current - navigable_.begin();
+  const long n = static_cast<long>(navigable_.size());
+  const long step = nav.dx + nav.dy > 0 ? 1 : -1;
+  focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
+}
+
+void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav) {
+  moveFocus(nav);
+  // A press of the focused button counts if it is still on screen this frame.
+  if (nav.press && player && focus_) {
+    engine.forEachObject([&](GameObject& o) {
+      if (keyOf(o) != focus_ || !o.activeInHierarchy()) return;
+      if (Ref<Button> b = o.GetComponent<Button>(); b.live() && b->interactable()) player->queueClick(b);
+    });
+  }
+
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  Frame f{nullptr, display.x, display.y, std::min(display.x / kDesignWidth, display.y / kDesignHeight), player, {}};
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(display);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::Begin("##screen", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+                   ImGuiWindowFlags_NoScrollWithMouse);
+  f.dl = ImGui::GetWindowDrawList();
+  const float s = f.s, W = f.w, H = f.h;
+
+  BusVehicle* bus = BusVehicle::current();
+  const bool inLevel = bus && bus->gameObject().activeInHierarchy();
+  const bool busScene = bus != nullptr;
+  const std::vector<UiPart> parts = layoutScreen(engine, busScene);
+
+  const UiPart* topPanel = nullptr;
+  bool bannerButtons = false;
+  for (const UiPart& p : parts) {
+    if (p.kind == UiPart::Kind::Panel) topPanel = &p;
+    if (p.kind == UiPart::Kind::Banner && !p.buttons.empty()) bannerButtons = true;
+  }
+  // Which buttons the arrows move through: the topmost panel's, else a
+  // banner's, else in the menu every button; while driving none (the arrows steer).
+  auto navigableNow = [&](const UiPart& p) {
+    if (topPanel) return &p == topPanel;
+    if (bannerButtons) return p.kind == UiPart::Kind::Banner;
+    return !busScene;
+  };
+  const bool live = true;
+  auto liveFor = [&](const UiPart& p) { return !topPanel || &p == topPanel; };
+
+  auto text = [&](ImFont* font, float size, float x, float y, const std::string& t, ImU32 col, float wrap = 0) {
+    f.dl->AddText(font, size, ImVec2(x, y), col, t.c_str(), nullptr, wrap);
+  };
+  auto centred = [&](ImFont* font, float size, float cx, float y, const std::string& t, ImU32 col, float wrap = 0) {
+    const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+    text(font, size, cx - sz.x / 2, y, t, col, wrap);
+    return sz;
+  };
+  auto plate = [&](float x, float y, float w, float h, const Color& c) {
+    f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), rgba(c), 14 * s);
+  };
+
+  // 1. Backdrops behind everything.
+  for (const UiPart& p : parts)
+    if (p.kind == UiPart::Kind::Backdrop) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+
+  // 2. The HUD.
+  float noticeY = 96 * s, promptY = H * 0.60f, counterY = 20 * s;
+  std::vector<const UiPart*> actions, bars;
+  for (const UiPart& p : parts) {
+    switch (p.kind) {
+      case UiPart::Kind::Timer: {
+        const float size = 46 * s;
+        const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
+        plate(W / 2 - sz.x / 2 - 22 * s, 12 * s, sz.x + 44 * s, sz.y + 16 * s, Color{0, 0, 0, 0.55f});
+        text(fonts_.huge, size, W / 2 - sz.x / 2, 20 * s, p.title, rgba(1, 1, 1, 1));
+        break;
+      }
+      case UiPart::Kind::Counter: {
+        const float size = 34 * s;
+        const std::string line = p.caption.empty() ? p.title : p.caption + "  " + p.title;
+        const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
+        plate(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, Color{0, 0, 0, 0.5f});
+        f.dl->AddCircleFilled(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(1, 0.8f, 0.15f, 1));
+        f.dl->AddCircle(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(0.6f, 0.4f, 0, 1), 0, 3 * s);
+        text(fonts_.bold, size, 72 * s, counterY + 24 * s - sz.y / 2, line, rgba(1, 1, 1, 1));
+        counterY += 60 * s;
+        break;
+      }
+      case UiPart::Kind::Notice: {
+        const float size = 28 * s;
+        const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
+        const float w = sz.x + 90 * s, x = W / 2 - w / 2;
+        plate(x, noticeY, w, 56 * s, Color{0, 0, 0, 0.6f});
+        f.dl->AddRectFilled(ImVec2(x + 14 * s, noticeY + 12 * s), ImVec2(x + 46 * s, noticeY + 44 * s), rgba(p.color),
+                            6 * s);
+        text(fonts_.bold, size, x + 62 * s, noticeY + 28 * s - sz.y / 2, p.title, rgba(1, 1, 1, 1));
+        noticeY += 66 * s;
+        break;
+      }
+      case UiPart::Kind::Prompt: {
+        const float size = 30 * s, wrap = 900 * s;
+        const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, wrap, p.title.c_str());
+        plate(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, Color{0.05f, 0.05f, 0.08f, 0.7f});
+        text(fonts_.bold, size, W / 2 - sz.x / 2, promptY + 12 * s, p.title, rgba(1, 0.95f, 0.6f, 1), wrap);
+        promptY += sz.y + 36 * s;
+        break;
+      }
+      case UiPart::Kind::PauseButton: {
+        f.collect = navigableNow(p);
+        drawButton(f, p.buttons[0], W - 24 * s - 150 * s, 16 * s, 150 * s, 58 * s, liveFor(p));
+        break;
+      }
+      case UiPart::Kind::ActionButton:
+        actions.push_back(&p);
+        break;
+      case UiPart::Kind::ButtonBar:
+        bars.push_back(&p);
+        break;
+      default:
+        break;
+    }
+  }
+  // Action buttons (the door) large at the bottom centre; button bars at the bottom right.
+  {
+    const float bw = 270 * s, bh = 76 * s, gap = 20 * s;
+    float x = W / 2 - (actions.size() * bw + (actions.size() ? actions.size() - 1 : 0) * gap) / 2;
+    for (const UiPart* p : actions) {
+      f.collect = navigableNow(*p);
+      drawButton(f, p->buttons[0], x, H - 24 * s - bh, bw, bh, liveFor(*p));
+      x += bw + gap;
+    }
+    float y = H - 24 * s - 64 * s;
+    for (const UiPart* p : bars) {
+      f.collect = navigableNow(*p);
+      const float w = 140 * s, h = 64 * s;
+      float bx = W - 24 * s - p->buttons.size() * (w + 12 * s) + 12 * s;
+      for (const UiButton& b : p->buttons) {
+        drawButton(f, b, bx, y, w, h, liveFor(*p));
+        bx += w + 12 * s;
+      }
+      y -= h + 12 * s;
+    }
+  }
+  // Speed, engine light and radio at the bottom left.
+  if (inLevel) {
+    const float kmh = std::abs(bus->forwardSpeed()) * 3.6f;
+    char speed[16];
+    std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
+    const float x = 24 * s, y = H - 24 * s - 96 * s;
+    plate(x, y, 250 * s, 96 * s, Color{0, 0, 0, 0.55f});
+    const ImVec2 sz = fonts_.huge->CalcTextSizeA(58 * s, FLT_MAX, 0, speed);
+    text(fonts_.huge, 58 * s, x + 118 * s - sz.x, y + 48 * s - sz.y / 2, speed, rgba(1, 1, 1, 1));
+    text(fonts_.text, 22 * s, x + 126 * s, y + 50 * s, "km/h", rgba(0.85f, 0.85f, 0.85f, 1));
+    const bool on = bus->engineRunning();
+    const ImVec2 lamp(x + 218 * s, y + 30 * s);
+    f.dl->AddCircleFilled(lamp, 14 * s, on ? rgba(0.2f, 0.95f, 0.35f, 1) : rgba(0.45f, 0.12f, 0.1f, 1));
+    f.dl->AddCircle(lamp, 14 * s, rgba(1, 1, 1, 0.5f), 0, 2 * s);
+    centred(fonts_.text, 16 * s, lamp.x, lamp.y + 18 * s, on ? "ENGINE" : "OFF", rgba(0.9f, 0.9f, 0.9f, 1));
+    float ry = y - 40 * s;
+    for (const std::string& t : playingTitles(engine)) {
+      const std::string line = "\xE2\x99\xAA " + t;  // a note before the station
+      const ImVec2 tz = fonts_.text->CalcTextSizeA(24 * s, FLT_MAX, 0, line.c_str());
+      plate(x, ry, tz.x + 28 * s, 34 * s, Color{0, 0, 0, 0.5f});
+      text(fonts_.text, 24 * s, x + 14 * s, ry + 17 * s - tz.y / 2, line, rgba(1, 1, 1, 1));
+      ry -= 42 * s;
+    }
+  }
+
+  // 3. Pictures (the countdown) large in the centre, then fades over the view.
+  for (const UiPart& p : parts) {
+    if (p.kind == UiPart::Kind::Picture) {
+      const float side = 300 * s;
+      const float x = W / 2 - side / 2, y = H / 2 - side / 2;
+      f.dl->AddRectFilled(ImVec2(x + 6 * s, y + 8 * s), ImVec2(x + side + 6 * s, y + side + 8 * s), rgba(0, 0, 0, 0.35f),
+                          40 * s);
+      f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + side, y + side), rgba(p.color), 40 * s);
+      const float size = p.caption.size() > 2 ? 110 * s : 200 * s;
+      const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.caption.c_str());
+      text(fonts_.huge, size, W / 2 - sz.x / 2, H / 2 - sz.y / 2, p.caption, rgba(1, 1, 1, 1));
+    } else if (p.kind == UiPart::Kind::Fade) {
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    }
+  }
+
+  // 4. Banners (notices with a button), full screens (loading), then panels.
+  float bannerY = H * 0.22f;
+  for (const UiPart& p : parts) {
+    if (p.kind == UiPart::Kind::Banner) {
+      const float w = 820 * s, wrap = w - 60 * s, size = 30 * s;
+      const std::string& t = p.title;
+      const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+      const float bh = p.buttons.empty() ? 0 : 66 * s;
+      const float h = sz.y + 48 * s + (bh ? bh + 20 * s : 0);
+      const float x = W / 2 - w / 2;
+      plate(x, bannerY, w, h, Color{p.color.r, p.color.g, p.color.b, std::max(p.color.a, 0.85f)});
+      centred(fonts_.bold, size, W / 2, bannerY + 24 * s, t, rgba(1, 1, 1, 1), wrap);
+      if (!p.buttons.empty()) {
+        f.collect = navigableNow(p);
+        drawButton(f, p.buttons[0], W / 2 - 120 * s, bannerY + sz.y + 44 * s, 240 * s, bh, liveFor(p));
+      }
+      bannerY += h + 20 * s;
+    } else if (p.kind == UiPart::Kind::FullScreen) {
+      f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+      float y = H * 0.42f;
+      y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
+      for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+    }
+  }
+  for (const UiPart& p : parts) {
+    if (p.kind != UiPart::Kind::Panel) continue;
+    if (&p == topPanel) f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(0, 0, 0, 0.45f));
+    std::vector<const UiButton*> grid, row;
+    for (const UiButton& b : p.buttons) (b.numbered ? grid : row).push_back(&b);
+    if (grid.size() < 4) {  // a few numbers are ordinary buttons
+      row.insert(row.begin(), grid.begin(), grid.end());
+      grid.clear();
+    }
+    const float cell = 92 * s, cellGap = 16 * s, bw = 250 * s, bh = 70 * s, gap = 18 * s, wrap = 760 * s;
+    const size_t perRow = 5, rowMax = 3;
+    const size_t gridRows = (grid.size() + perRow - 1) / perRow;
+    const size_t rowRows = (row.size() + rowMax - 1) / rowMax;
+    const float titleSize = 44 * s, lineSize = 28 * s;
+    const ImVec2 tsz = fonts_.bold->CalcTextSizeA(titleSize, FLT_MAX, wrap, p.title.c_str());
+    float linesH = 0;
+    for (const std::string& l : p.lines) linesH += fonts_.text->CalcTextSizeA(lineSize, FLT_MAX, wrap, l.c_str()).y + 8 * s;
+    const float gridW = grid.empty() ? 0 : std::min(grid.size(), perRow) * (cell + cellGap) - cellGap;
+    const float rowW = row.empty() ? 0 : std::min(row.size(), rowMax) * (bw + gap) - gap;
+    const float w = std::max({tsz.x, gridW, rowW, 420 * s}) + 80 * s;
+    const float h = 36 * s + tsz.y + 20 * s + linesH + gridRows * (cell + cellGap) + (gridRows ? 10 * s : 0) +
+                    rowRows * (bh + gap) + 24 * s;
+    const float x = W / 2 - w / 2;
+    float y = std::max(H / 2 - h / 2, 8 * s);
+    f.dl->AddRectFilled(ImVec2(x + 8 * s, y + 10 * s), ImVec2(x + w + 8 * s, y + h + 10 * s), rgba(0, 0, 0, 0.35f),
+                        24 * s);
+    f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
+                        rgba(Color{p.color.r, p.color.g, p.color.b, std::max(p.color.a, 0.92f)}), 24 * s);
+    f.dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), rgba(1, 1, 1, 0.2f), 24 * s, 0, 2 * s);
+    y += 36 * s;
+    y += centred(fonts_.bold, titleSize, W / 2, y, p.title, rgba(1, 0.9f, 0.35f, 1), wrap).y + 20 * s;
+    for (const std::string& l : p.lines)
+      y += centred(fonts_.text, lineSize, W / 2, y, l, rgba(1, 1, 1, 0.92f), wrap).y + 8 * s;
+    f.collect = navigableNow(p);
+    for (size_t i = 0; i < grid.size(); ++i) {
+      const size_t r = i / perRow, c = i % perRow;
+      const size_t inRow = std::min(perRow, grid.size() - r * perRow);
+      const float rw = inRow * (cell + cellGap) - cellGap;
+      drawButton(f, *grid[i], W / 2 - rw / 2 + c * (cell + cellGap), y + r * (cell + cellGap), cell, cell, liveFor(p));
+    }
+    y += gridRows * (cell + cellGap) + (gridRows ? 10 * s : 0);
+    for (size_t i = 0; i < row.size(); ++i) {
+      const size_t r = i / rowMax, c = i % rowMax;
+      const size_t inRow = std::min(rowMax, row.size() - r * rowMax);
+      const float rw = inRow * (bw + gap) - gap;
+      drawButton(f, *row[i], W / 2 - rw / 2 + c * (bw + gap), y + r * (bh + gap), bw, bh, liveFor(p));
+    }
+  }
+  (void)live;
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+  navigable_ = std::move(f.navigable);
+  if (!navigable_.empty() &&
+      std::none_of(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; }))
+    focus_ = navigable_.front().key;
+}
+
+}  // namespace bg::window

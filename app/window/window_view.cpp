@@ -1,0 +1,142 @@
+#include "window_view.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "gl.h"
+#include "platform/app/services.h"
+#include "screenshot.h"
+
+namespace bg::window {
+
+namespace {
+
+// A slow machine draws at least every this many steps, so the screen never
+// freezes while the game catches up with real time.
+constexpr uint64_t kMostStepsUndrawn = 4;
+// The steady frame time is measured after the first second's loading and warm-up.
+constexpr uint64_t kWarmUpFrames = 60;
+
+}  // namespace
+
+WindowView::WindowView(const PlayOptions& options)
+    : options_(options),
+      window_("Bus game", options.width, options.height, false, options.interactive(), options.fullscreen),
+      gui_(window_),
+      audio_(options.muted),
+      screens_(gui_.fonts()) {
+  try {
+    view_ = std::make_unique<SceneView>();
+  } catch (const std::runtime_error& e) {
+    throw WindowError(e.what());  // a driver without what OpenGL 3.3 promises
+  }
+  step_ = 1.0 / options.run.fps;
+}
+
+WindowView::~WindowView() {
+  if (engine_ && playerAttached_) engine_->removeSystem(&player_);
+}
+
+std::string WindowView::rendererLine() const {
+  auto str = [](GLenum what) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(what));
+    return std::string(s ? s : "?");
+  };
+  return "OpenGL renderer: " + str(GL_RENDERER) + ", version " + str(GL_VERSION) + ", vendor " + str(GL_VENDOR);
+}
+
+void WindowView::begin(Engine& engine) {
+  engine_ = &engine;
+  // A person's clicks and keys drive the game; a script or the bot alone drive
+  // a checked session, so it replays headless to the same result.
+  if (options_.interactive()) {
+    engine.addSystem(&player_);
+    playerAttached_ = true;
+    AppServices::instance().launchBrowser = true;
+  }
+  start_ = Clock::now();
+}
+
+bool WindowView::frameDone(Engine& engine) {
+  ++frames_;
+  if (frames_ == kWarmUpFrames) steadyFrom_ = Clock::now();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    gui_.processEvent(event);
+    if (playerAttached_) controls_.handleEvent(event, player_);
+    if (event.type == SDL_QUIT) closed_ = true;
+  }
+  audio_.update(engine);
+
+  // Keeping to real time, a step that comes late is not drawn (up to a few).
+  const bool paced = options_.interactive();
+  const auto due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames_ * step_));
+  const bool late = paced && Clock::now() > due + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(step_));
+  if (!late || sinceDrawn_ + 1 >= kMostStepsUndrawn) {
+    draw(engine, playerAttached_ ? controls_.takeNav() : NavRequest{});
+    window_.swap();
+    sinceDrawn_ = 0;
+  } else {
+    ++sinceDrawn_;
+  }
+  if (playerAttached_) {
+    controls_.setNavigating(screens_.navigating());
+    player_.setPedals(controls_.pedals());
+  }
+  if (paced && Clock::now() < due) std::this_thread::sleep_until(due);
+  if (options_.frames && frames_ >= *options_.frames) return false;
+  return !closed_;
+}
+
+void WindowView::draw(Engine& engine, const NavRequest& nav) {
+  int width = 0, height = 0;
+  window_.drawableSize(width, height);
+  view_->draw(engine, width, height);
+  gui_.beginFrame();
+  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav);
+  gui_.endFrame();
+  ++drawn_;
+}
+
+void WindowView::end(Engine& engine) {
+  if (playerAttached_) {
+    engine.removeSystem(&player_);
+    playerAttached_ = false;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
+  if (options_.screenshot) {
+    // The last frame once more, read back before it is shown.
+    draw(engine, {});
+    int width = 0, height = 0;
+    window_.drawableSize(width, height);
+    try {
+      saveScreenshot(*options_.screenshot, width, height);
+      std::fprintf(stderr, "busgame play: screenshot %s\n", options_.screenshot->c_str());
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "busgame play: %s\n", e.what());
+      screenshotFailed_ = true;
+    }
+    window_.swap();
+  }
+  if (options_.verbose) {
+    std::fprintf(stderr, "busgame play: %llu frames, %llu drawn, in %.2f s (%.1f drawn per second)\n",
+                 static_cast<unsigned long long>(frames_), static_cast<unsigned long long>(drawn_), wall,
+                 wall > 0 ? static_cast<double>(drawn_) / wall : 0.0);
+    if (frames_ > kWarmUpFrames && !options_.interactive()) {
+      const double steady = std::chrono::duration<double>(Clock::now() - steadyFrom_).count();
+      std::fprintf(stderr, "busgame play: steady frame time %.3f ms over %llu frames\n",
+                   1000 * steady / static_cast<double>(frames_ - kWarmUpFrames),
+                   static_cast<unsigned long long>(frames_ - kWarmUpFrames));
+    }
+  }
+  engine_ = nullptr;
+}
+
+void WindowView::startFailed(const std::string& message) {
+  if (options_.interactive())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bus game: progress cannot be opened", message.c_str(),
+                             window_.sdl());
+}
+
+}  // namespace bg::window

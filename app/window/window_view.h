@@ -1,0 +1,60 @@
+#pragma once
+// The window as a view of a run (run/frame_view.h): after each fixed step of
+// the game it reads the keyboard, pads and mouse, draws the 3D view and the
+// screens, plays the sounds and, when a person plays, keeps to real time.
+#include <chrono>
+#include <memory>
+
+#include "controls.h"
+#include "game_window.h"
+#include "imgui_layer.h"
+#include "play_options.h"
+#include "player_input.h"
+#include "run/frame_view.h"
+#include "scene_view.h"
+#include "screens.h"
+#include "tone_audio.h"
+
+namespace bg::window {
+
+class WindowView : public FrameView {
+ public:
+  // Opens the window (throws WindowError when it cannot).
+  explicit WindowView(const PlayOptions& options);
+  ~WindowView() override;
+
+  void begin(Engine& engine) override;
+  bool frameDone(Engine& engine) override;
+  void end(Engine& engine) override;
+  // A message box over the window when a person plays (scripted runs only print).
+  void startFailed(const std::string& message) override;
+
+  // "OpenGL renderer: ..., version ..."
+  std::string rendererLine() const;
+  // Frames drawn and their wall time, for the closing line.
+  uint64_t framesDrawn() const { return drawn_; }
+  // A screenshot was asked for and could not be written.
+  bool screenshotFailed() const { return screenshotFailed_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void draw(Engine& engine, const NavRequest& nav);
+
+  PlayOptions options_;
+  GameWindow window_;
+  ImGuiLayer gui_;
+  std::unique_ptr<SceneView> view_;
+  ToneAudio audio_;
+  Controls controls_;
+  Screens screens_;
+  PlayerInput player_;
+  Engine* engine_ = nullptr;
+  bool playerAttached_ = false;
+  bool closed_ = false;
+  bool screenshotFailed_ = false;
+  uint64_t frames_ = 0, drawn_ = 0, sinceDrawn_ = 0;
+  Clock::time_point start_, steadyFrom_;
+  double step_ = 1.0 / 60;
+};
+
+}  // namespace bg::window

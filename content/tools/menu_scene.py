@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes scenes/menu.json, the menu scene, from the tables below.
+
+The menu scene holds the menu controller with every screen of the front end:
+the main panel, the mode panel, the showroom with its two bus lists, the three
+level panels, the loading panel, the quit dialog and the cash notice. Every
+panel but the main one starts hidden, as do all showroom buses.
+
+Names that scenarios rely on: the route buses "Bus0" to "Bus3", the second
+list's "Coach0" to "Coach2"; each level panel's first ten children are its
+level buttons "0" to "9". The tool checks what a player would notice:
+
+  - neighbouring camera points stand at least 5 m apart;
+  - the camera glide between any two points of a list ends within two seconds
+    at 60 frames a second (it closes 4% of the way each frame and stops within
+    DISTANCE of its point);
+  - every bus has its price and camera point, the first bus of a list is free.
+
+Run it from anywhere after changing the tables: python3 content/tools/menu_scene.py
+(an optional argument names another output file; the tests use it to check that
+the scene file in content/ is what these tables give).
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "scenes", "menu.json")
+
+# The showroom buses: (object name, price, body material). Their colours follow
+# the gameplay scenes' skins, bus index for bus index (the second list's those
+# of the stunt scene).
+ROUTE_BUSES = [("Bus0", 0, "BusYellow"), ("Bus1", 10000, "BusRed"),
+               ("Bus2", 20000, "BusBlue"), ("Bus3", 35000, "BusGreen")]
+COACHES = [("Coach0", 0, "MenuCoachOrange"), ("Coach1", 8000, "MenuCoachPurple"),
+           ("Coach2", 16000, "MenuCoachTeal")]
+
+SPACING = 8.0          # between neighbouring buses (and so their camera points), m
+COACH_ROW_Z = 40.0     # the second list stands in its own row
+DISTANCE = 1           # the glide's stop distance, m
+CAMERA_OFFSET = (-6.0, 3.0, -11.0)  # from a bus to its camera point
+LOOK_AT_HEIGHT = 1.5
+
+FPS = 60
+MAX_GLIDE_SECONDS = 2.0
+MIN_POINT_GAP = 5.0
+
+MODE_LEVELS = [  # (panel, title, choose-level operation, lock component)
+    ("LevelPanel", "Route levels", "Level", "LevelUnlock"),
+    ("LevelPanel1", "Challenge levels", "Level1", "LevelUnlock1"),
+    ("LevelPanel2", "Stunt levels", "Level2", "LevelUnlock2"),
+]
+LEVEL_COUNT = 10
+
+MM = "/MenuManager:MenuManager"
+
+
+class Problem(Exception):
+    pass
+
+
+def r3(v):
+    return round(v, 3)
+
+
+# ---------------------------------------------------------------- the showroom
+
+def bus_position(i, row_z):
+    return (i * SPACING, 0.0, row_z)
+
+
+def camera_point(i, row_z):
+    x, y, z = bus_position(i, row_z)
+    return (x + CAMERA_OFFSET[0], y + CAMERA_OFFSET[1], z + CAMERA_OFFSET[2])
+
+
+def camera_angles():
+    """Pitch and yaw (degrees) that face a camera point's bus; the same for all."""
+    dx, dy, dz = -CAMERA_OFFSET[0], LOOK_AT_HEIGHT - CAMERA_OFFSET[1], -CAMERA_OFFSET[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [r3(pitch), r3(yaw), 0]
+
+
+def glide_frames(a, b):
+    """Frames the glide from point a to point b takes, as the menu runs it."""
+    p = list(a)
+    for n in range(1, 10000):
+        p = [p[k] + 0.04 * (b[k] - p[k]) for k in range(3)]
+        if math.dist(p, b) <= DISTANCE:
+            return n
+    return 10000
+
+
+def check_list(buses, row_z, what):
+    if buses[0][1] != 0:
+        raise Problem("%s: the first bus must be free (it is always owned)" % what)
+    points = [camera_point(i, row_z) for i in range(len(buses))]
+    for i in range(len(points) - 1):
+        gap = math.dist(points[i], points[i + 1])
+        if gap < MIN_POINT_GAP:
+            raise Problem("%s: camera points %d and %d are %.1f m apart (at least %.0f)"
+                          % (what, i, i + 1, gap, MIN_POINT_GAP))
+    for a in range(len(points)):
+        for b in range(len(points)):
+            if a != b and glide_frames(points[a], points[b]) > MAX_GLIDE_SECONDS * FPS:
+                raise Problem("%s: the glide from %d to %d takes over %.0f s" % (what, a, b, MAX_GLIDE_SECONDS))
+
+
+def bus_model(name, i, row_z, material, coach):
+    length, height = (13.0, 3.4) if coach else (12.0, 3.0)
+    wheels = [{"name": "Wheel%d" % k, "position": [sx * 1.1, 0.5, sz * length * 0.32], "rotation": [0, 0, 90],
+               "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
+              for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
+    return {"name": name, "active": False, "position": [r3(v) for v in bus_position(i, row_z)], "children": [
+        {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
+         "components": [{"type": "Renderer", "materials": [material]}]},
+        {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
+         "components": [{"type": "Renderer", "materials": ["Glass"]}]},
+        {"name": "Wheels", "children": wheels}]}
+
+
+def showroom():
+    angles = camera_angles()
+    points = [{"name": "BusCam%d" % i, "position": [r3(v) for v in camera_point(i, 0.0)], "rotation": angles}
+              for i in range(len(ROUTE_BUSES))]
+    points += [{"name": "CoachCam%d" % i, "position": [r3(v) for v in camera_point(i, COACH_ROW_Z)],
+                "rotation": angles} for i in range(len(COACHES))]
+    return {"name": "Showroom", "children": [
+        {"name": "Floor", "position": [12, -0.05, 20], "scale": [80, 0.1, 80],
+         "components": [{"type": "Renderer", "materials": ["MenuFloor"]}]},
+        {"name": "RouteBuses", "children": [bus_model(n, i, 0.0, m, False) for i, (n, _, m) in enumerate(ROUTE_BUSES)]},
+        {"name": "Coaches", "children": [bus_model(n, i, COACH_ROW_Z, m, True) for i, (n, _, m) in enumerate(COACHES)]},
+        {"name": "CamPoints", "children": points}]}
+
+
+# ---------------------------------------------------------------- the screens
+
+def button(name, function, arg=None, text=None, active=True, extra=None):
+    call = {"target": MM, "function": function}
+    if arg is not None:
+        call["arg"] = arg
+    o = {"name": name, "components": [{"type": "Button", "onClick": call},
+                                      {"type": "Label", "text": text or name}] + (extra or [])}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def word(name, w, text=None, active=True):
+    return button(name, "MainMenuFunc", w, text, active)
+
+
+def panel(name, title, children, active=False):
+    o = {"name": name, "components": [{"type": "Image", "sprite": "Panel"}, {"type": "Label", "text": title}],
+         "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def level_panel(name, title, function, lock):
+    buttons = [button(str(n), function, n, text="Level %d" % (n + 1),
+                      extra=[{"type": lock, "Locked": "MenuLocked"}]) for n in range(LEVEL_COUNT)]
+    return panel(name, title, buttons + [word("Back", "Back")])
+
+
+def canvas():
+    return {"name": "Canvas", "children": [
+        {"name": "Cash", "components": [{"type": "Label", "text": "$0"}]},
+        panel("MainCanvas", "City Bus Driver", [
+            word("Play", "Play"),
+            word("Exit", "Exit"),
+            word("Rate", "Rate", "Rate us"),
+            word("More", "More", "More games"),
+            word("SoundOn", "Sound", "Sound: on"),
+            word("SoundOff", "Sound1", "Sound: off", active=False)], active=True),
+        panel("ModePanal", "Choose a mode", [
+            word("M1", "M1", "Route"),
+            word("M2", "M2", "Challenge"),
+            word("M3", "M3", "Stunt"),
+            word("Back", "Back")]),
+        panel("CarSelection", "Showroom", [
+            button("Left", "CarSelFun", "Left", "< Previous"),
+            button("Right", "CarSelFun", "Right", "Next >"),
+            {"name": "Price", "active": False, "components": [{"type": "Label", "text": "$0"}]},
+            button("Select", "Selection1", "Select"),
+            button("Buy", "Selection1", "Buy", active=False),
+            word("Back", "Back")]),
+    ] + [level_panel(*m) for m in MODE_LEVELS] + [
+        panel("Loading", "Loading...", []),
+        panel("Quite", "Quit the game?", [word("Yes", "Yes"), word("No", "No")]),
+        panel("CashPanal", "Not enough cash for this bus", [word("Skip", "Skip", "OK")]),
+    ]}
+
+
+def menu_manager():
+    return {"name": "MenuManager", "components": [{
+        "type": "MenuManager",
+        "LevelPanel": "/Canvas/LevelPanel",
+        "LevelPanel1": "/Canvas/LevelPanel1",
+        "LevelPanel2": "/Canvas/LevelPanel2",
+        "MainCanvas": "/Canvas/MainCanvas",
+        "CarSelection": "/Canvas/CarSelection",
+        "Quite": "/Canvas/Quite",
+        "ModePanal": "/Canvas/ModePanal",
+        "Loading": "/Canvas/Loading",
+        "CashPanal": "/Canvas/CashPanal",
+        "CarSel": ["/Showroom/RouteBuses/%s" % n for n, _, _ in ROUTE_BUSES],
+        "CarSel1": ["/Showroom/Coaches/%s" % n for n, _, _ in COACHES],
+        "CamPos": ["/Showroom/CamPoints/BusCam%d" % i for i in range(len(ROUTE_BUSES))],
+        "CamPos1": ["/Showroom/CamPoints/CoachCam%d" % i for i in range(len(COACHES))],
+        "MainCam": "/ShowroomCamera",
+        "Price": [p for _, p, _ in ROUTE_BUSES],
+        "Price1": [p for _, p, _ in COACHES],
+        "Price2": [],
+        "Distance": DISTANCE,
+        "Sel": "/Canvas/CarSelection/Select",
+        "Bu": "/Canvas/CarSelection/Buy",
+        "Left": "/Canvas/CarSelection/Left",
+        "Right": "/Canvas/CarSelection/Right",
+        "Soun": "/MenuMusic",
+        "S1": "/Canvas/MainCanvas/SoundOn",
+        "S2": "/Canvas/MainCanvas/SoundOff",
+        "Cash": "/Canvas/Cash",
+        "P1": "/Canvas/CarSelection/Price",
+        "PP": "/Canvas/CarSelection/Price"}]}
+
+
+def scene():
+    first = camera_point(0, 0.0)
+    return {"objects": [
+        menu_manager(),
+        {"name": "Ads", "components": [{"type": "MainAdsScript"}]},
+        {"name": "MenuMusic", "components": [{"type": "AudioSource", "clip": "MenuTheme", "loop": True,
+                                              "playOnAwake": True}]},
+        {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
+        showroom(),
+        {"name": "ShowroomCamera", "position": [r3(v) for v in first], "rotation": camera_angles(),
+         "components": [{"type": "Camera"}]},
+        canvas()]}
+
+
+# ---------------------------------------------------------------- output
+
+def dump(o, ind=0):
+    """JSON with one line per object that has no children, nested lists indented."""
+    pad = "  " * ind
+    if isinstance(o, dict) and o.get("children"):
+        head = {k: v for k, v in o.items() if k != "children"}
+        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
+        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
+        return s + "\n" + pad + "]}"
+    if isinstance(o, dict) and "objects" in o:
+        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
+    return json.dumps(o)
+
+
+def main():
+    try:
+        check_list(ROUTE_BUSES, 0.0, "route buses")
+        check_list(COACHES, COACH_ROW_Z, "second list")
+    except Problem as p:
+        print("menu_scene: " + str(p), file=sys.stderr)
+        return 1
+    out = sys.argv[1] if len(sys.argv) > 1 else OUT
+    with open(out, "w") as f:
+        f.write(dump(scene()) + "\n")
+    for what, buses, row in (("route", ROUTE_BUSES, 0.0), ("second", COACHES, COACH_ROW_Z)):
+        points = [camera_point(i, row) for i in range(len(buses))]
+        longest = max(glide_frames(a, b) for a in points for b in points if a != b)
+        print("%s list: %d buses, longest glide %.2f s" % (what, len(buses), longest / FPS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,124 @@
+// The bot plays the game's challenge levels through the built executable: it
+// wins every level with each of the three buses of the second list, without a
+// content fault and without ever showing the failed panel (no barrier
+// touched, no race lost, no timer run out), and the store then holds what the
+// win pays: twice the coins it drove through on a coin level, 5000 on a race
+// or passenger level. Played in order, the wins unlock every level.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* kSeed = "7";
+
+std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path& dataDir) {
+  return {"run",        "--bot",          "--mode",     "challenge",      "--level", std::to_string(level),
+          "--bus",      std::to_string(bus), "--data-dir", dataDir.string(), "--max-time", "300",
+          "--seed",     kSeed,            "--quiet"};
+}
+
+struct Summary {
+  std::string result;
+  int level = -1;
+  double gameTime = 0;
+  double speedup = 0;
+};
+Summary summaryOf(const RunResult& r) {
+  static const std::regex line(
+      R"(^result: (\w+) mode=challenge level=(-?\d+) game_time=([\d.]+) real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
+  const auto all = lines(r.out);
+  std::smatch m;
+  if (all.empty() || !std::regex_match(all.back(), m, line)) return {};
+  return {m[1], std::stoi(m[2]), std::stod(m[3]), std::stod(m[4])};
+}
+
+nlohmann::json storeOf(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / "progress.json");
+  if (!in) return nlohmann::json::object();
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
+
+bool coinLevel(int level) { return level == 0 || level == 3 || level == 6; }
+
+struct LevelAndBus {
+  int level;
+  int bus;
+};
+
+class BotWinsChallengeLevel : public ::testing::TestWithParam<LevelAndBus> {};
+
+TEST_P(BotWinsChallengeLevel, WithoutAFaultOrAFailure) {
+  const auto [level, bus] = GetParam();
+  const Scratch s;
+  auto args = botArgs(level, bus, s.path("data"));
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
+  ASSERT_EQ(r.status, 0) << describe(r);
+  const Summary sum = summaryOf(r);
+  EXPECT_EQ(sum.result, "completed") << describe(r);
+  EXPECT_EQ(sum.level, level);
+  ::testing::Test::RecordProperty("game_time", std::to_string(sum.gameTime));
+  ::testing::Test::RecordProperty("speedup", std::to_string(sum.speedup));
+
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  EXPECT_TRUE(eventsOf(events, "fault").empty());
+  int coins = 0;
+  for (const auto& e : eventsOf(events, "active")) {
+    EXPECT_FALSE(e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) << e.dump();
+    if (e["on"] == false && e["obj"].get<std::string>().find("/Coins/Coin") != std::string::npos) ++coins;
+  }
+
+  const nlohmann::json store = storeOf(s.path("data"));
+  if (coinLevel(level)) {
+    EXPECT_GE(coins, 10) << "coins driven through";
+    EXPECT_EQ(store.value("Cash", 0), 10 * coins) << store.dump();
+  } else {
+    EXPECT_EQ(coins, 0);
+    EXPECT_EQ(store.value("Cash", 0), 5000) << store.dump();
+  }
+  // Only the highest open level unlocks the next one.
+  EXPECT_EQ(store.value("LevelsUnlocked1", 0), level == 0 ? 1 : 0) << store.dump();
+}
+
+std::vector<LevelAndBus> everyLevelAndBus() {
+  std::vector<LevelAndBus> out;
+  for (int level = 0; level < 10; ++level)
+    for (int bus = 0; bus < 3; ++bus) out.push_back({level, bus});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThirty, BotWinsChallengeLevel, ::testing::ValuesIn(everyLevelAndBus()),
+                         [](const ::testing::TestParamInfo<LevelAndBus>& p) {
+                           return "Level" + std::to_string(p.param.level) + "Bus" + std::to_string(p.param.bus);
+                         });
+
+TEST(BotChallengeProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
+  const Scratch s;
+  int cash = 0;
+  for (int level = 0; level < 10; ++level) {
+    const RunResult r = runBusgame(botArgs(level, level % 3, s.path("data")));
+    ASSERT_EQ(r.status, 0) << "level " << level << "\n" << describe(r);
+    ASSERT_EQ(summaryOf(r).result, "completed") << "level " << level << "\n" << describe(r);
+    const nlohmann::json store = storeOf(s.path("data"));
+    EXPECT_EQ(store.value("LevelsUnlocked1", 0), level + 1) << store.dump();
+    const int paid = store.value("Cash", 0) - cash;
+    if (coinLevel(level))
+      EXPECT_GE(paid, 100) << "level " << level;
+    else
+      EXPECT_EQ(paid, 5000) << "level " << level;
+    cash = store.value("Cash", 0);
+  }
+}
+
+}  // namespace
