@@ -1,8 +1,8 @@
 // Long-run and crash safety of whole bot runs on the game's content.
 //
-// Soak: route levels played one after the other in one process, restarted by
-// script, must win every time and keep the memory peak where a short run has
-// it. Kill: bot runs killed at random moments, each carrying on from what the
+// Soak: route levels played one after the other in one process, each started
+// again from the menu by script, must win every time and keep the memory peak
+// flat. Kill: bot runs killed at random moments, each carrying on from what the
 // last one left, must always leave a progress file that is whole and is the
 // state before or after some completed level, never one lost or torn.
 //
@@ -79,13 +79,21 @@ Ended await(pid_t pid) {
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, usage.ru_maxrss};
 }
 
-// Level 0 of the route scene `levels` times: each win restarts the level.
+// `levels` route levels, through the menu as a player goes: the first from the
+// main panel, each next one from the level panel that "Next" returns to, the
+// ten levels in turn (each win opens the next). The bot drives the levels.
 std::string soakScript(int levels) {
-  std::string s;
-  for (int i = 1; i < levels; ++i)
-    s += "when active @GameManager.LevelCompeletePanal call GameManager.GameMangerUIFunc Restart\n"
-         "after 0.5 expect inactive @GameManager.LevelCompeletePanal\n";
-  s += "when active @GameManager.LevelCompeletePanal end\n";
+  std::string s =
+      "when scene Menu press /Canvas/MainCanvas/Play\n"
+      "after 0 press /Canvas/ModePanal/M1\n"
+      "after 0 press /Canvas/CarSelection/Select\n";
+  for (int i = 0; i < levels; ++i) {
+    const std::string level = std::to_string(i % 10);
+    if (i > 0) s += "when scene Menu expect active @MenuManager.LevelPanel\n";
+    s += "after 0.1 press /Canvas/LevelPanel/" + level + "\n";
+    s += "when active @GameManager.LevelCompeletePanal expect value GameManager.levelno " + level + "\n";
+    s += i + 1 < levels ? "after 0.5 press /Canvas/LevelCompeletePanal/Next\n" : "after 0 end\n";
+  }
   return s;
 }
 
@@ -100,7 +108,7 @@ TEST(E2ESoak, RouteLevelsPlayedInOneProcessKeepTheMemoryPeakFlat) {
   const int levels = envCount("BUSGAME_SOAK_LEVELS", 1000);
   const Scratch s;
   const auto script = s.write("soak.script", soakScript(levels));
-  const pid_t pid = spawn({"run", "--scene", "SampleScene", "--bot", "--script", script.string(), "--data-dir",
+  const pid_t pid = spawn({"run", "--bot", "--script", script.string(), "--data-dir",
                            s.path("data").string(), "--max-time", "1000000", "--seed", "3", "--quiet"},
                           s.path("soak.out"));
   // The peak as the run goes on, sampled from outside: one process, one
@@ -112,8 +120,10 @@ TEST(E2ESoak, RouteLevelsPlayedInOneProcessKeepTheMemoryPeakFlat) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << readFile(s.path("soak.out"));
-  // Every level was won: each win of level 0 pays 5000.
-  EXPECT_EQ(bg::parseProgress(readFile(s.path("data/progress.json"))).entries["Cash"], 5000 * levels);
+  // Every level was won (each win pays 5000) and every expectation held.
+  const auto store = bg::parseProgress(readFile(s.path("data/progress.json"))).entries;
+  EXPECT_EQ(store.count("Cash") ? store.at("Cash") : 0, 5000 * levels);
+  EXPECT_EQ(store.count("LevelsUnlocked") ? store.at("LevelsUnlocked") : 0, std::min(levels, 10));
   ASSERT_GE(peaks.size(), 10u) << "the run was too short to sample";
   const long early = peaks[peaks.size() / 10], late = peaks.back();
   std::printf("soak: %d levels, memory peak %ld kB after a tenth of the run, %ld kB at the end (%+.1f%%)\n", levels,
