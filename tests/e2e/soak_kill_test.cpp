@@ -186,6 +186,11 @@ TEST(E2EKill, BotRunsKilledAtRandomLeaveAnEarlierOrLaterWholeStore) {
     ASSERT_GE(nowCash, cash) << "a win was lost";
     ASSERT_LE(nowCash, cash + 5000) << "one run won twice";
     cash = nowCash;
+    // A killed save may leave its temporary file; the next start removes it.
+    int temporaries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      temporaries += e.path().filename().string().rfind("progress.json.tmp", 0) == 0;
+    ASSERT_LE(temporaries, 1) << "temporary files pile up";
   }
   for (const auto& e : std::filesystem::directory_iterator(data))
     EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
