@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/map_command.h"
 #include "run/headless_run.h"
 #include "run/run_options.h"
 #include "window/play_options.h"
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
     return bg::kRunOk;
   }
   if (command == "play") return play(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (command == "map") {
+    try {
+      return bg::runMapCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "busgame: internal error: %s\n", e.what());
+      return bg::kRunInternalError;
+    }
+  }
   if (command != "run") {
     std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());
     return bg::kRunBadInput;

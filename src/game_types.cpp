@@ -16,6 +16,7 @@ void registerGameTypes() {
   registerSoundTypes();
   registerStuntTypes();
   registerFrontendTypes();
+  registerEffectTypes();
 }
 
 }  // namespace bg

@@ -12,6 +12,7 @@ void registerActorTypes();
 void registerSoundTypes();
 void registerStuntTypes();
 void registerFrontendTypes();
+void registerEffectTypes();
 
 // Connects the vehicle's engine start/stop reports to the game.
 void installGameHooks();

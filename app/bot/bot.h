@@ -11,9 +11,13 @@
 
 namespace bg {
 
+class Campaign;
+
 class BotPlayer : public System {
  public:
-  explicit BotPlayer(Engine& engine);
+  // With a campaign, the bot also plays the menu and leaves each level it
+  // ends (menu_driver.h, level_exit.h); without one it plays only levels.
+  explicit BotPlayer(Engine& engine, Campaign* campaign = nullptr);
   void input() override;
   void sceneLoaded() override;
 

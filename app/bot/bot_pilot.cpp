@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flat_math.h"
+
 namespace bg::bot {
 
 namespace {
@@ -20,11 +22,6 @@ constexpr float kMovingSpeed = 0.4f;
 constexpr float kMissedBy = 9;
 constexpr float kDetourBack = 28;
 
-Flat operator+(Flat a, Flat b) { return {a.x + b.x, a.z + b.z}; }
-Flat operator-(Flat a, Flat b) { return {a.x - b.x, a.z - b.z}; }
-Flat operator*(Flat a, float k) { return {a.x * k, a.z * k}; }
-float dot(Flat a, Flat b) { return a.x * b.x + a.z * b.z; }
-float length(Flat a) { return std::hypot(a.x, a.z); }
 Flat unit(Flat a) {
   const float n = length(a);
   return n < 1e-6f ? Flat{0, 1} : a * (1 / n);
@@ -46,16 +43,19 @@ void Pilot::track(const std::vector<Hazard>& hazards, double now) {
   for (const Hazard& h : hazards) {
     auto [it, fresh] = seen_.try_emplace(h.id);
     Seen& s = it->second;
+    const float height = 0.5f * (h.bottom + h.top);
     if (!fresh && now > s.at + 1e-6) {
       const float dt = static_cast<float>(now - s.at);
       const Flat v = (h.centre - s.centre) * (1 / dt);
+      const float climb = (height - s.height) / dt;
       // Smoothed a little: one frame's step is a coarse measure.
       s.velocity = s.velocity * 0.5f + v * 0.5f;
-      if (length(v) > kMovingSpeed) s.lastMoved = now;
+      if (std::hypot(length(v), climb) > kMovingSpeed) s.lastMoved = now;
     } else if (fresh && h.traffic) {
       s.lastMoved = now;  // a vehicle first seen may drive off at any moment
     }
     s.centre = h.centre;
+    s.height = height;
     s.at = now;
   }
 }
@@ -64,6 +64,46 @@ bool Pilot::moving(const Hazard& h, double now) const {
   if (!h.traffic) return false;
   const auto it = seen_.find(h.id);
   return it == seen_.end() || now - it->second.lastMoved < kStandingAfter;
+}
+
+bool Pilot::settling(const Hazard& h, double now) const {
+  if (!h.loose) return false;
+  const auto it = seen_.find(h.id);
+  return it != seen_.end() && now - it->second.lastMoved < s_.settleTime;
+}
+
+Pilot::Blocking Pilot::firstFalling(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead,
+                                    float halfWidth, float roof, double now) const {
+  // Loose things that moved lately, and what hangs overhead near them and may follow.
+  std::vector<Flat> stirring;
+  for (const Hazard& h : hazards)
+    if (settling(h, now)) stirring.push_back(h.centre);
+  if (stirring.empty()) return {};
+  auto near = [&](const Hazard& h, const std::vector<Flat>& around) {
+    for (const Flat& c : around)
+      if (length(c - h.centre) < s_.sprungRadius) return true;
+    return false;
+  };
+  std::vector<Flat> threats = stirring;
+  for (const Hazard& h : hazards)
+    if (h.loose && h.bottom > roof && !settling(h, now) && near(h, stirring)) threats.push_back(h.centre);
+  // Stop short of the first of them, or of anything lying among them: not in the middle of a rock fall.
+  Blocking best;
+  const Flat side = rightOf(dir);
+  for (const Hazard& h : hazards) {
+    if (!h.loose || !near(h, threats)) continue;
+    float ahead = 1e9f, far = -1e9f, left = 1e9f, right = -1e9f;
+    for (const Flat& q : h.outline) {
+      const Flat r = q - from;
+      ahead = std::min(ahead, dot(r, dir));
+      far = std::max(far, dot(r, dir));
+      left = std::min(left, dot(r, side));
+      right = std::max(right, dot(r, side));
+    }
+    if (far < 0 || ahead > reachAhead || right < -halfWidth || left > halfWidth) continue;
+    if (!best.hazard || ahead < best.near) best = {&h, std::max(ahead, 0.0f)};
+  }
+  return best;
 }
 
 Pilot::Blocking Pilot::firstTraffic(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead,
@@ -97,7 +137,7 @@ Pilot::Blocking Pilot::firstTraffic(const std::vector<Hazard>& hazards, Flat fro
 }
 
 Pilot::Offset Pilot::offsetAround(const std::vector<Hazard>& hazards, Flat origin, Flat a, float from, float to,
-                                  float halfWidth, double now) const {
+                                  float halfWidth, float roof, double now) const {
   struct Span {
     int id;
     float near, left, right;
@@ -107,6 +147,7 @@ Pilot::Offset Pilot::offsetAround(const std::vector<Hazard>& hazards, Flat origi
   const float lead = std::max(s_.avoidLead, to - from);
   for (const Hazard& h : hazards) {
     if (moving(h, now)) continue;
+    if (h.loose && (settling(h, now) || h.bottom > roof)) continue;  // waited for, or passed under
     Span sp{h.id, 1e9f, 1e9f, -1e9f};
     float far = -1e9f;
     for (const Flat& q : h.outline) {
@@ -226,7 +267,8 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
     const float rearAt = dot(rear - goal.to, a);
     const float frontAt = dot(bus.position + bus.forward * bus.halfLength - goal.to, a);
     const float lookAt = dot(target - goal.to, a);
-    const Offset o = offsetAround(hazards, goal.to, a, rearAt, std::max(lookAt, frontAt + 4), halfWidth, now);
+    const Offset o =
+        offsetAround(hazards, goal.to, a, rearAt, std::max(lookAt, frontAt + 4), halfWidth, bus.roof, now);
     if (o.clear) {
       target = target + rightOf(a) * o.shift;
       d_.shift = o.shift;
@@ -245,10 +287,28 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
   const float stopping = bus.speed * bus.speed / (2 * s_.brakeAccel);
   const float corridor = bus.halfLength + std::max(12.0f, stopping + 8);
   const Flat dir = unit(target - bus.position);
-  const Blocking b = firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now);
+  const Blocking b = s_.waitForTraffic ? firstTraffic(hazards, bus.position, dir, corridor, bus.halfWidth + 0.8f, now)
+                                       : Blocking{};
   if (b.hazard) {
     d_.hazard = b.hazard->id;
-    wanted = std::min(wanted, std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f)));
+    const float w = std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f));
+    if (w < wanted) {
+      d_.waiting = Decision::Wait::Traffic;
+      wanted = w;
+    }
+  }
+
+  // Something coming down on the way ahead, or about to: stop short of it until it lies still.
+  // Watched along the line into the marker, whatever sideways move the bus makes.
+  const Blocking f = firstFalling(hazards, bus.position, a, bus.halfLength + stopping + s_.fallWatch,
+                                  bus.halfWidth + s_.fallMargin + std::fabs(d_.shift), bus.roof, now);
+  if (f.hazard) {
+    const float w = std::sqrt(2 * s_.brakeAccel * std::max(f.near - bus.halfLength - s_.fallGap, 0.0f));
+    if (w < wanted) {
+      d_.hazard = f.hazard->id;
+      d_.waiting = Decision::Wait::Falling;
+      wanted = w;
+    }
   }
 
   c.steer = steerFor(bus, target);

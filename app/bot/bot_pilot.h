@@ -2,8 +2,9 @@
 // The bot's hands on the wheel: pure-pursuit steering along a line into the
 // route marker, speed chosen for the turn ahead and for how the bus must meet
 // the marker (at rest for a stop, slowly for a marker whose next leg it cannot
-// see yet), and room kept from hazards: it waits for traffic in its way and
-// steers around a standing obstacle.
+// see yet), and room kept from hazards: it waits for traffic in its way, waits
+// in front of things falling or about to fall onto its way until they have
+// come to rest, and steers around a standing obstacle.
 #include <map>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct PilotSettings {
   float avoidSpeed = 7;       // while moving over round a hazard
   float avoidLead = 14;       // moving over starts this far before it
   float maxShift = 7;         // off the line at most: a road is only so wide
+  float settleTime = 1;       // a loose thing has lain still this long before it counts as standing
+  float fallWatch = 30;       // how far ahead (beyond the stopping distance) falling things are watched
+  float fallMargin = 2;       // extra width each side watched for falling things, which may bounce
+  float sprungRadius = 15;    // a thing hanging overhead this near one that moves may come down too
+  float fallGap = 8;          // the front stops this far short of falling things
+  bool waitForTraffic = true; // off: drive on into crossing traffic (to check the junctions' timing)
 };
 
 class Pilot {
@@ -53,12 +60,15 @@ class Pilot {
     int hazard = -1;     // the hazard that shaped the decision
     bool reversing = false;
     bool detour = false;  // going round for another try at the marker
+    enum class Wait { None, Traffic, Falling };
+    Wait waiting = Wait::None;  // what holds the bus back, if anything
   };
   const Decision& decision() const { return d_; }
 
  private:
   struct Seen {
     Flat centre;
+    float height = 0;
     Flat velocity;
     double at = 0;
     double lastMoved = -1e9;
@@ -69,6 +79,12 @@ class Pilot {
   };
   void track(const std::vector<Hazard>& hazards, double now);
   bool moving(const Hazard& h, double now) const;
+  // A loose thing that moved (fell, rolled, was pushed) within the settle time.
+  bool settling(const Hazard& h, double now) const;
+  // The nearest loose thing over the corridor that is falling or settling, or
+  // hangs overhead near one that moved lately and so may come down too.
+  Blocking firstFalling(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead, float halfWidth,
+                        float roof, double now) const;
   // The nearest moving vehicle that overlaps the corridor from `from` along
   // `dir`, now or where it will be in the next three seconds.
   Blocking firstTraffic(const std::vector<Hazard>& hazards, Flat from, Flat dir, float reachAhead, float halfWidth,
@@ -82,8 +98,9 @@ class Pilot {
     int hazard = -1;
     float ahead = 0;   // when not clear: where the first hazard begins along the line
   };
+  // Things hanging above `roof` are no obstacle (they may fall: see firstFalling).
   Offset offsetAround(const std::vector<Hazard>& hazards, Flat origin, Flat a, float from, float to, float halfWidth,
-                      double now) const;
+                      float roof, double now) const;
   float steerFor(const BusView& bus, Flat target) const;
 
   PilotSettings s_;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "actors/ai.h"
+#include "flat_math.h"
+#include "actors/rock_falling.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/bus_vehicle.h"
@@ -14,16 +16,9 @@ namespace bg::bot {
 
 namespace {
 
-Flat flat(const Vec3& v) { return {v.x, v.z}; }
-
 Flat unitFlat(const Vec3& v) {
   const float n = std::hypot(v.x, v.z);
   return n < 1e-6f ? Flat{0, 1} : Flat{v.x / n, v.z / n};
-}
-
-bool shown(const Ref<GameObject>& o) {
-  const GameObject* g = o.tryGet();
-  return g && g->activeInHierarchy();
 }
 
 bool isUnder(const GameObject& o, const GameObject* ancestor) {
@@ -74,22 +69,32 @@ float reachOf(const Collider& c) {
   return offset;
 }
 
-// Box corners (or a square around a round shape) on the ground plane.
-void outlineOf(const Collider& c, std::vector<Flat>& out) {
+// Box corners (or a square around a round shape) on the ground plane, and
+// the heights it spans.
+void outlineOf(const Collider& c, Hazard& out) {
   const GameObject& o = c.gameObject();
+  auto height = [&](float y) {
+    out.bottom = std::min(out.bottom, y);
+    out.top = std::max(out.top, y);
+  };
   if (c.shape == Collider::Shape::Box) {
     const Vec3 h = 0.5f * c.size;
     for (int i = 0; i < 8; ++i) {
       const Vec3 corner(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-      out.push_back(flat(o.transformPoint(c.center + corner)));
+      const Vec3 p = o.transformPoint(c.center + corner);
+      out.outline.push_back(flat(p));
+      height(p.y);
     }
     return;
   }
   const Vec3 s = glm::abs(o.lossyScale());
   float r = c.radius * std::max({s.x, s.y, s.z});
   if (c.shape == Collider::Shape::Capsule) r += 0.5f * c.height * s.y;  // a tipped-over capsule at worst
-  const Flat m = flat(c.worldCenter());
-  for (const Flat d : {Flat{-r, -r}, Flat{r, -r}, Flat{r, r}, Flat{-r, r}}) out.push_back({m.x + d.x, m.z + d.z});
+  const Vec3 w = c.worldCenter();
+  const Flat m = flat(w);
+  for (const Flat d : {Flat{-r, -r}, Flat{r, -r}, Flat{r, r}, Flat{-r, r}}) out.outline.push_back({m.x + d.x, m.z + d.z});
+  height(w.y - r);
+  height(w.y + r);
 }
 
 }  // namespace
@@ -123,17 +128,27 @@ void View::forget() {
 void View::collect() {
   if (collected_) return;
   collected_ = true;
+  // A rock trap's rocks, seen as the rocks they are, whatever their tag.
+  std::vector<const GameObject*> rocks;
+  engine_.forEachObject([&](GameObject& o) {
+    for (const Ref<RockFalling>& r : o.GetComponents<RockFalling>())
+      if (const RockFalling* trap = r.tryGet())
+        for (const Ref<GameObject>& rock : trap->Rocks)
+          if (const GameObject* g = rock.tryGet()) rocks.push_back(g);
+  });
   engine_.forEachObject([&](GameObject& o) {
     for (const Ref<Button>& b : o.GetComponents<Button>()) buttons_.push_back(b);
     const bool traffic = o.GetComponent<AI>().live();
-    if (traffic || o.tag() == "Damage") addHazard(o, traffic);
+    const bool loose = !traffic && (o.tag() == "PesMode1" || std::find(rocks.begin(), rocks.end(), &o) != rocks.end());
+    if (traffic || loose || o.tag() == "Damage") addHazard(o, traffic, loose);
   });
 }
 
-void View::addHazard(GameObject& o, bool traffic) {
+void View::addHazard(GameObject& o, bool traffic, bool loose) {
   HazardSource h;
   h.object = o.ref();
   h.traffic = traffic;
+  h.loose = loose;
   solidShapes(o, h.colliders);
   if (h.colliders.empty()) return;  // nothing to run into
   for (const Ref<Component>& r : h.colliders)
@@ -195,6 +210,7 @@ BusView View::busView() const {
     if (const Collider* c = r.tryGet(); c && !c->isTrigger && c->shape == Collider::Shape::Box) {
       v.halfWidth = 0.5f * c->size.x;
       v.halfLength = 0.5f * c->size.z;
+      v.roof = c->worldCenter().y + 0.5f * c->size.y;
       break;
     }
   v.steerLimit = b->steerLimit;
@@ -238,8 +254,11 @@ void View::hazards(Flat around, float range, std::vector<Hazard>& out) {
     Hazard z;
     z.id = static_cast<int>(i);
     z.traffic = h.traffic;
+    z.loose = h.loose;
+    z.bottom = 1e9f;
+    z.top = -1e9f;
     for (const Ref<Component>& r : h.colliders)
-      if (const Collider* c = r.as<Collider>().tryGet(); c && c->inWorld()) outlineOf(*c, z.outline);
+      if (const Collider* c = r.as<Collider>().tryGet(); c && c->inWorld()) outlineOf(*c, z);
     if (z.outline.empty()) continue;
     for (const Flat& q : z.outline) {
       z.centre.x += q.x;

@@ -2,9 +2,10 @@
 // What the bot sees of a route level, as a player would: which prompts and
 // panels are up, the buttons on screen, the route marker the guidance shows
 // (the one thing beyond the screen it may know), the bus's pose and speed, and
-// the hazards it can see around it (objects tagged "Damage" and traffic
-// vehicles). The scene's buttons and hazards are collected once per scene;
-// each frame only their state is read.
+// the hazards it can see around it (objects tagged "Damage", traffic
+// vehicles, and loose things: "PesMode1" bodies such as crates, and the rocks
+// of rock traps, which may fall). The scene's buttons and hazards are
+// collected once per scene; each frame only their state is read.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct BusView {
   float rearAxle = -2.8f;  // along forward from the centre
   float halfWidth = 1.25f;
   float halfLength = 6;
+  float roof = 3.6f;       // world height of the top of the body
   float steerLimit = 32;  // degrees, the share left at speed is the vehicle's own
   float steerAtTopSpeed = 0.3f;
   float topSpeed = 15;    // m/s
@@ -54,12 +56,14 @@ struct MarkerView {
 };
 
 // A hazard's footprint on the ground, sampled as points (box corners, or a
-// square around a sphere), and what it is.
+// square around a sphere), how high it reaches, and what it is.
 struct Hazard {
   int id = 0;            // stable within a scene
   bool traffic = false;  // a vehicle on a path (it may move)
+  bool loose = false;    // a body that can fall, roll or be pushed (a rock, a crate)
   std::vector<Flat> outline;
   Flat centre;
+  float bottom = 0, top = 0;  // world heights of its lowest and highest points
 };
 
 struct Screen {
@@ -106,9 +110,10 @@ class View {
     std::vector<Ref<Component>> colliders;  // its solid shapes, itself and below
     float reach = 0;  // a bound of its footprint's size around its position
     bool traffic = false;
+    bool loose = false;
   };
   void collect();
-  void addHazard(GameObject& o, bool traffic);
+  void addHazard(GameObject& o, bool traffic, bool loose = false);
   Button* visibleButton(const std::string& function, const std::string& argument, const GameObject* under);
 
   Engine& engine_;

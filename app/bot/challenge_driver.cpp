@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "challenge/game_manager1.h"
+#include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 
 namespace bg {
@@ -30,19 +31,14 @@ constexpr float kRunOut = 20;
 
 using bot::Flat;
 
-Flat flatOf(const Vec3& v) { return {v.x, v.z}; }
-Flat minus(Flat a, Flat b) { return {a.x - b.x, a.z - b.z}; }
-float dot(Flat a, Flat b) { return a.x * b.x + a.z * b.z; }
-float len(Flat a) { return std::hypot(a.x, a.z); }
-Flat unit(Flat a, Flat fallback = {0, 1}) {
-  const float n = len(a);
-  return n < 1e-4f ? fallback : Flat{a.x / n, a.z / n};
-}
+// Shorter than this, a step between arrows gives no direction.
+constexpr float kNoDirection = 1e-4f;
 
-bool shown(const Ref<GameObject>& o) {
-  const GameObject* g = o.tryGet();
-  return g && g->activeInHierarchy();
-}
+using bot::dot;
+using bot::flat;
+using bot::length;
+using bot::shown;
+using bot::unitOr;
 
 bool shownImage(const Ref<Image>& i) {
   const Image* img = i.tryGet();
@@ -74,33 +70,33 @@ void ChallengeDriver::look(const GameManager1& gm) {
   if (!row) return;  // the level is not on screen yet
   looked_ = true;
   for (const GameObject* a : row->children())
-    if (a->activeInHierarchy() && a->tag() == "GuideArrow") arrows_.push_back(flatOf(a->position()));
+    if (a->activeInHierarchy() && a->tag() == "GuideArrow") arrows_.push_back(flat(a->position()));
   const size_t n = arrows_.size();
 
   // The speed each arrow allows: the bend it starts, then braking planned back from every later one.
   arrowSpeed_.assign(n, kCruise);
   for (size_t i = 1; i + 1 < n; ++i) {
-    const Flat in = unit(minus(arrows_[i], arrows_[i - 1]));
-    const Flat out = unit(minus(arrows_[i + 1], arrows_[i]));
+    const Flat in = unitOr(arrows_[i] - arrows_[i - 1], {0, 1}, kNoDirection);
+    const Flat out = unitOr(arrows_[i + 1] - arrows_[i], {0, 1}, kNoDirection);
     const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
-    const float curvature = turn / std::max(len(minus(arrows_[i + 1], arrows_[i])), 1.0f);
+    const float curvature = turn / std::max(length(arrows_[i + 1] - arrows_[i]), 1.0f);
     if (curvature > 1e-4f) arrowSpeed_[i] = std::min(kCruise, std::sqrt(kLateralAccel / curvature));
   }
   if (n) arrowSpeed_[n - 1] = kFinishSpeed;
   for (size_t i = n; i-- > 1;) {
-    const float d = len(minus(arrows_[i], arrows_[i - 1]));
+    const float d = length(arrows_[i] - arrows_[i - 1]);
     arrowSpeed_[i - 1] = std::min(arrowSpeed_[i - 1], std::sqrt(arrowSpeed_[i] * arrowSpeed_[i] + 2 * kPlannedBraking * d));
   }
 
   auto nearestArrow = [&](Flat p) {
     int best = 0;
     for (size_t i = 1; i < n; ++i)
-      if (len(minus(arrows_[i], p)) < len(minus(arrows_[best], p))) best = static_cast<int>(i);
+      if (length(arrows_[i] - p) < length(arrows_[best] - p)) best = static_cast<int>(i);
     return best;
   };
   for (const char* tag : {"Pick", "Drop"})
     for (const Ref<GameObject>& v : engine_.FindGameObjectsWithTag(tag)) {
-      const Flat c = flatOf(v->position());
+      const Flat c = flat(v->position());
       stops_.push_back({v, c, nearestArrow(c)});
     }
   std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.arrow < b.arrow; });
@@ -114,7 +110,7 @@ void ChallengeDriver::advance(const bot::BusView& bus) {
   const int n = static_cast<int>(arrows_.size());
   int best = at_;
   for (int i = at_; i < std::min(n, at_ + kArrowWindow); ++i)
-    if (len(minus(arrows_[i], bus.position)) < len(minus(arrows_[best], bus.position))) best = i;
+    if (length(arrows_[i] - bus.position) < length(arrows_[best] - bus.position)) best = i;
   at_ = best;
 }
 
@@ -122,14 +118,14 @@ bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
   const int n = static_cast<int>(arrows_.size());
   const float reach = std::max(12.0f, 6 + 0.9f * std::fabs(bus.speed));
   int g = std::min(at_ + 1, n - 1);
-  while (g < n - 1 && len(minus(arrows_[g], bus.position)) < reach) ++g;
-  auto lineInto = [&](int i) { return unit(minus(arrows_[i], arrows_[std::max(i - 1, 0)]), bus.forward); };
+  while (g < n - 1 && length(arrows_[g] - bus.position) < reach) ++g;
+  auto lineInto = [&](int i) { return unitOr(arrows_[i] - arrows_[std::max(i - 1, 0)], bus.forward, kNoDirection); };
 
   bot::Goal goal;
   goal.to = arrows_[g];
   goal.along = lineInto(g);
   goal.arriveSpeed = arrowSpeed_[g];
-  if (g == n - 1 && len(minus(arrows_[g], bus.position)) < reach) {
+  if (g == n - 1 && length(arrows_[g] - bus.position) < reach) {
     // Through the last arrow (the finish) and on to rest on the road beyond it.
     goal.to = {arrows_[g].x + goal.along.x * kRunOut, arrows_[g].z + goal.along.z * kRunOut};
     goal.restAt = true;
@@ -146,15 +142,15 @@ bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
 
   // A coin on the way, before the goal: drive through it.
   const Flat front = {bus.position.x + bus.forward.x * bus.halfLength, bus.position.z + bus.forward.z * bus.halfLength};
-  const float toGoal = dot(minus(goal.to, front), goal.along);
+  const float toGoal = dot(goal.to - front, goal.along);
   float nearest = 1e9f;
   for (const Ref<GameObject>& c : coins_) {
     if (!shown(c)) continue;
-    const Flat p = flatOf(c->position());
-    const float ahead = dot(minus(p, front), bus.forward);
+    const Flat p = flat(c->position());
+    const float ahead = dot(p - front, bus.forward);
     if (ahead < kCoinTooClose || ahead > toGoal || ahead > nearest) continue;
     // Near the line into the goal.
-    const Flat rel = minus(p, goal.to);
+    const Flat rel = p - goal.to;
     const float side = std::fabs(rel.x * goal.along.z - rel.z * goal.along.x);
     if (side > kCoinReach) continue;
     nearest = ahead;

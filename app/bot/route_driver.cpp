@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "route/game_manager.h"
 
@@ -15,16 +16,24 @@ constexpr double kClickGap = 0.5;
 // How far the bot looks around for hazards, m.
 constexpr float kHazardRange = 70;
 
-bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
-  const float n = std::hypot(d.x, d.z);
-  return n < 1 ? fallback : bot::Flat{d.x / n, d.z / n};
+// A leg shorter than this gives no direction: the bus keeps its heading.
+constexpr float kNoDirection = 1;
+
+bool envFlag(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && *v != '0';
+}
+
+// BUSGAME_BOT_CARELESS: drive on into crossing traffic (the tests check the junctions' timing with it).
+bot::PilotSettings settingsFromEnvironment() {
+  bot::PilotSettings s;
+  s.waitForTraffic = !envFlag("BUSGAME_BOT_CARELESS");
+  return s;
 }
 }  // namespace
 
-RouteDriver::RouteDriver(Engine& engine) : engine_(engine), view_(engine) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
-}
+RouteDriver::RouteDriver(Engine& engine)
+    : engine_(engine), view_(engine), pilot_(settingsFromEnvironment()), debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
 
 void RouteDriver::sceneLoaded() {
   view_.forget();
@@ -32,6 +41,7 @@ void RouteDriver::sceneLoaded() {
   legMarker_ = {};
   haveLastMarker_ = false;
   nextEnginePress_ = 0;
+  wait_ = {};
 }
 
 void RouteDriver::pressButtons(const bot::Screen& screen, bool engineRunning) {
@@ -52,7 +62,7 @@ bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView
 
   bot::Goal g;
   g.to = marker.point;
-  g.along = unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward);
+  g.along = bot::unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward, kNoDirection);
   // The finish counts only when passed heading along it: come in on its line.
   if (marker.sign == bot::Sign::Finish &&
       marker.facing.x * g.along.x + marker.facing.z * g.along.z > 0)
@@ -86,7 +96,27 @@ void RouteDriver::input() {
   view_.hazards(bv.position, kHazardRange, hazards_);
   const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
   bus->setInputs(c.throttle, c.brake, c.steer);
+  noteWait(bv);
   if (debug_) debugLine(bv, &marker, c);
+}
+
+void RouteDriver::noteWait(const bot::BusView& bus) {
+  using W = bot::Pilot::Decision::Wait;
+  const double now = engine_.time().time;
+  const W kind = pilot_.decision().waiting;
+  if (kind != W::None) {
+    if (wait_.kind == W::None) wait_ = {kind, now, now, 0, bus.position};
+    wait_.lastHeld = now;
+    if (std::fabs(bus.speed) < 0.3f) wait_.atRest += engine_.time().deltaTime;
+    return;
+  }
+  // A moment's let-up is the same wait.
+  if (wait_.kind == W::None || now - wait_.lastHeld < 0.5) return;
+  if (debug_ && wait_.lastHeld - wait_.since > 0.1)  // not a one-frame glance
+    std::fprintf(stderr, "bot waited %.1f s at rest (held back %.1f s) for %s at (%.1f,%.1f), t=%.2f\n",
+                 wait_.atRest, wait_.lastHeld - wait_.since, wait_.kind == W::Traffic ? "traffic" : "falling rocks",
+                 wait_.where.x, wait_.where.z, wait_.since);
+  wait_ = {};
 }
 
 void RouteDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const {
@@ -94,10 +124,14 @@ void RouteDriver::debugLine(const bot::BusView& bus, const bot::MarkerView* mark
   const auto& d = pilot_.decision();
   std::fprintf(stderr,
                "bot t=%.2f pos=(%.1f,%.1f) fwd=(%.2f,%.2f) v=%.2f | marker=%d %s (%.1f,%.1f) | want=%.1f head=%.0f "
-               "shift=%.1f haz=%d rev=%d round=%d | thr=%.2f brk=%.2f steer=%.2f%s\n",
+               "shift=%.1f haz=%d%s rev=%d round=%d | thr=%.2f brk=%.2f steer=%.2f%s\n",
                engine_.time().time, bus.position.x, bus.position.z, bus.forward.x, bus.forward.z, bus.speed,
                marker ? marker->index : -1, marker ? bot::signName(marker->sign) : "-", marker ? marker->point.x : 0,
-               marker ? marker->point.z : 0, d.wanted, d.heading, d.shift, d.hazard, d.reversing ? 1 : 0, d.detour ? 1 : 0, c.throttle,
+               marker ? marker->point.z : 0, d.wanted, d.heading, d.shift, d.hazard,
+               d.waiting == bot::Pilot::Decision::Wait::Traffic   ? " wait=traffic"
+               : d.waiting == bot::Pilot::Decision::Wait::Falling ? " wait=falling"
+                                                                  : "",
+               d.reversing ? 1 : 0, d.detour ? 1 : 0, c.throttle,
                c.brake, c.steer, bus.controlsActive ? "" : " held");
 }
 

@@ -4,7 +4,9 @@
 // instructions with "Skip", starts the engine when the prompt asks, drives
 // along the route markers the guidance shows, comes to rest in stop volumes,
 // opens the door when the door button appears, stops the engine when the pump
-// asks, and keeps its hands off while a stop sequence holds the bus.
+// asks, and keeps its hands off while a stop sequence holds the bus. It waits
+// for crossing traffic and for rocks coming down, and steers round what lies
+// on the road.
 #include <vector>
 
 #include "bot_pilot.h"
@@ -27,6 +29,9 @@ class RouteDriver : public System {
   // The goal for the marker shown, with the leg the bus follows into it.
   bot::Goal goalFor(const bot::MarkerView& marker, const bot::BusView& bus);
   void debugLine(const bot::BusView& bus, const bot::MarkerView* marker, const bot::Controls& c) const;
+  // Keeps count of how long a hazard held the bus back; with debugging on,
+  // prints one line for each wait when the bus drives on.
+  void noteWait(const bot::BusView& bus);
 
   Engine& engine_;
   bot::View view_;
@@ -38,6 +43,11 @@ class RouteDriver : public System {
   bot::Flat lastMarkerPoint_;
   bool haveLastMarker_ = false;
   double nextEnginePress_ = 0;  // real time; a person does not click twice at once
+  struct Wait {
+    bot::Pilot::Decision::Wait kind = bot::Pilot::Decision::Wait::None;
+    double since = 0, lastHeld = 0, atRest = 0;  // game time
+    bot::Flat where;
+  } wait_;
   bool debug_ = false;
 };
 

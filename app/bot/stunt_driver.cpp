@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "flat_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/ui.h"
@@ -30,17 +31,11 @@ constexpr float kRollerPassed = 8;
 // Room left between the bus's front and a roller it waits for.
 constexpr float kRollerGap = 10;
 
-bool shown(const Ref<GameObject>& o) {
-  const GameObject* g = o.tryGet();
-  return g && g->activeInHierarchy();
-}
+// Shorter than this, a step between arrows gives no direction.
+constexpr float kNoDirection = 1e-3f;
 
-bot::Flat flat(const Vec3& v) { return {v.x, v.z}; }
-
-bot::Flat unitOr(bot::Flat d, bot::Flat fallback) {
-  const float n = std::hypot(d.x, d.z);
-  return n < 1e-3f ? fallback : bot::Flat{d.x / n, d.z / n};
-}
+using bot::flat;
+using bot::shown;
 
 // The first visible button under `panel` whose click calls `function`.
 Button* buttonUnder(const GameObject& panel, const std::string& function) {
@@ -105,7 +100,7 @@ int StuntDriver::currentArrow(const bot::BusView& bus) {
   while (next_ < n - 1) {
     const bot::Flat from = next_ > 0 ? arrows_[next_ - 1] : bus.position;
     const bot::Flat to = arrows_[next_];
-    const bot::Flat dir = unitOr({to.x - from.x, to.z - from.z}, bus.forward);
+    const bot::Flat dir = bot::unitOr({to.x - from.x, to.z - from.z}, bus.forward, kNoDirection);
     const float ahead = (to.x - bus.position.x) * dir.x + (to.z - bus.position.z) * dir.z;
     if (ahead > kPassedBy) break;
     ++next_;
@@ -207,7 +202,7 @@ void StuntDriver::input() {
   bot::Goal goal;
   goal.to = to;
   const bot::Flat from = k > 0 ? arrows_[k - 1] : bv.position;
-  goal.along = unitOr({to.x - from.x, to.z - from.z}, bv.forward);
+  goal.along = bot::unitOr({to.x - from.x, to.z - from.z}, bv.forward, kNoDirection);
   goal.arriveSpeed = 16;
   // Rollers on their way across: come to rest short of where they cross.
   const float hold = holdShortOfRollers(bv, goal.along);

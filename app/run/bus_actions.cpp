@@ -50,10 +50,10 @@ std::string pressEngineButton(Engine& engine) {
   return "";
 }
 
-std::string driveBus(float throttle, float brake, float steer) {
+std::string driveBus(float throttle, float brake, float steer, float handbrake) {
   BusVehicle* bus = BusVehicle::current();
   if (!bus) return kNoBus;
-  bus->setInputs(throttle, brake, steer);
+  bus->setInputs(throttle, brake, steer, handbrake);
   return "";
 }
 

@@ -14,7 +14,7 @@ namespace bg {
 // toggled directly, with a warning.
 std::string pressEngineButton(Engine& engine);
 
-std::string driveBus(float throttle, float brake, float steer);
+std::string driveBus(float throttle, float brake, float steer, float handbrake = 0);
 
 // The bus (the active object tagged "Player") at rest at the centre of the
 // nearest active trigger volume tagged `tag`, facing `heading` degrees about

@@ -19,6 +19,8 @@ void Console::warning(const std::string& text) const {
 
 void Console::error(const std::string& text) const { line(stderr, "", text); }
 
+void Console::report(const std::string& text) const { line(out_, "", text); }
+
 void Console::summary(const std::string& text) const { line(out_, "", text); }
 
 }  // namespace bg

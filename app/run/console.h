@@ -18,6 +18,9 @@ class Console {
   void warning(const std::string& text) const;
   // Always shown, on standard error.
   void error(const std::string& text) const;
+  // A line of the run's result before the summary (the campaign's lines);
+  // always shown, where the summary goes.
+  void report(const std::string& text) const;
   // The last line of a run; always shown.
   void summary(const std::string& text) const;
   bool quiet() const { return quiet_; }

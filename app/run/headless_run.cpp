@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "bot/bot.h"
+#include "bot/campaign.h"
 #include "console.h"
 #include "game_types.h"
 #include "level_watch.h"
+#include "recorder.h"
 #include "platform/app/services.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
@@ -152,12 +154,33 @@ class ScopedSystem {
   System* system_;
 };
 
-std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall) {
+// How to replay a recording: the run's start options, seed and frame rate.
+std::string replayHint(const RunOptions& o) {
+  std::string s = "busgame run --script FILE";
+  if (o.scene) s += " --scene " + *o.scene;
+  if (o.mode) s += std::string(" --mode ") + modeName(*o.mode) + " --level " + std::to_string(o.level) + " --bus " + std::to_string(o.bus);
+  char rest[96];
+  std::snprintf(rest, sizeof rest, " --seed %llu --fps %g", static_cast<unsigned long long>(o.seed), o.fps);
+  s += rest;
+  if (o.contentDir != BUSGAME_CONTENT_DIR) s += " --content " + o.contentDir.string();
+  return s + " --data-dir DIR (a copy of the store as the session began)";
+}
+
+// The campaign's result: completed when every level of every mode it could
+// play is complete, failed when it gave up, none when the time ran out first.
+const char* campaignResult(const Campaign& c) {
+  if (c.allComplete()) return "completed";
+  return c.gaveUp() ? "failed" : "none";
+}
+
+std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall,
+                        const Campaign* campaign) {
   const Time& t = engine.time();
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu wall=%.3f speedup=%.1f",
-                resultName(result), o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
+                campaign ? campaignResult(*campaign) : resultName(result),
+                campaign ? "campaign" : o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
                 t.unscaledTime, static_cast<unsigned long long>(t.frameCount), wall,
                 t.unscaledTime / std::max(wall, 1e-6));
   return buf;
@@ -210,6 +233,15 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       return kRunBadInput;
     }
   }
+  std::unique_ptr<Recorder> recorder;
+  if (o.record) {
+    std::string error;
+    recorder = Recorder::open(engine, *o.record, replayHint(o), error);
+    if (!recorder) {
+      console.error(error);
+      return kRunBadInput;
+    }
+  }
   AppServices& app = AppServices::instance();
   app.launchBrowser = false;
   engine.random().reseed(o.seed);
@@ -229,12 +261,19 @@ int runHeadless(const RunOptions& o, FrameView* view) {
 
   StoreFlusher flusher;
   ScriptRunner runner(engine, std::move(script), console, gameLog);
-  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine) : nullptr;
+  std::unique_ptr<Campaign> campaign =
+      o.campaign() ? std::make_unique<Campaign>([&console](const std::string& line) { console.report(line); }) : nullptr;
+  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine, campaign.get()) : nullptr;
   LevelWatch watch(engine);
+  std::unique_ptr<PoseTrace> poses = o.tracePoses ? std::make_unique<PoseTrace>(engine) : nullptr;
   // Script lines act before the bot in the input step, so a script can
-  // stage a situation that the bot then meets.
-  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher);
+  // stage a situation that the bot then meets. A recording opens the input
+  // step before all of them and closes it after the window's player.
+  const ScopedSystem s0(engine, recorder ? &recorder->start() : nullptr);
+  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher),
+      s5(engine, poses.get());
   if (view) view->begin(engine);
+  const ScopedSystem s6(engine, recorder.get());
   engine.LoadScene(start);
 
   int status = kRunOk;
@@ -261,6 +300,15 @@ int runHeadless(const RunOptions& o, FrameView* view) {
 
   runner.finish();
   if (status == kRunOk && runner.failures() > 0) status = kRunExpectationFailed;
+  if (recorder) {
+    std::string error;
+    if (!recorder->finish(error)) {
+      console.error(error);
+      if (status == kRunOk) status = kRunBadInput;
+    }
+  }
+  // The summary reads the store, so it is made before the store closes.
+  const std::string summary = summaryLine(o, engine, watch.result(), wall, campaign.get());
   store.onWrite = nullptr;
   closeProgressStore();
   if (trace) {
@@ -270,7 +318,7 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       if (status == kRunOk) status = kRunBadInput;
     }
   }
-  console.summary(summaryLine(o, engine, watch.result(), wall));
+  console.summary(summary);
   return status;
 }
 

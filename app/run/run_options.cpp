@@ -51,6 +51,9 @@ const char* usageText() {
   return "usage:\n"
          "  busgame play [options]       play in a window (busgame play --help)\n"
          "  busgame run [options]        play headless at a fixed frame rate, as fast as possible\n"
+         "  busgame map --mode M --level L [--trace FILE] -o FILE.svg [--content DIR]\n"
+         "                               draw a level from above (with the driven path of a\n"
+         "                               trace written with --trace-poses)\n"
          "  busgame --help               this text\n"
          "\n"
          "options of run:\n"
@@ -60,12 +63,16 @@ const char* usageText() {
          "                               would, then load that mode's scene\n"
          "                               (default: start at build index 0)\n"
          "  --script FILE                run the scenario script FILE\n"
-         "  --bot                        let the bot driver play\n"
+         "  --bot                        let the bot driver play; without --mode or --script\n"
+         "                               it plays the whole game through the menu (the campaign)\n"
          "  --trace FILE|-               write the trace (JSON Lines) to FILE or standard output\n"
+         "  --trace-poses                add the bus's pose to the trace every 0.25 s of game time\n"
+         "  --record FILE                write what the player did as a script that --script replays\n"
          "  --data-dir DIR               keep the progress store in DIR\n"
          "  --seed N                     seed of the random generator (default 0)\n"
          "  --fps F                      fixed real frame rate (default 60)\n"
-         "  --max-time S                 run length in seconds of real time (default 900)\n"
+         "  --max-time S                 run length in seconds of real time (default 900;\n"
+         "                               a campaign: 21600)\n"
          "  --quiet                      print only errors and the summary\n"
          "  --content DIR                the content directory (default: the game's content)\n"
          "\n"
@@ -76,7 +83,7 @@ const char* usageText() {
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
   RunOptions o;
   std::set<std::string> seen;
-  bool levelGiven = false, busGiven = false;
+  bool levelGiven = false, busGiven = false, maxTimeGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> inlineValue;
@@ -134,6 +141,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       o.bot = true;
     } else if (name == "--trace") {
       o.trace = nonEmpty(value());
+    } else if (name == "--record") {
+      o.record = nonEmpty(value());
+    } else if (name == "--trace-poses") {
+      flag();
+      o.tracePoses = true;
     } else if (name == "--data-dir") {
       o.dataDir = nonEmpty(value());
     } else if (name == "--seed") {
@@ -149,6 +161,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       if (o.maxTime > kMaxRunSeconds)
         throw UsageError("--max-time must be at most " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
                          " seconds");
+      maxTimeGiven = true;
     } else if (name == "--quiet") {
       flag();
       o.quiet = true;
@@ -162,6 +175,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   if (o.mode && !levelGiven) throw UsageError("--mode needs --level L");
   if (!o.mode && levelGiven) throw UsageError("--level needs --mode");
   if (!o.mode && busGiven) throw UsageError("--bus needs --mode");
+  if (o.tracePoses && !o.trace) throw UsageError("--trace-poses needs --trace");
+  if (o.campaign() && !maxTimeGiven) o.maxTime = kCampaignMaxTime;
   return o;
 }
 

@@ -23,13 +23,24 @@ struct RunOptions {
   std::optional<std::filesystem::path> script;
   bool bot = false;
   std::optional<std::string> trace;  // a file, or "-" for standard output
+  bool tracePoses = false;           // with trace: the bus's pose every 0.25 s of game time
+  std::optional<std::filesystem::path> record;  // write what the player did as a script
   std::optional<std::filesystem::path> dataDir;
   uint64_t seed = 0;
   double fps = 60;
-  double maxTime = 900;  // real seconds
+  double maxTime = 900;  // real seconds (a campaign's default: kCampaignMaxTime)
   bool quiet = false;
   std::filesystem::path contentDir = BUSGAME_CONTENT_DIR;
+
+  // `--bot` without `--mode` or `--script`: the bot plays the whole game
+  // through the menu (with a script, the script plays the menu and the bot
+  // only the levels).
+  bool campaign() const { return bot && !mode && !script; }
 };
+
+// Thirty levels and their menus take about an hour of game time; a campaign
+// without --max-time may run six.
+inline constexpr double kCampaignMaxTime = 6 * 3600;
 
 // A bad command line; the message says which option and why.
 class UsageError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "run_trace.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "platform/store/store.h"
@@ -36,6 +37,29 @@ bool RunTrace::close(std::string& error) {
 RunTrace::~RunTrace() {
   std::string ignored;  // close() was called on the normal path; this is the unwinding one
   close(ignored);
+}
+
+namespace {
+// Centimetres and tenths of a degree are finer than a map needs and keep lines short.
+// (Divide last, as the times do, so the numbers print short.)
+double rounded(double v, double perUnit) { return std::round(v * perUnit) / perUnit; }
+}  // namespace
+
+void PoseTrace::endFrame() {
+  Trace* t = engine_.tracer();
+  const double now = engine_.time().time;
+  if (!t || now + 1e-9 < nextAt_) return;
+  const Ref<GameObject> bus = engine_.FindWithTag("Player");
+  const GameObject* o = bus.tryGet();
+  if (!o) return;  // tried again next frame, so the first pose comes as soon as a bus is there
+  nextAt_ = (std::floor(now / kInterval + 1e-9) + 1) * kInterval;
+  const Vec3 p = o->position();
+  const Vec3 f = o->forward();
+  // Yaw about world up, 0 along +z and 90 along +x, as content writes rotations.
+  const double yaw = std::atan2(f.x, f.z) * 180.0 / M_PI;
+  t->emit("pose", {{"obj", o->path()},
+                   {"p", {rounded(p.x, 100), rounded(p.y, 100), rounded(p.z, 100)}},
+                   {"yaw", rounded(yaw, 10)}});
 }
 
 void traceStoreWrites(Engine& engine, Store& store) {

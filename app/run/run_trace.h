@@ -36,6 +36,21 @@ class RunTrace {
   Trace trace_;
 };
 
+// Writes the player bus's pose ("pose": `obj`, `p`, `yaw`) whenever game time
+// passes a multiple of 0.25 s, at the end of the frame, while the engine
+// traces. The bus is the active object tagged "Player"; frames without one
+// write nothing. Paused game time writes nothing either.
+class PoseTrace : public System {
+ public:
+  explicit PoseTrace(Engine& engine) : engine_(engine) {}
+  void endFrame() override;
+  static constexpr double kInterval = 0.25;
+
+ private:
+  Engine& engine_;
+  double nextAt_ = 0;  // game time of the next pose
+};
+
 // Traces every write to `store` while the engine traces.
 void traceStoreWrites(Engine& engine, Store& store);
 

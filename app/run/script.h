@@ -54,7 +54,7 @@ struct CallCommand {
   std::string argument;  // "" when none was given
 };
 struct StartEngine {};
-struct Drive { float throttle = 0, brake = 0, steer = 0; };
+struct Drive { float throttle = 0, brake = 0, steer = 0, handbrake = 0; };
 struct Enter { std::string tag; float heading = 0; };
 struct Place { std::string tag; };
 struct End {};

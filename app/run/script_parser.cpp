@@ -274,6 +274,10 @@ class Parser {
       d.throttle = unitInput("the throttle");
       d.brake = unitInput("the brake");
       d.steer = unitInput("the steering");
+      if (!c_.done()) {
+        d.handbrake = unitInput("the handbrake");
+        if (d.handbrake < 0) c_.fail("the handbrake must be between 0 and 1");
+      }
       a = d;
     } else if (k == "enter") {
       Enter e;

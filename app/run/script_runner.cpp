@@ -75,7 +75,7 @@ void ScriptRunner::perform(const script::Line& line) {
         } else if constexpr (std::is_same_v<A, StartEngine>) {
           if (std::string w = pressEngineButton(engine_); !w.empty()) warn(line, w);
         } else if constexpr (std::is_same_v<A, Drive>) {
-          if (std::string w = driveBus(a.throttle, a.brake, a.steer); !w.empty()) warn(line, w);
+          if (std::string w = driveBus(a.throttle, a.brake, a.steer, a.handbrake); !w.empty()) warn(line, w);
         } else if constexpr (std::is_same_v<A, Enter>) {
           if (std::string w = enterVolume(engine_, a.tag, a.heading); !w.empty()) warn(line, w);
         } else if constexpr (std::is_same_v<A, Place>) {

@@ -10,102 +10,251 @@
 #include "gl.h"
 #include "platform/core/engine.h"
 #include "platform/ui/render.h"
+#include "render/effect_pass.h"
+#include "render/gl_program.h"
+#include "render/sky_look.h"
 
 namespace bg::window {
 
 namespace {
+
+// Shadows cover a square this many metres across round the point the camera
+// looks at; things further off, or too big to cast a useful shadow (ground,
+// roads, hills), are left out of the shadow pass, which keeps it cheap.
+constexpr int kShadowSize = 1024;
+constexpr float kViewScale = 0.6f;
+constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
+uniform mat4 uLightMatrix;
+uniform vec3 uSize;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vLight;
 void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vLocal = aPosition * uSize;
+  vLocalNormal = aNormal;
+  vLight = uLightMatrix * world;
+  gl_Position = uViewProjection * world;
 }
 )";
 
-// One light from above and a little behind the usual driving direction, and
-// enough ambient light that faces turned away still read as their colour.
+// Surfaces: 0 plain, 1 road, 2 building, 3 grass, 4 glass, 5 glow, 6 checker,
+// 7 metal, 8 pad, 9 stripes, 10 rock.
 const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec4 vLight;
 uniform vec4 uColor;
+uniform int uSurface;
+uniform vec3 uSize;
+uniform vec3 uEye;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uTime;
+uniform sampler2DShadow uShadow;
+out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+float sunShadow(vec3 n) {
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uToSun), 0.0));
+  // One look-up: the linear compare filter already blends the four nearest texels.
+  return texture(uShadow, vec3(p.xy, p.z - bias));
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = normalize(uEye - vWorld);
+  if (dot(n, toEye) < 0.0) n = -n;  // both sides are drawn
+  vec3 base = uColor.rgb;
+  float alpha = uColor.a;
+  float shine = 0.0;
+  bool lit = true;
+  bool top = vLocalNormal.y > 0.5;
+  bool side = abs(vLocalNormal.y) < 0.5;
+
+  if (uSurface == 1 && top) {
+    // Asphalt with lane markings along the road's long side.
+    bool alongX = uSize.x > uSize.z;
+    float along = alongX ? vLocal.x : vLocal.z;
+    float across = alongX ? vLocal.z : vLocal.x;
+    float halfWidth = (alongX ? uSize.z : uSize.x) * 0.5;
+    if (halfWidth > 2.5) {
+      if (abs(across) < 0.1 && fract(along / 8.0) < 0.5) base = vec3(0.92, 0.9, 0.8);
+      if (abs(abs(across) - (halfWidth - 0.45)) < 0.1) base = vec3(0.92, 0.92, 0.9);
+    }
+  } else if (uSurface == 2 && side) {
+    // Rows of windows up the walls, none on the ground floor.
+    float u = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
+    float v = vLocal.y + uSize.y * 0.5;
+    if (v > 3.0 && v < uSize.y - 0.8 && fract(u / 3.0) > 0.22 && fract(u / 3.0) < 0.78 &&
+        fract(v / 3.2) > 0.3 && fract(v / 3.2) < 0.8) {
+      base = mix(vec3(0.15, 0.22, 0.32), uAmbientSky, 0.35);
+      shine = 0.6;
+    }
+  } else if (uSurface == 3) {
+    base *= 0.85 + 0.3 * noise(vWorld.xz * 0.15);
+  } else if (uSurface == 4) {
+    base = mix(base * 0.6, uAmbientSky, 0.35);
+    shine = 1.0;
+    alpha = max(alpha, 0.75);
+  } else if (uSurface == 5) {
+    lit = false;
+    base *= 1.1 + 0.15 * sin(uTime * 4.0);
+  } else if (uSurface == 6) {
+    vec3 q = floor(vLocal / 0.5 + 0.001);
+    base = mod(q.x + q.y + q.z, 2.0) < 1.0 ? vec3(0.95) : vec3(0.08);
+  } else if (uSurface == 7) {
+    shine = 1.4;
+  } else if (uSurface == 8 && top) {
+    lit = false;
+    float chevron = fract((vLocal.z - abs(vLocal.x) * 0.8) / 1.5 - uTime * 1.5);
+    base = chevron < 0.5 ? base * 1.2 : base * 0.45;
+  } else if (uSurface == 9) {
+    if (fract((vLocal.x + vLocal.y + vLocal.z) / 1.2) < 0.5) base = mix(base, vec3(0.95), 0.7);
+  } else if (uSurface == 10) {
+    base *= 0.75 + 0.45 * noise(vWorld.xz * 1.3 + vWorld.y);
+  }
+
+  vec3 color = base;
+  if (lit) {
+    float sun = max(dot(n, uToSun), 0.0) * sunShadow(n);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToSun + toEye);
+    float spec = shine * pow(max(dot(n, h), 0.0), 40.0) * sun;
+    color = base * (ambient * 0.6 + uSunColor * sun * 0.8) + uSunColor * spec * 0.5;
+  }
+  float d = length(uEye - vWorld);
+  float fog = 1.0 - exp(-d * uFogDensity);
+  fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightModel;
+void main() { gl_Position = uLightModel * vec4(aPosition, 1.0); }
+)";
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: a gradient from the horizon up to the zenith, the ground's haze
+// below, and the sun's disc and glow.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec3 toLight = normalize(vec3(0.35, 1.0, -0.45));
-  float light = 0.45 + 0.55 * max(dot(normalize(vNormal), toLight), 0.0);
-  fragColor = vec4(uColor.rgb * light, uColor.a);
+  vec3 dir = normalize(vDir);
+  float up = dir.y;
+  vec3 c = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  float s = max(dot(dir, uToSun), 0.0);
+  c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
+  fragColor = vec4(c, 1.0);
 }
 )";
 
 constexpr Color kDefaultSky{0.45f, 0.6f, 0.8f, 1};
 constexpr Color kNoMaterial{0.8f, 0.8f, 0.8f, 1};
 
-unsigned compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("the scene shader does not compile: ") + log);
-  }
-  return shader;
+unsigned mustBuild(const char* vs, const char* fs, const char* what) {
+  std::string error;
+  const unsigned p = buildProgram(vs, fs, error);
+  if (!p) throw std::runtime_error(std::string("the ") + what + " shader does not build: " + error);
+  return p;
 }
 
-unsigned linkProgram() {
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(std::string("the scene shader does not link: ") + log);
-  }
-  return program;
-}
-
-// A flat object (scale 0 on one axis) would make the normal matrix singular;
-// a tiny thickness keeps its lighting finite.
-glm::vec3 safeScale(glm::vec3 s) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(s[i]) < 1e-4f) s[i] = s[i] < 0 ? -1e-4f : 1e-4f;
-  return s;
+int uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+void set(unsigned p, const char* name, const glm::vec3& v) { glUniform3fv(uniform(p, name), 1, glm::value_ptr(v)); }
+void set(unsigned p, const char* name, const glm::mat4& m) {
+  glUniformMatrix4fv(uniform(p, name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
 }  // namespace
 
 SceneView::SceneView() {
-  program_ = linkProgram();
-  uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uNormalMatrix_ = glGetUniformLocation(program_, "uNormalMatrix");
-  uColor_ = glGetUniformLocation(program_, "uColor");
+  program_ = mustBuild(kVertexShader, kFragmentShader, "scene");
+  shadowProgram_ = mustBuild(kShadowVertex, kShadowFragment, "shadow");
+  skyProgram_ = mustBuild(kSkyVertex, kSkyFragment, "sky");
+  glGenVertexArrays(1, &emptyVao_);
   upload(meshes_[static_cast<int>(Shape::Box)], Shape::Box);
   upload(meshes_[static_cast<int>(Shape::Cylinder)], Shape::Cylinder);
   upload(meshes_[static_cast<int>(Shape::Sphere)], Shape::Sphere);
+
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  effects_ = std::make_unique<EffectPass>();
+  start_ = last_ = std::chrono::steady_clock::now();
 }
 
 SceneView::~SceneView() {
+  effects_.reset();
   for (Mesh& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
     glDeleteVertexArrays(1, &m.vao);
   }
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteVertexArrays(1, &emptyVao_);
   glDeleteProgram(program_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteProgram(skyProgram_);
 }
 
 void SceneView::upload(Mesh& mesh, Shape shape) {
@@ -138,16 +287,89 @@ Camera* SceneView::activeCamera(const Engine& engine) {
   return best;
 }
 
+void SceneView::collect(const Engine& engine) {
+  parts_.clear();
+  engine.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const Ref<Renderer>& r : o.GetComponents<Renderer>()) {
+      const Renderer* renderer = r.tryGet();
+      if (!renderer || !renderer->isActiveAndEnabled()) continue;
+      Color color = kNoMaterial;
+      if (const Material* m = renderer->material().tryGet()) color = m->color;
+      if (buildModel(o, *renderer, color, models_, parts_)) continue;
+      const glm::vec3 scale = o.lossyScale();
+      parts_.push_back({shapeFromName(renderer->shape), worldMatrix(o), color, surfaceOf(materialName(*renderer)),
+                        glm::abs(scale)});
+    }
+  });
+  models_.endFrame();
+}
+
+void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix) {
+  const glm::mat4 view = glm::lookAtLH(focus + toSun * 150.0f, focus, std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1)
+                                                                                               : glm::vec3(0, 1, 0));
+  const float h = kShadowSpan / 2;
+  const glm::mat4 projection = glm::orthoLH_NO(-h, h, -h, h, 1.0f, 400.0f);
+  lightMatrix = projection * view;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glUseProgram(shadowProgram_);
+  const int uLightModel = uniform(shadowProgram_, "uLightModel");
+  for (const Part& p : parts_) {
+    if (!p.castsShadow || p.color.a < 0.99f) continue;
+    if (std::max({p.size.x, p.size.y, p.size.z}) > kShadowCasterLimit) continue;
+    const glm::vec3 at(p.model[3]);
+    if (std::abs(at.x - focus.x) > h + 10 || std::abs(at.z - focus.z) > h + 10) continue;
+    const glm::mat4 m = lightMatrix * p.model;
+    glUniformMatrix4fv(uLightModel, 1, GL_FALSE, glm::value_ptr(m));
+    const Mesh& mesh = meshes_[static_cast<int>(p.shape)];
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+  }
+  glBindVertexArray(0);
+}
+
+void SceneView::drawParts(const std::vector<const Part*>& parts) {
+  const int uModel = uniform(program_, "uModel"), uColor = uniform(program_, "uColor"),
+            uSurface = uniform(program_, "uSurface"), uSize = uniform(program_, "uSize"),
+            uNormalMatrix = uniform(program_, "uNormalMatrix");
+  for (const Part* p : parts) {
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(p->model));
+    // A flat part (no thickness) has no inverse: its normal is then its own.
+    const glm::mat3 m(p->model);
+    const glm::mat3 normal = std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uColor, p->color.r, p->color.g, p->color.b, p->color.a);
+    glUniform1i(uSurface, static_cast<int>(p->surface));
+    glUniform3f(uSize, std::max(p->size.x, 1e-4f), std::max(p->size.y, 1e-4f), std::max(p->size.z, 1e-4f));
+    const Mesh& mesh = meshes_[static_cast<int>(p->shape)];
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+  }
+  glBindVertexArray(0);
+}
+
 void SceneView::draw(const Engine& engine, int width, int height) {
-  Color sky = kDefaultSky;
+  const auto now = std::chrono::steady_clock::now();
+  models_.time = std::chrono::duration<float>(now - start_).count();
+  models_.dt = std::min(0.1f, std::chrono::duration<float>(now - last_).count());
+  last_ = now;
+
+  Color skyColor = kDefaultSky;
   if (const Skybox* box = Skybox::current())
-    if (const Material* m = box->material().tryGet()) sky = m->color;
-  glViewport(0, 0, width, height);
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const Material* m = box->material().tryGet()) skyColor = m->color;
+  const SkyLook sky = SkyLook::from(skyColor);
 
   const Camera* camera = activeCamera(engine);
-  if (!camera || width <= 0 || height <= 0) return;
+  if (!camera || width <= 0 || height <= 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
   // The world is Y up, Z forward, X right: a left-handed frame, so the view and
   // projection are the left-handed ones (a right-handed view would mirror it).
@@ -159,34 +381,86 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   const glm::mat4 projection = glm::perspectiveLH_NO(fov, aspect, 0.1f, 3000.0f);
   const glm::mat4 viewProjection = projection * view;
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  collect(engine);
+  glm::mat4 lightMatrix(1);
+  drawShadows(eyePos + eye.forward() * (kShadowSpan * 0.35f), sky.toSun, lightMatrix);
+
+  const std::vector<ImageEffect*> effects = EffectPass::effectsOn(*camera);
+  // The software renderer pays for every pixel shaded: the view is drawn at a
+  // reduced size and scaled up on its way through the effects to the window.
+  effects_->bindSceneTarget(std::max(1, static_cast<int>(width * kViewScale)),
+                            std::max(1, static_cast<int>(height * kViewScale)), width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
 
-  engine.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (const Ref<Renderer>& r : o.GetComponents<Renderer>()) {
-      const Renderer* renderer = r.tryGet();
-      if (!renderer || !renderer->isActiveAndEnabled()) continue;
-      Color color = kNoMaterial;
-      if (const Material* m = renderer->material().tryGet()) color = m->color;
-      const glm::vec3 scale = safeScale(o.lossyScale());
-      const glm::mat4 rotation = glm::mat4_cast(o.rotation());
-      const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), o.position()) * rotation, scale);
-      const glm::mat3 normalMatrix = glm::mat3(rotation) * glm::mat3(glm::scale(glm::mat4(1), 1.0f / scale));
-      const Mesh& mesh = meshes_[static_cast<int>(shapeFromName(renderer->shape))];
-      glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-      glUniform4f(uColor_, color.r, color.g, color.b, color.a);
-      glBindVertexArray(mesh.vao);
-      glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
-    }
+  // Sky first, at the far plane, without writing depth.
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(skyProgram_);
+  set(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
+  set(skyProgram_, "uZenith", sky.zenith);
+  set(skyProgram_, "uHorizon", sky.horizon);
+  set(skyProgram_, "uGround", sky.ground);
+  set(skyProgram_, "uToSun", sky.toSun);
+  set(skyProgram_, "uSunColor", sky.sunColor);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glUseProgram(program_);
+  set(program_, "uViewProjection", viewProjection);
+  set(program_, "uLightMatrix", lightMatrix);
+  set(program_, "uEye", eyePos);
+  set(program_, "uToSun", sky.toSun);
+  set(program_, "uSunColor", sky.sunColor);
+  set(program_, "uAmbientSky", sky.ambientSky);
+  set(program_, "uAmbientGround", sky.ambientGround);
+  set(program_, "uFogColor", sky.horizon);
+  glUniform1f(uniform(program_, "uFogDensity"), sky.fogDensity);
+  glUniform1f(uniform(program_, "uTime"), models_.time);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glUniform1i(uniform(program_, "uShadow"), 0);
+
+  // Only what the camera can see is drawn: each part's bounding sphere against
+  // the view's planes, and small parts not at all once fog has nearly hidden them.
+  glm::vec4 planes[6];
+  const glm::mat4 t = glm::transpose(viewProjection);
+  for (int i = 0; i < 3; ++i) {
+    planes[2 * i] = t[3] + t[i];
+    planes[2 * i + 1] = t[3] - t[i];
+  }
+  const float smallFar = 3.0f / std::max(sky.fogDensity, 1e-4f);
+  auto visible = [&](const Part& p) {
+    const glm::vec3 c(p.model[3]);
+    const float radius =
+        0.5f * std::sqrt(glm::dot(glm::vec3(p.model[0]), glm::vec3(p.model[0])) + glm::dot(glm::vec3(p.model[1]), glm::vec3(p.model[1])) +
+                         glm::dot(glm::vec3(p.model[2]), glm::vec3(p.model[2])));
+    for (const glm::vec4& pl : planes)
+      if (glm::dot(glm::vec3(pl), c) + pl.w < -radius * glm::length(glm::vec3(pl))) return false;
+    return radius > 4 || glm::length(c - eyePos) < smallFar;
+  };
+  std::vector<const Part*> opaque, clear;
+  for (const Part& p : parts_)
+    if (visible(p)) (p.color.a < 0.99f ? clear : opaque).push_back(&p);
+  drawParts(opaque);
+  // See-through parts last, furthest first, blended over what is behind them.
+  std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) {
+    return glm::length(glm::vec3(a->model[3]) - eyePos) > glm::length(glm::vec3(b->model[3]) - eyePos);
   });
-  glBindVertexArray(0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  drawParts(clear);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
+
+  effects_->apply(effects);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
 }
 
 }  // namespace bg::window

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "gl.h"
+#include "render/effect_pass.h"
 #include "platform/app/services.h"
 #include "screenshot.h"
 
@@ -26,6 +27,7 @@ WindowView::WindowView(const PlayOptions& options)
       audio_(options.muted),
       screens_(gui_.fonts()) {
   try {
+    loadShaders(options.run.contentDir);  // the window runs camera image effects
     view_ = std::make_unique<SceneView>();
   } catch (const std::runtime_error& e) {
     throw WindowError(e.what());  // a driver without what OpenGL 3.3 promises

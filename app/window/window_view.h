@@ -13,7 +13,7 @@
 #include "run/frame_view.h"
 #include "scene_view.h"
 #include "screens.h"
-#include "tone_audio.h"
+#include "audio/scene_audio.h"
 
 namespace bg::window {
 
@@ -44,7 +44,7 @@ class WindowView : public FrameView {
   GameWindow window_;
   ImGuiLayer gui_;
   std::unique_ptr<SceneView> view_;
-  ToneAudio audio_;
+  SceneAudio audio_;
   Controls controls_;
   Screens screens_;
   PlayerInput player_;

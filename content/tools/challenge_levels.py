@@ -26,10 +26,12 @@ Run it from anywhere after changing the table: python3 content/tools/challenge_l
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what this table gives).
 """
-import json
 import math
 import os
 import sys
+
+from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
+                          music_source, right, seg_dist, write_scene)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
@@ -120,34 +122,7 @@ LEVELS = [
 ]
 
 
-class Problem(Exception):
-    pass
-
-
 # ---------------------------------------------------------------- geometry
-
-def fwd(yaw):
-    r = math.radians(yaw)
-    return (math.sin(r), math.cos(r))
-
-
-def right(yaw):
-    r = math.radians(yaw)
-    return (math.cos(r), -math.sin(r))
-
-
-def add(p, d, k=1.0):
-    return (p[0] + d[0] * k, p[1] + d[1] * k)
-
-
-def dist(a, b):
-    return math.hypot(a[0] - b[0], a[1] - b[1])
-
-
-def in_frame(origin, yaw, x, z):
-    """A point given in a frame at `origin` turned by `yaw` (x right, z forward)."""
-    return add(add(origin, right(yaw), x), fwd(yaw), z)
-
 
 def r3(v):
     v = round(v, 3)
@@ -161,13 +136,6 @@ def vec(p, y):
 def rot(yaw):
     y = (yaw + 180) % 360 - 180
     return [0, r3(y), 0]
-
-
-def seg_dist(p, a, b):
-    ax, az = b[0] - a[0], b[1] - a[1]
-    l2 = ax * ax + az * az
-    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / l2))
-    return dist(p, (a[0] + ax * t, a[1] + az * t))
 
 
 class Path:
@@ -546,20 +514,6 @@ def bus_stop_sign(name, p, yaw):
 
 # ---------------------------------------------------------------- the scene
 
-def button(name, target, function, arg=None, text=None, active=True):
-    call = {"target": target, "function": function}
-    if arg is not None:
-        call["arg"] = arg
-    o = {"name": name, "components": [{"type": "Button", "onClick": call}, {"type": "Label", "text": text or name}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, text):
-    return {"name": name, "components": [{"type": "Label", "text": text}]}
-
-
 GM = "/GameManager1:GameManager1"
 
 
@@ -595,7 +549,8 @@ def canvas():
 
 
 WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
-SKIN_COLOURS = ["Orange", "Teal", "White"]
+# The second list's three coaches, coloured as the showroom and the stunt scene show them.
+SKIN_COLOURS = ["Orange", "Purple", "Teal"]
 
 
 def skin_lists():
@@ -704,46 +659,20 @@ def game_manager(levels):
 
 def scene(levels):
     return {"objects": [
-        {"name": "Env", "active": False, "children": [
-            {"name": "Ground", "position": [0, -0.5, 0],
-             "components": [{"type": "Collider", "size": [4000, 1, 4000]}],
-             "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [4000, 0.02, 4000],
-                           "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-            {"name": "Hills", "children": [
-                {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), 30, r3(900 * math.cos(k * 0.785))],
-                 "scale": [300, 60, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-                for k in range(8)]}]},
+        ground_and_hills(),
         {"name": "Sky", "components": [{"type": "Skybox", "material": "ChSkyDay"}]},
         {"name": "Levels", "children": [l.level_object() for l in levels]},
         bus(levels),
         {"name": "BusController"},
-        {"name": "MainDRVcam", "position": [0, 6, -14],
-         "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+        driving_camera(14, 5),
         game_manager(levels),
         # The music source is the level's main sound: it plays whenever a level is driven.
-        {"name": "Music", "components": [
-            {"type": "AudioSource"},
-            {"type": "AudioManagerBG", "GamStart": "GamStart", "GamStart1": "GamStart1", "GamStart2": "GamStart2",
-             "GamStart3": "GamStart3", "CutSceneMusic": "CutSceneMusic", "CountDownSou": "CountDownSou"}]},
-        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn"}]},
+        music_source(),
+        horn(),
         canvas()]}
 
 
 # ---------------------------------------------------------------- output
-
-def dump(o, ind=0):
-    """JSON with one line per object that has no children, nested lists indented."""
-    pad = "  " * ind
-    if isinstance(o, dict) and o.get("children"):
-        head = {k: v for k, v in o.items() if k != "children"}
-        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
-        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
-        return s + "\n" + pad + "]}"
-    if isinstance(o, dict) and "objects" in o:
-        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
-    return json.dumps(o)
-
 
 def build_levels(table):
     levels = []
@@ -761,8 +690,7 @@ def main():
         print("challenge_levels: " + str(p), file=sys.stderr)
         return 1
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    with open(out, "w") as f:
-        f.write(dump(scene(levels)) + "\n")
+    write_scene(out, scene(levels))
     for lv in levels:
         extra = ""
         if lv.kind == "coins":

@@ -20,10 +20,12 @@ Run it from anywhere after changing the tables: python3 content/tools/menu_scene
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what these tables give).
 """
-import json
 import math
 import os
 import sys
+
+from scene_writer import Problem, r3, write_scene
+from scene_writer import button as scene_button
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "menu.json")
@@ -54,14 +56,6 @@ MODE_LEVELS = [  # (panel, title, choose-level operation, lock component)
 LEVEL_COUNT = 10
 
 MM = "/MenuManager:MenuManager"
-
-
-class Problem(Exception):
-    pass
-
-
-def r3(v):
-    return round(v, 3)
 
 
 # ---------------------------------------------------------------- the showroom
@@ -138,14 +132,7 @@ def showroom():
 # ---------------------------------------------------------------- the screens
 
 def button(name, function, arg=None, text=None, active=True, extra=None):
-    call = {"target": MM, "function": function}
-    if arg is not None:
-        call["arg"] = arg
-    o = {"name": name, "components": [{"type": "Button", "onClick": call},
-                                      {"type": "Label", "text": text or name}] + (extra or [])}
-    if not active:
-        o["active"] = False
-    return o
+    return scene_button(name, MM, function, arg, text, active, extra)
 
 
 def word(name, w, text=None, active=True):
@@ -244,19 +231,6 @@ def scene():
 
 # ---------------------------------------------------------------- output
 
-def dump(o, ind=0):
-    """JSON with one line per object that has no children, nested lists indented."""
-    pad = "  " * ind
-    if isinstance(o, dict) and o.get("children"):
-        head = {k: v for k, v in o.items() if k != "children"}
-        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
-        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
-        return s + "\n" + pad + "]}"
-    if isinstance(o, dict) and "objects" in o:
-        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
-    return json.dumps(o)
-
-
 def main():
     try:
         check_list(ROUTE_BUSES, 0.0, "route buses")
@@ -265,8 +239,7 @@ def main():
         print("menu_scene: " + str(p), file=sys.stderr)
         return 1
     out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    with open(out, "w") as f:
-        f.write(dump(scene()) + "\n")
+    write_scene(out, scene())
     for what, buses, row in (("route", ROUTE_BUSES, 0.0), ("second", COACHES, COACH_ROW_Z)):
         points = [camera_point(i, row) for i in range(len(buses))]
         longest = max(glide_frames(a, b) for a in points for b in points if a != b)

@@ -10,7 +10,16 @@ on the bus, and checks the result the way a driver would meet it:
   - the driving line (start, then every route marker in order) stays on the
     road with room for the bus on both sides;
   - route markers are 10-40 m apart and a stop leaves 20 m before the next one;
-  - barriers, crates, rocks and traffic stay clear of the driving line;
+  - barriers stay clear of the driving line, and traffic too away from its
+    junction;
+  - a junction lies on a straight stretch away from the stops, and its car
+    is in the crossing at the time the table gives (when a bus driving the
+    route gets there);
+  - a rock trap's rocks land on the road in the bus's lane, far enough past
+    its volume for a careful driver to stop, and leave a lane free beside
+    them;
+  - crates stand on the road's edge after the first pick-up, clear of the
+    driving line but within reach of a line that cuts in;
   - every route is 300-700 m long;
   - walks fit the stop sequences' fixed waits.
 
@@ -19,14 +28,20 @@ the identity transform and positions below are world positions.
 
 Run it from anywhere after changing the table: python3 content/tools/route_levels.py
 (an optional argument names another output file; the tests use it to check that
-the scene file in content/ is what this table gives).
+the scene file in content/ is what this table gives). With --no-traffic the
+scene is written without the traffic cars: content/tools/junction_times.py
+uses that to time a bus driving the route to each junction.
 """
 import json
 import math
 import os
 import sys
 
+from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
+                          r3, right, seg_dist, write_scene)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
+NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene.json")
 
 ROAD_WIDTH = 10.0
@@ -38,9 +53,27 @@ BUS_HALF_WIDTH = 1.25
 
 # Clearances from the driving line (m), measured to the nearest face.
 CLEAR_DAMAGE = 6.0
-CLEAR_CRATE = 6.0
-CLEAR_ROCK = 8.0
-CLEAR_TRAFFIC = 10.0
+CLEAR_TRAFFIC = 10.0   # the traffic loop away from its junction
+
+# Junctions: the traffic car's loop crosses the route in two lanes, one each
+# side of the junction's centre, and runs this far out either side.
+LANE_OFFSET = 3.0
+LOOP_REACH = 30.0
+LOOP_END_RADIUS = 3.0
+JUNCTION_BOX = 12.0        # the part of the loop that may come near the driving line
+JUNCTION_STRAIGHT = 25.0   # straight road before and after a junction
+JUNCTION_FROM_STOP = 30.0
+
+# Crates stand on the inside edge of a corner: this far from the corner's chord.
+CRATE_OFFSET = 3.8
+CRATE_CLEAR = (BUS_HALF_WIDTH + 1.5, BUS_HALF_WIDTH + 3.0)  # nearest face from the line
+
+# Rock traps: how far past the volume a careful driver needs to stop, and the
+# lane (bus and a margin each side) that must stay free beside fallen rocks.
+ROCK_STOPPING_ROOM = 25.0
+ROCK_PASS_LANE = 2 * (BUS_HALF_WIDTH + 1.3)
+ROCK_MEET_OVERLAP = 0.3    # a rock reaches this far into the bus's lane on the line
+ROCK_PERCH_ABOVE = 6.0     # perched rocks hang above the bus's roof
 
 # Walks: speeds (units/s) of the passenger prefabs and the stop sequences' fixed waits.
 BOARD_SPEED = 2.0
@@ -62,8 +95,16 @@ SHIRTS = ["ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtPurple"]
 
 # The levels. legs: straight lengths (m) and turns ("L"/"R", 90 degrees).
 # Events sit on a leg at a distance from its start: "pick"/"pick1" stops with
-# their passenger count, "straight" prompts at a crossing, hazards on a side
+# their passenger count, "straight" prompts at a crossing, barriers on a side
 # (+1 right, -1 left of the driving direction). "end" is the last marker's tag.
+# Hazards a player must respect:
+#   traffic: a junction on a leg whose car crosses the route from the right in
+#     its near lane at game time `meet` (s), when a bus driving the route gets
+#     there (timed with content/tools/junction_times.py), and back in the far
+#     lane half a lap later;
+#   rocks: a rock trap's volume on a leg; its rocks fall into the bus's lane
+#     30-42 m further on;
+#   crates: corners (by index) with a pile of crates on their inside edge.
 LEVELS = [
     dict(  # 0: warm-up, every prompt once or more
         instruction="Warm-up drive: follow the arrows to the finish line and listen for the turn prompts.",
@@ -78,21 +119,21 @@ LEVELS = [
         legs=[100, "L", 110, "R", 90, "R", 100], end="Drop",
         pick=(0, 50, 2), gates="OPEN"),
     dict(  # 3
-        instruction="Watch the traffic on the side street and keep off the barriers. Pick up and drop off your passengers.",
+        instruction="Watch for the car crossing at the junction and keep off the barriers. Pick up and drop off your passengers.",
         legs=[130, "R", 120, "R", 80, "L", 120], end="Drop",
         pick=(0, 80, 3), drop_gate="OPEN1",
-        traffic=[(1, 60, -1)], barriers=[(1, 30, -1), (1, 95, 1), (3, 50, 1)],
-        crates=[(3, 80, -1), (2, 40, 1)]),
+        traffic=[dict(leg=1, at=60, meet=51.3)], barriers=[(1, 30, -1), (1, 95, 1), (3, 50, 1)],
+        crates=[1, 2]),
     dict(  # 4
         instruction="Falling rocks on the hill road! Pick up the passengers and take them to the terminal.",
         legs=[120, "L", 140, "R", 100, "R", 90], end="Drop",
         pick=(0, 75, 2), drop_gate="OPEN2",
         rocks=[(1, 50)]),
     dict(  # 5
-        instruction="Busy streets: pick up four passengers and drop them off. Keep clear of the barriers.",
+        instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction and keep clear of the barriers.",
         legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
         pick=(0, 60, 4), drop_gate="OPEN3",
-        traffic=[(2, 75, 1)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
+        traffic=[dict(leg=2, at=75, meet=58.9)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
     dict(  # 6
         instruction="Low on fuel: drive to the petrol pump and turn the engine off to refuel.",
         legs=[110, "L", 130, "R", 120], end="Pump",
@@ -101,14 +142,14 @@ LEVELS = [
         instruction="Two stops today: pick up the passengers at both stops, then drop everyone at the terminal.",
         legs=[110, "R", 130, "L", 120, "L", 100], end="Drop",
         pick=(0, 70, 2), pick1=(2, 60, 2),
-        crates=[(1, 70, -1), (3, 40, 1)]),
+        crates=[0, 2]),
     dict(  # 8
         instruction="Two stops and heavy traffic: collect everyone and take them to the terminal.",
         legs=[100, "L", 120, "R", 140, "R", 90, "L", 80], end="Drop",
         pick=(0, 60, 2), pick1=(2, 80, 2),
-        traffic=[(1, 60, 1), (2, 50, -1)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
+        traffic=[dict(leg=1, at=60, meet=47.4)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
     dict(  # 9
-        instruction="Last run: pick up the passengers and bring them safely to the finish line.",
+        instruction="Last run: pick up the passengers and bring them safely to the finish line. Mind the falling rocks!",
         legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",
         pick=(1, 60, 3), rocks=[(3, 40)], straight=[(0, 50)]),
 ]
@@ -116,42 +157,12 @@ LEVELS = [
 
 # ---------------------------------------------------------------- geometry
 
-def fwd(yaw):
-    r = math.radians(yaw)
-    return (math.sin(r), math.cos(r))
-
-
-def right(yaw):
-    r = math.radians(yaw)
-    return (math.cos(r), -math.sin(r))
-
-
-def add(p, d, k=1.0):
-    return (p[0] + d[0] * k, p[1] + d[1] * k)
-
-
-def dist(a, b):
-    return math.hypot(a[0] - b[0], a[1] - b[1])
-
-
 def yaw_of(d):
     return math.degrees(math.atan2(d[0], d[1]))
 
 
-def seg_dist(p, a, b):
-    ax, az = b[0] - a[0], b[1] - a[1]
-    l2 = ax * ax + az * az
-    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ax + (p[1] - a[1]) * az) / l2))
-    return dist(p, (a[0] + ax * t, a[1] + az * t))
-
-
 def line_dist(p, line):
     return min(seg_dist(p, line[i], line[i + 1]) for i in range(len(line) - 1))
-
-
-def in_frame(origin, yaw, x, z):
-    """A point given in a frame at `origin` turned by `yaw` (x right, z forward)."""
-    return add(add(origin, right(yaw), x), fwd(yaw), z)
 
 
 def rect_outline(center, yaw, width, length, step=0.5):
@@ -169,10 +180,6 @@ def rect_outline(center, yaw, width, length, step=0.5):
     return pts
 
 
-def r3(v):
-    return round(v, 3)
-
-
 def vec(p, y):
     return [r3(p[0]), r3(y), r3(p[1])]
 
@@ -184,10 +191,6 @@ def rot(yaw):
 
 # ---------------------------------------------------------------- a level's layout
 
-class Problem(Exception):
-    pass
-
-
 class Level:
     def __init__(self, index, layout):
         self.i = index
@@ -195,6 +198,7 @@ class Level:
         self.root = "/Levels/Level%d" % index
         self.objects = {k: [] for k in ("Roads", "Route", "Turns", "Stops", "Hazards", "Scenery")}
         self.keep_out = []   # (points, needed clearance, what) checked against the driving line
+        self.avoid = []      # outlines of hazards' ground that scenery keeps away from
         self.road_rects = []  # (center, yaw, width, length)
         self.stops = {}       # "pick", "pick1", "drop", "pump" -> info
         self.build_legs()
@@ -396,36 +400,64 @@ class Level:
     # hazards
     def build_hazards(self):
         h = self.objects["Hazards"]
-        for k, (leg, s, side) in enumerate(self.layout.get("traffic", [])):
-            lg = self.legs[leg]
-            c = add(self.point(leg, s), right(lg["yaw"]), 22 * side)
-            h.append({"prefab": "prefabs/traffic_vehicle.json", "name": "Traffic%d" % k,
-                      "position": vec(c, 0), "rotation": rot(lg["yaw"])})
-            self.road("SideStreet%d" % k, c, lg["yaw"], 12, 80)
-            self.keep_out.append((traffic_loop_points(c, lg["yaw"]), CLEAR_TRAFFIC, "traffic %d" % k))
+        self.junctions, self.crates, self.rocks = [], [], []
+        for k, t in enumerate(self.layout.get("traffic", [])):
+            self.build_junction(k, t)
         for k, (leg, s, side) in enumerate(self.layout.get("barriers", [])):
             lg = self.legs[leg]
             c = add(self.point(leg, s), right(lg["yaw"]), 8.5 * side)
             h.append({"prefab": "prefabs/barrier.json", "name": "Barrier%d" % k,
                       "position": vec(c, 0), "rotation": rot(lg["yaw"])})
             self.keep_out.append((rect_outline(c, lg["yaw"], 1, 10), CLEAR_DAMAGE, "barrier %d" % k))
+        corners = [m for m in self.markers if m["key"] == "corner"]
         n = 0
-        for leg, s, side in self.layout.get("crates", []):
-            lg = self.legs[leg]
+        for corner in self.layout.get("crates", []):
+            a, b = corners[2 * corner]["pos"], corners[2 * corner + 1]["pos"]
+            yaw = yaw_of((b[0] - a[0], b[1] - a[1]))
+            inside_side = 1 if self.legs[corner]["turn_after"][0] == "R" else -1
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
             for j in range(3):
-                c = add(self.point(leg, s + 1.3 * j), right(lg["yaw"]), (7.5 + 0.3 * (j % 2)) * side)
+                c = in_frame(mid, yaw, (CRATE_OFFSET + 0.2 * (j % 2)) * inside_side, 1.3 * (j - 1))
                 h.append({"prefab": "prefabs/crate.json", "name": "Crate%d" % n,
-                          "position": vec(c, 0.5), "rotation": rot(lg["yaw"] + 10 * j)})
-                self.keep_out.append((rect_outline(c, lg["yaw"], 1.5, 1.5), CLEAR_CRATE, "crate %d" % n))
+                          "position": vec(c, 0.5), "rotation": rot(yaw + 10 * j)})
+                self.crates.append(dict(name="crate %d" % n, pos=c, outline=rect_outline(c, yaw, 1.5, 1.5)))
                 n += 1
+        trap = rock_trap_layout()
         for k, (leg, s) in enumerate(self.layout.get("rocks", [])):
             lg = self.legs[leg]
             c = self.point(leg, s)
             h.append({"prefab": "prefabs/rock_trap.json", "name": "RockTrap%d" % k,
                       "position": vec(c, 0), "rotation": rot(lg["yaw"])})
-            for x, z in ((14, 4), (14.5, 12), (14, 20)):
-                self.keep_out.append((rect_outline(in_frame(c, lg["yaw"], x, z), lg["yaw"], 1.6, 1.6),
-                                      CLEAR_ROCK, "rock trap %d" % k))
+            self.rocks.append(dict(name="rock trap %d" % k, leg=leg, s=s, trap=trap, rocks=[
+                dict(pos=in_frame(c, lg["yaw"], x, z), s=s + z, x=x, y=y) for x, y, z in trap["rocks"]]))
+            for cx, cz, w, l in trap["scenery"]:
+                self.avoid.append(rect_outline(in_frame(c, lg["yaw"], cx, cz), lg["yaw"], w, l, 2))
+
+    def build_junction(self, k, t):
+        """A side street across the route, and a car on a loop that crosses it in both lanes."""
+        leg, s, meet = t["leg"], float(t["at"]), float(t["meet"])
+        lg = self.legs[leg]
+        centre = self.point(leg, s)
+        loop = traffic_loop(centre, lg["yaw"])
+        speed = traffic_speed()
+        # The car starts where it must be to reach the near lane's crossing at `meet`.
+        start = (loop["near_crossing"] - speed * meet) % loop["length"]
+        path = "%s/Hazards/Traffic%d/Path/" % (self.root, k)
+        points = loop_points_from(loop, start)
+        car = {"prefab": "prefabs/traffic_vehicle.json", "name": "Car",
+               "position": vec(points[0], 0),
+               "overrides": {":PathMover.waypoints": [path + "P%d" % j for j in range(len(points))]}}
+        children = [{"name": "Junction", "tag": "Junction", "position": vec(centre, BUS_Y), "rotation": rot(lg["yaw"])},
+                    {"name": "Path", "children": [{"name": "P%d" % j, "position": vec(p, 0)}
+                                                  for j, p in enumerate(points)]}]
+        if not NO_TRAFFIC:
+            children.insert(0, car)
+        self.objects["Hazards"].append({"name": "Traffic%d" % k, "children": children})
+        self.road("SideStreet%d" % k, centre, lg["yaw"] + 90, ROAD_WIDTH, 2 * LOOP_REACH + ROAD_WIDTH)
+        body = loop_body_points(loop)
+        self.avoid.append(body)
+        self.junctions.append(dict(name="junction %d" % k, leg=leg, s=s, centre=centre, yaw=lg["yaw"], meet=meet,
+                                   loop=loop, start=start, body=body, speed=speed))
 
     def build_scenery(self):
         """Blocks of houses along the legs, wherever they keep clear of road and traffic."""
@@ -436,8 +468,9 @@ class Level:
                 for side in (-1, 1):
                     c = add(self.point(li, s), right(lg["yaw"]), 30 * side)
                     outline = rect_outline(c, lg["yaw"], 12, 16, 2)
+                    near = [pts for pts, _, _ in self.keep_out] + self.avoid
                     if line_dist(c, self.line) < 24 or any(
-                            min(dist(p, q) for q in pts) < 16 for pts, _, _ in self.keep_out for p in outline[::8]):
+                            min(dist(p, q) for q in pts) < 16 for pts in near for p in outline[::8]):
                         continue
                     height = 6 + ((n * 7 + self.i * 3) % 5) * 3
                     self.objects["Scenery"].append({
@@ -480,6 +513,104 @@ class Level:
             for m in self.markers:
                 if m["tag"] != "CheckPoint" and dist(tp, m["pos"]) < 10:
                     raise Problem("level %d: turn prompt %s overlaps the %s volume" % (self.i, t["name"], m["tag"]))
+        self.check_junctions()
+        self.check_crates()
+        self.check_rocks()
+
+    def fail(self, text, *args):
+        raise Problem(("level %d: " % self.i) + text % args)
+
+    def stop_markers(self):
+        return [m for m in self.markers if m["tag"] in ("Pick", "Pick1", "Drop", "Pump")]
+
+    def on_straight(self, leg, s0, s1):
+        """Whether the stretch from s0 to s1 of a leg is straight road (past the start on the first leg)."""
+        lg = self.legs[leg]
+        first = lg.get("tangent_before", 0.0)
+        last = lg["length"] - lg["turn_after"][1] if "turn_after" in lg else lg["length"]
+        return first <= s0 and s1 <= last
+
+    def check_junctions(self):
+        for j in self.junctions:
+            s = j["s"]
+            if not self.on_straight(j["leg"], s - JUNCTION_STRAIGHT, s + JUNCTION_STRAIGHT):
+                self.fail("%s is not on a straight stretch", j["name"])
+            for m in self.stop_markers():
+                if dist(m["pos"], j["centre"]) < JUNCTION_FROM_STOP:
+                    self.fail("%s is %.0f m from the %s stop", j["name"], dist(m["pos"], j["centre"]), m["tag"])
+            # Away from its junction the loop keeps clear of the route.
+            u, r = fwd(j["yaw"]), right(j["yaw"])
+            for p in j["body"]:
+                d = (p[0] - j["centre"][0], p[1] - j["centre"][1])
+                across = abs(d[0] * r[0] + d[1] * r[1])
+                if across > JUNCTION_BOX and line_dist(p, self.line) < CLEAR_TRAFFIC:
+                    self.fail("%s: its loop comes %.1f m from the driving line away from the junction",
+                              j["name"], line_dist(p, self.line))
+                for pts, _, what in self.keep_out:
+                    if min(dist(p, q) for q in pts[::4]) < 3:
+                        self.fail("%s: its loop runs into %s", j["name"], what)
+            # The car is in the near lane's crossing at the meeting time.
+            at_meet = loop_point(j["loop"], j["start"] + j["speed"] * j["meet"])
+            if line_dist(at_meet, self.line) > 0.5 or dist(at_meet, j["centre"]) > LANE_OFFSET + 0.5:
+                self.fail("%s: its car is not in the crossing at %.1f s", j["name"], j["meet"])
+
+    def line_position(self, p):
+        """Distance along the driving line of the point nearest p."""
+        best, along, at = None, 0.0, 0.0
+        for k in range(len(self.line) - 1):
+            a, b = self.line[k], self.line[k + 1]
+            n = dist(a, b)
+            t = max(0.0, min(1.0, ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / (n * n)))
+            d = dist(p, (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+            if best is None or d < best:
+                best, at = d, along + n * t
+            along += n
+        return at
+
+    def check_crates(self):
+        if not self.crates:
+            return
+        if "pick" not in self.stops:
+            self.fail("crates react only after a pick-up, and this level has none")
+        picked_at = self.line_position(self.stops["pick"]["pos"])
+        lo, hi = CRATE_CLEAR
+        for c in self.crates:
+            d = min(line_dist(p, self.line) for p in c["outline"])
+            if not lo <= d <= hi:
+                self.fail("%s is %.1f m from the driving line (needs %.2f to %.2f)", c["name"], d, lo, hi)
+            if not any(inside(c["pos"], rect, 0.5) for rect in self.road_rects):
+                self.fail("%s is not on the road's edge", c["name"])
+            if self.line_position(c["pos"]) <= picked_at:
+                self.fail("%s comes before the first pick-up, where crates do not react", c["name"])
+
+    def check_rocks(self):
+        for t in self.rocks:
+            trap, lg = t["trap"], self.legs[t["leg"]]
+            half = trap["rock_size"] / 2
+            first = min(r["s"] for r in t["rocks"]) - half
+            if first - (t["s"] + trap["volume_end"]) < ROCK_STOPPING_ROOM:
+                self.fail("%s: its rocks land %.0f m past its volume (needs %.0f to stop)", t["name"],
+                          first - (t["s"] + trap["volume_end"]), ROCK_STOPPING_ROOM)
+            if not self.on_straight(t["leg"], t["s"] - 20, max(r["s"] for r in t["rocks"]) + half + 5):
+                self.fail("%s is not on a straight stretch", t["name"])
+            for m in self.stop_markers():
+                for r in t["rocks"]:
+                    if dist(m["pos"], r["pos"]) < 20:
+                        self.fail("%s drops a rock %.0f m from the %s stop", t["name"], dist(m["pos"], r["pos"]), m["tag"])
+            for r in t["rocks"]:
+                if r["y"] - half < ROCK_PERCH_ABOVE:
+                    self.fail("%s: a rock hangs low enough to hit the bus", t["name"])
+                if not any(inside(r["pos"], rect, half) for rect in self.road_rects):
+                    self.fail("%s: a rock lands off the road", t["name"])
+                # On this straight the driving line is the leg's centre line.
+                if abs(r["x"]) - half > BUS_HALF_WIDTH - ROCK_MEET_OVERLAP:
+                    self.fail("%s: a rock lands outside the bus's lane", t["name"])
+            # Fallen rocks leave a lane free on one side of the road.
+            left = min(r["x"] - half for r in t["rocks"]) + ROAD_WIDTH / 2
+            right_side = ROAD_WIDTH / 2 - max(r["x"] + half for r in t["rocks"])
+            if max(left, right_side) < ROCK_PASS_LANE:
+                self.fail("%s: fallen rocks leave %.1f m of road free (needs %.1f)", t["name"],
+                          max(left, right_side), ROCK_PASS_LANE)
 
     # ------------------------------------------------------------ the level object
     def level_object(self):
@@ -524,20 +655,102 @@ def inside(p, rect, margin):
     return abs(x) <= w / 2 - margin and abs(z) <= l / 2 + 0.01
 
 
-def traffic_loop_points(center, yaw):
-    with open(os.path.join(HERE, "..", "prefabs", "traffic_vehicle.json")) as f:
-        prefab = json.load(f)
-    path = [c for c in prefab["children"] if c["name"] == "Path"][0]["children"]
-    local = [(p["position"][0], p["position"][2]) for p in path]
+def read_prefab(name):
+    with open(os.path.join(HERE, "..", "prefabs", name)) as f:
+        return json.load(f)
+
+
+def traffic_speed():
+    car = read_prefab("traffic_vehicle.json")
+    return float([c for c in car["components"] if c["type"] == "PathMover"][0]["speed"])
+
+
+def rock_trap_layout():
+    """The rock trap prefab's rocks (x, y, z in its frame), its volume's far edge and its scenery's ground."""
+    trap = read_prefab("rock_trap.json")
+    parts = {c["name"]: c for c in trap["children"]}
+    trigger = parts["Trigger"]
+    size = [c for c in trigger["components"] if c["type"] == "Collider"][0]["size"]
+    rocks = [tuple(r["position"]) for r in parts["Rocks"]["children"]]
+    scenery = [(o["position"][0], o["position"][2], o["scale"][0], o["scale"][2])
+               for o in (parts["Cliff"], parts["Overhang"])]
+    return dict(rocks=rocks, volume_end=trigger["position"][2] + size[2] / 2, rock_size=1.6, scenery=scenery)
+
+
+def traffic_loop(centre, yaw):
+    """A loop across the route at a junction: the near lane (before the centre,
+    seen from the bus) runs from the bus's right to its left, the far lane back;
+    each end turns on a half circle. Pieces are kept exact so that a distance
+    along the loop gives a point."""
+    u, r = fwd(yaw), right(yaw)
+
+    def at(along, across):
+        return add(add(centre, u, along), r, across)
+
+    a, h, rad = LANE_OFFSET, LOOP_REACH, LOOP_END_RADIUS
+    pieces = [("line", at(-a, h), at(-a, -h)),
+              ("arc", at(0, -h), (-a, -h), -1),
+              ("line", at(a, -h), at(a, h)),
+              ("arc", at(0, h), (a, h), 1)]
+    arc = math.pi * rad
+    return dict(centre=centre, yaw=yaw, pieces=pieces, length=4 * h + 2 * arc, near_crossing=h,
+                far_crossing=3 * h + arc)
+
+
+def loop_point(loop, d):
+    """The point at distance d along the loop."""
+    d %= loop["length"]
+    u, r = fwd(loop["yaw"]), right(loop["yaw"])
+    h, rad = LOOP_REACH, LOOP_END_RADIUS
+    for piece in loop["pieces"]:
+        if piece[0] == "line":
+            _, p, q = piece
+            n = dist(p, q)
+            if d <= n:
+                return (p[0] + (q[0] - p[0]) * d / n, p[1] + (q[1] - p[1]) * d / n)
+            d -= n
+        else:
+            _, c, (along0, across0), sign = piece
+            n = math.pi * rad
+            if d <= n:
+                th = d / rad
+                # from the lane at along0 round the end (further out across) to the other lane
+                along = along0 * math.cos(th)
+                across = across0 + sign * rad * math.sin(th)
+                return add(add(loop["centre"], u, along), r, across)
+            d -= n
+    return loop["pieces"][0][1]
+
+
+def loop_points_from(loop, start):
+    """Waypoints round the loop beginning at distance `start`: every 10 m on the
+    straight runs, every 30 degrees on the ends."""
+    marks = []
+    d = 0.0
+    for piece in loop["pieces"]:
+        if piece[0] == "line":
+            n = dist(piece[1], piece[2])
+            steps = int(round(n / 10))
+            marks += [d + n * j / steps for j in range(steps)]
+        else:
+            n = math.pi * LOOP_END_RADIUS
+            marks += [d + n * j / 6 for j in range(6)]
+        d += n
+    length = loop["length"]
+    ahead = sorted((m - start) % length for m in marks)
+    ahead = [a for a in ahead if 1.0 < a < length - 1.0]  # none too close to the start point
+    return [loop_point(loop, start)] + [loop_point(loop, start + a) for a in ahead]
+
+
+def loop_body_points(loop):
+    """Where the car's body reaches as it goes round: its path and 1.5 m either side."""
     pts = []
-    for k in range(len(local)):
-        a, b = local[k], local[(k + 1) % len(local)]
-        for j in range(10):
-            x = a[0] + (b[0] - a[0]) * j / 10
-            z = a[1] + (b[1] - a[1]) * j / 10
-            # the car's body reaches 1.5 m either side of its path
-            for off in (-1.5, 1.5):
-                pts.append(in_frame(center, yaw, x + off, z))
+    steps = int(loop["length"] / 0.5)
+    for j in range(steps):
+        p = loop_point(loop, loop["length"] * j / steps)
+        q = loop_point(loop, loop["length"] * (j + 1) / steps)
+        side = right(yaw_of((q[0] - p[0], q[1] - p[1])))
+        pts += [add(p, side, -1.5), p, add(p, side, 1.5)]
     return pts
 
 
@@ -552,24 +765,6 @@ def finish_arch():
 
 
 # ---------------------------------------------------------------- the scene
-
-def button(name, target, function, arg=None, text=None, extra=None, active=True):
-    call = {"target": target, "function": function}
-    if arg is not None:
-        call["arg"] = arg
-    comps = [{"type": "Button", "onClick": call}, {"type": "Label", "text": text or name}]
-    o = {"name": name, "components": comps + (extra or [])}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, text, active=True, extra=None):
-    o = {"name": name, "components": [{"type": "Label", "text": text}] + (extra or [])}
-    if not active:
-        o["active"] = False
-    return o
-
 
 GM = "/GameManager:GameManager"
 
@@ -697,22 +892,12 @@ def game_manager(levels):
 
 def scene(levels):
     return {"objects": [
-        {"name": "Env", "active": False, "children": [
-            {"name": "Ground", "position": [0, -0.5, 0],
-             "components": [{"type": "Collider", "size": [4000, 1, 4000]}],
-             "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [4000, 0.02, 4000],
-                           "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-            {"name": "Hills", "children": [
-                {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), 30, r3(900 * math.cos(k * 0.785))],
-                 "scale": [300, 60, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-                for k in range(8)]}]},
+        ground_and_hills(),
         {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
         {"name": "Levels", "children": [l.level_object() for l in levels]},
         bus(levels),
         {"name": "BusController"},
-        {"name": "MainDRVcam", "position": [0, 6, -14],
-         "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 14, "height": 5}]},
+        driving_camera(14, 5),
         game_manager(levels),
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
@@ -723,26 +908,16 @@ def scene(levels):
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
         {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
-        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn"}]},
+        horn(),
         canvas()]}
 
 
 # ---------------------------------------------------------------- output
 
-def dump(o, ind=0):
-    """JSON with one line per object that has no children, nested lists indented."""
-    pad = "  " * ind
-    if isinstance(o, dict) and o.get("children"):
-        head = {k: v for k, v in o.items() if k != "children"}
-        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
-        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
-        return s + "\n" + pad + "]}"
-    if isinstance(o, dict) and "objects" in o:
-        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
-    return json.dumps(o)
-
-
 def main():
+    global NO_TRAFFIC
+    args = [a for a in sys.argv[1:] if a != "--no-traffic"]
+    NO_TRAFFIC = len(args) < len(sys.argv) - 1
     levels = []
     try:
         for i, layout in enumerate(LEVELS):
@@ -752,9 +927,8 @@ def main():
     except Problem as p:
         print("route_levels: " + str(p), file=sys.stderr)
         return 1
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    with open(out, "w") as f:
-        f.write(dump(scene(levels)) + "\n")
+    out = args[0] if args else OUT
+    write_scene(out, scene(levels))
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
         stops = [t for t in tags if t != "CheckPoint"]

@@ -30,10 +30,11 @@ Run it from anywhere after changing the table: python3 content/tools/stunt_level
 the scene file in content/ is what this table gives; --check only runs the
 checks and prints the course summary).
 """
-import json
 import math
 import os
 import sys
+
+from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene2.json")
@@ -107,14 +108,6 @@ COURSES = [
 
 ROLLER_COURSES = (2, 5, 8)
 FIREWORKS = [4, 5, 6, 6, 7, 8, 8, 9, 10, 10]
-
-
-class Problem(Exception):
-    pass
-
-
-def r3(v):
-    return round(v, 3)
 
 
 def vec(x, y, z):
@@ -447,23 +440,6 @@ def box_distance(p, centre, size):
 
 # ---------------------------------------------------------------- the scene
 
-def button(name, target, function, arg=None, text=None, active=True):
-    call = {"target": target, "function": function}
-    if arg is not None:
-        call["arg"] = arg
-    o = {"name": name, "components": [{"type": "Button", "onClick": call}, {"type": "Label", "text": text or name}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, text, active=True):
-    o = {"name": name, "components": [{"type": "Label", "text": text}]}
-    if not active:
-        o["active"] = False
-    return o
-
-
 GM = "/GameManager:GameManager2"
 
 
@@ -590,32 +566,14 @@ def scene(courses):
         {"name": "Levels", "children": [c.course_object() for c in courses]},
         bus(courses),
         {"name": "BusController"},
-        {"name": "MainDRVcam", "position": [0, 6, -14],
-         "components": [{"type": "Camera", "depth": 0},
-                        {"type": "DrivingCamera", "target": "/Bus", "distance": 16, "height": 6}]},
+        driving_camera(16, 6),
         game_manager(courses),
-        {"name": "Music", "components": [
-            {"type": "AudioSource"},
-            {"type": "AudioManagerBG", "GamStart": "GamStart", "GamStart1": "GamStart1", "GamStart2": "GamStart2",
-             "GamStart3": "GamStart3", "CutSceneMusic": "CutSceneMusic", "CountDownSou": "CountDownSou"}]},
-        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "Horn"}]},
+        music_source(),
+        horn(),
         canvas()]}
 
 
 # ---------------------------------------------------------------- output
-
-def dump(o, ind=0):
-    """JSON with one line per object that has no children, nested lists indented."""
-    pad = "  " * ind
-    if isinstance(o, dict) and o.get("children"):
-        head = {k: v for k, v in o.items() if k != "children"}
-        s = json.dumps(head)[:-1] + (", " if head else "") + '"children": [\n'
-        s += ",\n".join(pad + "  " + dump(c, ind + 1) for c in o["children"])
-        return s + "\n" + pad + "]}"
-    if isinstance(o, dict) and "objects" in o:
-        return '{"objects": [\n' + ",\n".join("  " + dump(c, 1) for c in o["objects"]) + "\n]}"
-    return json.dumps(o)
-
 
 def build_courses():
     courses = []
@@ -637,8 +595,7 @@ def main():
         return 1
     if not check_only:
         out = args[0] if args else OUT
-        with open(out, "w") as f:
-            f.write(dump(scene(courses)) + "\n")
+        write_scene(out, scene(courses))
     for c in courses:
         tags = {}
         for t, _, _ in c.tagged:

@@ -1,18 +1,16 @@
 #include "challenge/check_point_manager1.h"
 
-#include <limits>
 #include <string>
 
 #include "actors/pessenger_ai.h"
 #include "challenge/game_manager1.h"
 #include "game/bus_hold.h"
+#include "game/trigger_steps.h"
 #include "platform/core/engine.h"
 
 namespace bg {
 
 namespace {
-constexpr int32_t kCoinValue = 5;
-
 // The controller is reached afresh at every step, never kept across a wait.
 GameManager1& gm() { return *GameManager1::Instance; }
 
@@ -27,10 +25,7 @@ void CheckPointManager1::Start() {
 void CheckPointManager1::OnTriggerEnter(GameObject& other) {
   const std::string tag = other.tag();
   if (tag == "Coin") {
-    other.SetActive(false);
-    // Held at the top rather than wrapping round to a negative tally.
-    coins = coins > std::numeric_limits<int32_t>::max() - kCoinValue ? std::numeric_limits<int32_t>::max()
-                                                                     : coins + kCoinValue;
+    CollectCoin(other, coins);
     gm().m_Coin_Lable->setText(std::to_string(coins));
   }
   if (tag == "Pick") {
@@ -75,8 +70,7 @@ Sequence CheckPointManager1::PickPersons() {
   gm().Flicker->SetActive(false);
   co_await Wait(0.25);
 
-  gm().BusPickCam->SetActive(true);
-  gm().MainDRVcam->SetActive(false);
+  ShowStopCamera(gm());
   co_await Wait(1);
 
   FindPassengers();
@@ -89,8 +83,7 @@ Sequence CheckPointManager1::PickPersons() {
 
   co_await Wait(8);
 
-  gm().MainDRVcam->SetActive(true);
-  gm().BusPickCam->SetActive(false);
+  ShowDrivingCamera(gm());
   gm().BusController->SetActive(true);
   holdBus(false);
   co_await NextFrame();
@@ -106,8 +99,7 @@ Sequence CheckPointManager1::DropPersons() {
   gm().Flicker->SetActive(false);
   co_await Wait(0.25);
 
-  gm().BusPickCam->SetActive(true);
-  gm().MainDRVcam->SetActive(false);
+  ShowStopCamera(gm());
   switch (gm().levelno) {
     case 2: L3PessOnBus->SetActive(true); break;
     case 5: L6PessOnBus->SetActive(true); break;

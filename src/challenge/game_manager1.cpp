@@ -1,16 +1,14 @@
 #include "challenge/game_manager1.h"
 
-#include <cmath>
-#include <limits>
-
 #include "challenge/check_point_manager1.h"
 #include "game/bus_hold.h"
-#include "game/timer_label.h"
+#include "game/bus_skin.h"
+#include "game/level_commands.h"
+#include "game/level_timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/error.h"
 #include "platform/core/log.h"
 #include "platform/path/path_mover.h"
-#include "platform/store/progress_store.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
@@ -39,20 +37,6 @@ CoinTimer coinTimerOf(int32_t level) {
 }
 
 AudioManagerBG& music() { return *AudioManagerBG::instance1234; }
-
-// "Cash" plus `amount`, held at the largest 32-bit value rather than wrapping
-// round to a negative purse.
-void AddCashSaturating(int32_t amount) {
-  Store& store = progressStore();
-  const int64_t sum = int64_t{store.GetInt(kCash)} + amount;
-  const int64_t top = std::numeric_limits<int32_t>::max();
-  const int64_t bottom = std::numeric_limits<int32_t>::min();
-  store.SetInt(kCash, static_cast<int32_t>(sum > top ? top : sum < bottom ? bottom : sum));
-}
-
-void setMaterialsOf(const Ref<GameObject>& mesh, const List<AssetRef<Material>>& list) {
-  mesh->GetComponent<Renderer>()->setMaterials(list);
-}
 }  // namespace
 
 ChallengeKind ChallengeKindOf(int32_t level) {
@@ -93,7 +77,7 @@ void GameManager1::Start() {
     if (!sky) throw ContentError("the scene has no sky box");
     sky->setMaterial(chosen);
   }
-  if (Busno >= 0 && Busno < kSkinCount) ApplySkin(Busno);
+  if (Busno >= 0 && Busno < kSkinCount) ApplyBusSkin(*this, Busno);
   inst->setText(Instruction[levelno]);
   Levels[levelno]->SetActive(true);
   ActiveBus = Bus;
@@ -125,50 +109,15 @@ void GameManager1::Start() {
   }
 }
 
-void GameManager1::ApplySkin(int32_t bus) {
-  const List<AssetRef<Material>>* body[] = {&BusBody1, &BusBody2, &BusBody3};
-  const List<AssetRef<Material>>* door[] = {&BusD1, &BusD2, &BusD3};
-  const List<AssetRef<Material>>* tyres[] = {&BusUPTires1, &BusUPTires2, &BusUPTires3};
-  const List<AssetRef<Material>>* trim[] = {&D021, &D0221, &D023};
-  const List<AssetRef<Material>>* front[] = {&pintudepan1, &pintudepan2, &pintudepan3};
-  setMaterialsOf(BusBody, *body[bus]);
-  setMaterialsOf(BusD, *door[bus]);
-  setMaterialsOf(BusUPTires, *tyres[bus]);
-  setMaterialsOf(D02, *trim[bus]);
-  setMaterialsOf(D022, *trim[bus]);
-  setMaterialsOf(pintudepan, *front[bus]);
-}
-
 void GameManager1::Update() {
-  if (!m_startTimer || !(m_leftTime > 0)) return;
-  m_leftTime -= engine().time().deltaTime;
-  m_startingMinutes = static_cast<int32_t>(std::floor(m_leftTime / 60));
-  m_seconds = static_cast<int32_t>(std::floor(std::fmod(m_leftTime, 60.0f)));
-  if (m_leftTime > 0) {
-    m_timerLabel->setText(FormatTimerLabel(m_startingMinutes, m_seconds));
-  } else {
-    m_timerLabel->setText(kTimerRunOut);
-    m_startTimer = false;
+  if (StepLevelTimer(m_startTimer, m_leftTime, m_startingMinutes, m_seconds, m_timerLabel,
+                     engine().time().deltaTime))
     LevelFailed();
-  }
 }
 
 void GameManager1::GameMangerUIFunc(std::string word) {
-  Engine& e = engine();
-  if (word == "Restart") {
-    e.LoadScene(e.activeSceneName());
-  } else if (word == "Menu") {
-    e.LoadScene(0);
-  } else if (word == "Pause") {
-    LevelPausedPanal->SetActive(true);
-    e.setTimeScale(0);
-  } else if (word == "Resume") {
-    LevelPausedPanal->SetActive(false);
-    e.setTimeScale(1);
-  } else if (word == "Next") {
-    progressStore().SetInt(kIsNext1, 1);
-    e.LoadScene(0);
-  } else if (word == "Skip") {
+  if (RunLevelCommand(word, LevelPausedPanal, kIsNext1)) return;
+  if (word == "Skip") {
     InstructionPanal->SetActive(false);
     const ChallengeKind kind = ChallengeKindOf(levelno);
     if (kind == ChallengeKind::Coins) {
@@ -226,13 +175,12 @@ void GameManager1::LevelComp() {
   if (isFail) return;
   switch (ChallengeKindOf(MenuManager::Level_num1)) {
     case ChallengeKind::Coins: {
-      const int64_t reward = 2 * int64_t{CheckPointManager1::coins};
-      AddCashSaturating(static_cast<int32_t>(std::min<int64_t>(reward, std::numeric_limits<int32_t>::max())));
+      AddCash(2 * int64_t{CheckPointManager1::coins});
       break;
     }
     case ChallengeKind::Race:
     case ChallengeKind::Passengers:
-      AddCashSaturating(kChallengeReward);
+      AddCash(kChallengeReward);
       break;
     case ChallengeKind::None:
       break;  // no reward for a level the mode does not offer; the purse is kept

@@ -128,7 +128,6 @@ class GameManager1 : public Component {
   static void Reflect(TypeBuilder<GameManager1>& t);
 
  private:
-  void ApplySkin(int32_t bus);
   // Both countdowns: the bus held, the four pictures one second of real time
   // apart with the countdown sound, then the release of the bus and either
   // the level timer or the race opponent.

@@ -1,12 +1,10 @@
 #include "route/game_manager.h"
 
-#include <cmath>
-
+#include "game/level_commands.h"
+#include "game/level_timer.h"
 #include "platform/core/engine.h"
-#include "platform/store/progress_store.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
-#include "game/timer_label.h"
 
 namespace bg {
 
@@ -43,35 +41,14 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-  if (!m_startTimer || !(m_leftTime > 0)) return;
-  m_leftTime -= engine().time().deltaTime;
-  m_startingMinutes = static_cast<int32_t>(std::floor(m_leftTime / 60));
-  m_seconds = static_cast<int32_t>(std::floor(std::fmod(m_leftTime, 60.0f)));
-  if (m_leftTime > 0) {
-    m_timerLabel->setText(FormatTimerLabel(m_startingMinutes, m_seconds));
-  } else {
-    m_timerLabel->setText(kTimerRunOut);
-    m_startTimer = false;
+  if (StepLevelTimer(m_startTimer, m_leftTime, m_startingMinutes, m_seconds, m_timerLabel,
+                     engine().time().deltaTime))
     LevelFailed();
-  }
 }
 
 void GameManager::GameMangerUIFunc(std::string word) {
-  Engine& e = engine();
-  if (word == "Restart") {
-    e.LoadScene(e.activeSceneName());
-  } else if (word == "Menu") {
-    e.LoadScene(0);
-  } else if (word == "Pause") {
-    LevelPausedPanal->SetActive(true);
-    e.setTimeScale(0);
-  } else if (word == "Resume") {
-    LevelPausedPanal->SetActive(false);
-    e.setTimeScale(1);
-  } else if (word == "Next") {
-    progressStore().SetInt(kIsNext, 1);
-    e.LoadScene(0);
-  } else if (word == "Skip") {
+  if (RunLevelCommand(word, LevelPausedPanal, kIsNext)) return;
+  if (word == "Skip") {
     InstructionPanal->SetActive(false);
     m_startTimer = true;
     StartButton->setEnabled(true);

@@ -3,6 +3,7 @@
 // across a wait, and walks over a copy of its passenger list taken when the
 // walk-through begins.
 #include "actors/way_point_script.h"
+#include "game/trigger_steps.h"
 #include "platform/core/engine.h"
 #include "route/check_point_manager.h"
 #include "route/game_manager.h"
@@ -43,8 +44,7 @@ Sequence CheckPointManager::PickUp(bool second) {
   gm().Flicker->SetActive(false);
   co_await Wait(0.25);
 
-  gm().BusPickCam->SetActive(true);
-  gm().MainDRVcam->SetActive(false);
+  ShowStopCamera(gm());
   co_await Wait(1);
 
   gm().BusDoorCam->SetActive(true);
@@ -74,8 +74,7 @@ Sequence CheckPointManager::PickUp(bool second) {
 
   co_await Wait(12);
 
-  gm().MainDRVcam->SetActive(true);
-  gm().BusPickCam->SetActive(false);
+  ShowDrivingCamera(gm());
   const List<Ref<GameObject>> seated = second ? Pess2 : Pess1;
   for (const auto& passenger : seated) {
     passenger->SetActive(false);
@@ -123,8 +122,7 @@ Sequence CheckPointManager::OneDrop() {
   co_await Wait(0.25);
 
   CollVoices::Inst->DropVoiceOver();
-  gm().BusPickCam->SetActive(true);
-  gm().MainDRVcam->SetActive(false);
+  ShowStopCamera(gm());
   co_await Wait(1);
 
   // No door button here: the door opens by it

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/bus_hold.h"
+#include "game/trigger_steps.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/ui.h"
@@ -13,7 +14,6 @@ namespace bg {
 namespace {
 GameManager2& gm() { return *GameManager2::Instance; }
 
-constexpr int32_t kCoinValue = 5;
 constexpr float kSpeedPadSpeed = 50;   // world units per second along the bus's forward direction
 constexpr int kOverlayChoices = 3;     // the random overlay is one of the first three
 constexpr int kOverlaysHidden = 4;     // a slow-motion end hides the first four
@@ -37,8 +37,7 @@ void CheckPointManager2::OnTriggerEnter(GameObject& other) {
     other.GetChild(0)->SetActive(false);
   }
   if (tag == "Coin") {
-    other.SetActive(false);
-    coins += kCoinValue;
+    CollectCoin(other, coins);
     gm().m_Coin_Lable->setText(std::to_string(coins));
   }
   if (tag == "CLOSE") gm().LevelFailed();

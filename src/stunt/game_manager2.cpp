@@ -1,11 +1,9 @@
 #include "stunt/game_manager2.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "game/bus_hold.h"
+#include "game/bus_skin.h"
+#include "game/level_commands.h"
 #include "platform/core/engine.h"
-#include "platform/store/progress_store.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
 #include "sound/audio_manager_bg.h"
@@ -21,16 +19,6 @@ constexpr float kContinueLift = 0.2f;
 // The start countdown, in seconds of real time.
 constexpr double kHoldBeforeCount = 3;
 constexpr double kCountStep = 1;
-
-// Adds to "Cash", stopping at the largest 32-bit value rather than wrapping
-// round to a negative purse.
-void AddCashSaturating(int64_t amount) {
-  Store& store = progressStore();
-  const int64_t sum = int64_t{store.GetInt(kCash)} + amount;
-  const int64_t lo = std::numeric_limits<int32_t>::min();
-  const int64_t hi = std::numeric_limits<int32_t>::max();
-  store.SetInt(kCash, static_cast<int32_t>(std::clamp(sum, lo, hi)));
-}
 
 // The vehicle's dashboard button pressed by code: its binding runs whether
 // or not a person could click it now.
@@ -63,18 +51,7 @@ void GameManager2::Start() {
 }
 
 void GameManager2::ApplySkin(int bus) {
-  const List<AssetRef<Material>>* body[] = {&BusBody1, &BusBody2, &BusBody3};
-  const List<AssetRef<Material>>* d[] = {&BusD1, &BusD2, &BusD3};
-  const List<AssetRef<Material>>* tyres[] = {&BusUPTires1, &BusUPTires2, &BusUPTires3};
-  const List<AssetRef<Material>>* d02[] = {&D021, &D0221, &D023};
-  const List<AssetRef<Material>>* pintu[] = {&pintudepan1, &pintudepan2, &pintudepan3};
-  BusBody->GetComponent<Renderer>()->setMaterials(*body[bus]);
-  BusD->GetComponent<Renderer>()->setMaterials(*d[bus]);
-  BusUPTires->GetComponent<Renderer>()->setMaterials(*tyres[bus]);
-  // Both door meshes share one list per skin.
-  D02->GetComponent<Renderer>()->setMaterials(*d02[bus]);
-  D022->GetComponent<Renderer>()->setMaterials(*d02[bus]);
-  pintudepan->GetComponent<Renderer>()->setMaterials(*pintu[bus]);
+  ApplyBusSkin(*this, bus);
   LW->GetComponent<Renderer>()->setMaterial(Wings[bus]);
   RW->GetComponent<Renderer>()->setMaterial(Wings[bus]);
 }
@@ -127,21 +104,7 @@ void GameManager2::PlayLevelTrack() {
 }
 
 void GameManager2::GameMangerUIFunc(std::string word) {
-  Engine& e = engine();
-  if (word == "Restart") {
-    e.LoadScene(e.activeSceneName());
-  } else if (word == "Menu") {
-    e.LoadScene(0);
-  } else if (word == "Pause") {
-    LevelPausedPanal->SetActive(true);
-    e.setTimeScale(0);
-  } else if (word == "Resume") {
-    LevelPausedPanal->SetActive(false);
-    e.setTimeScale(1);
-  } else if (word == "Next") {
-    progressStore().SetInt(kIsNext2, 1);
-    e.LoadScene(0);
-  }
+  RunLevelCommand(word, LevelPausedPanal, kIsNext2);
 }
 
 void GameManager2::LevelComp() {
@@ -149,7 +112,7 @@ void GameManager2::LevelComp() {
   // clears the mark, so a continued run still unlocks when it finishes.
   if (!isFail) ApplyUnlockRule(kLevelsUnlocked2, MenuManager::Level_num2);
   if (isFail) return;
-  AddCashSaturating(2 * int64_t{CheckPointManager2::coins});
+  AddCash(2 * int64_t{CheckPointManager2::coins});
   LevelCompeletePanal->SetActive(true);
   isComp = true;
 }

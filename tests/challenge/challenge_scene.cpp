@@ -1,14 +1,11 @@
 #include "challenge_scene.h"
 
-#include <stdlib.h>
-
 #include <memory>
 
 #include "actors/pessenger_ai.h"
 #include "game_types.h"
 #include "platform/anim/animator.h"
 #include "platform/core/asset.h"
-#include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
 #include "progress/menu_manager.h"
@@ -17,12 +14,8 @@ namespace bg::challengetest {
 
 namespace {
 
-template <class T>
-AssetRef<T> asset(const std::string& name) {
-  auto a = std::make_unique<T>();
-  a->name = name;
-  return AssetRef<T>(static_cast<const T*>(&AssetLibrary::instance().add(std::move(a))));
-}
+using testing_support::asset;
+using testing_support::child;
 
 AssetRef<AudioClip> clip(const std::string& name, float duration) {
   auto a = std::make_unique<AudioClip>();
@@ -33,10 +26,6 @@ AssetRef<AudioClip> clip(const std::string& name, float duration) {
 
 List<AssetRef<Material>> materials(const std::string& a, const std::string& b) {
   return {asset<Material>(a), asset<Material>(b)};
-}
-
-GameObject& child(Engine& e, GameObject& parent, const std::string& name, bool active = true) {
-  return e.createObject(name, &parent, active);
 }
 
 // A "P1" passenger whose first child is its waiting sign; its walk heads for
@@ -199,37 +188,13 @@ ChallengeScene BuildChallengeScene(Engine& e, const ChallengeSceneOptions& o) {
 
 // --- the test base
 
-class ChallengeTest::InputPhase : public System {
- public:
-  std::function<void()> pending;
-  void input() override {
-    if (!pending) return;
-    auto f = std::move(pending);
-    pending = nullptr;
-    f();
-  }
-};
-
-ChallengeTest::ChallengeTest() : input_(std::make_unique<InputPhase>()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-challenge-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-  storeDir_ = pattern;
-  openProgressStore(storeDir_);
-  e.addSystem(input_.get());
-  e.random().reseed(7);
+ChallengeTest::ChallengeTest() : LevelTest("busgame-challenge") {
   registerGameTypes();
   installGameHooks();
   MenuManager::Level_num1 = 0;
   MenuManager::Carnum = 0;
   GameManager1::m_startTimer = false;
   CheckPointManager1::coins = 0;
-}
-
-ChallengeTest::~ChallengeTest() {
-  e.removeSystem(input_.get());
-  closeProgressStore();
-  std::error_code ec;
-  std::filesystem::remove_all(storeDir_, ec);
 }
 
 void ChallengeTest::StartLevel(int level, int bus, ChallengeSceneOptions o) {
@@ -242,11 +207,6 @@ void ChallengeTest::StartLevel(int level, int bus, ChallengeSceneOptions o) {
   e.loadSceneNow(3);
   Step();
   Mark();
-}
-
-void ChallengeTest::Step(const std::function<void()>& input) {
-  input_->pending = input;
-  e.frame(kFrame);
 }
 
 void ChallengeTest::RunTo(double seconds) {

@@ -20,6 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "sound/audio_manager_bg.h"
+#include "support/level_test.h"
 
 namespace bg::challengetest {
 
@@ -53,16 +54,13 @@ ChallengeScene BuildChallengeScene(Engine& e, const ChallengeSceneOptions& optio
 
 // A test with a fresh engine, a progress store in a scratch directory, the
 // selection values and the engine hooks installed, and a clock in frames of 1/60 s.
-class ChallengeTest : public ::testing::Test {
+class ChallengeTest : public testing_support::LevelTest {
  protected:
   ChallengeTest();
-  ~ChallengeTest() override;
 
   // Sets the selection values, builds the scene (as build index 3,
   // "SampleScene1") and runs the first frame.
   void StartLevel(int level, int bus = 0, ChallengeSceneOptions options = {});
-  // One frame; `input` (if any) runs in that frame's input phase, as a button press would.
-  void Step(const std::function<void()>& input = nullptr);
   // Frames until `seconds` of real time have passed since Mark().
   void RunTo(double seconds);
   void Mark() { mark_ = e.time().unscaledTime; }
@@ -81,14 +79,10 @@ class ChallengeTest : public ::testing::Test {
   bool Kinematic() const { return s.body->isKinematic(); }
   bool Shown(const Ref<GameObject>& o) const { return o->activeInHierarchy(); }
 
-  Engine e;
   ChallengeScene s;
   ChallengeSceneOptions options;
 
  private:
-  class InputPhase;
-  std::unique_ptr<InputPhase> input_;
-  std::filesystem::path storeDir_;
   double mark_ = 0;
 };
 

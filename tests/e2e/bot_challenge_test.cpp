@@ -6,9 +6,7 @@
 // or passenger level. Played in order, the wins unlock every level.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,29 +24,6 @@ std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path
           "--seed",     kSeed,            "--quiet"};
 }
 
-struct Summary {
-  std::string result;
-  int level = -1;
-  double gameTime = 0;
-  double speedup = 0;
-};
-Summary summaryOf(const RunResult& r) {
-  static const std::regex line(
-      R"(^result: (\w+) mode=challenge level=(-?\d+) game_time=([\d.]+) real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
-  const auto all = lines(r.out);
-  std::smatch m;
-  if (all.empty() || !std::regex_match(all.back(), m, line)) return {};
-  return {m[1], std::stoi(m[2]), std::stod(m[3]), std::stod(m[4])};
-}
-
-nlohmann::json storeOf(const std::filesystem::path& dataDir) {
-  std::ifstream in(dataDir / "progress.json");
-  if (!in) return nlohmann::json::object();
-  return nlohmann::json::parse(in, nullptr, false);
-}
-
-std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
-
 bool coinLevel(int level) { return level == 0 || level == 3 || level == 6; }
 
 struct LevelAndBus {
@@ -65,7 +40,7 @@ TEST_P(BotWinsChallengeLevel, WithoutAFaultOrAFailure) {
   args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  const Summary sum = summaryOf(r);
+  const Summary sum = summaryOf(r, "challenge");
   EXPECT_EQ(sum.result, "completed") << describe(r);
   EXPECT_EQ(sum.level, level);
   ::testing::Test::RecordProperty("game_time", std::to_string(sum.gameTime));
@@ -109,7 +84,7 @@ TEST(BotChallengeProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
   for (int level = 0; level < 10; ++level) {
     const RunResult r = runBusgame(botArgs(level, level % 3, s.path("data")));
     ASSERT_EQ(r.status, 0) << "level " << level << "\n" << describe(r);
-    ASSERT_EQ(summaryOf(r).result, "completed") << "level " << level << "\n" << describe(r);
+    ASSERT_EQ(summaryOf(r, "challenge").result, "completed") << "level " << level << "\n" << describe(r);
     const nlohmann::json store = storeOf(s.path("data"));
     EXPECT_EQ(store.value("LevelsUnlocked1", 0), level + 1) << store.dump();
     const int paid = store.value("Cash", 0) - cash;

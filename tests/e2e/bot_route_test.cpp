@@ -1,15 +1,17 @@
 // The bot driver plays route levels through the built executable: it wins
-// every level of the game's route scene with every bus, the store then holds
+// every level of the game's route scene with every bus, respecting its
+// hazards (it never touches a traffic car, a crate or a rock after the first
+// pick-up, where each would show a passenger reaction), the store then holds
 // what the wins pay, and on a small scene of its own it meets each situation it
 // must handle (corners, a pick-up with the door button, the pump with the
 // engine stopped, a rock on the road, traffic crossing, a U-turn into the
-// finish, markers too sharp to take at once, and a road blocked by hazards,
-// where it must wait rather than touch them).
+// finish, markers too sharp to take at once, a road blocked by hazards,
+// where it must wait rather than touch them, and rocks coming down ahead,
+// which it must wait for).
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,35 +32,6 @@ std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path
           "--seed",     kSeed,         "--quiet"};
 }
 
-std::string lastLine(const std::string& text) {
-  const auto all = lines(text);
-  return all.empty() ? "" : all.back();
-}
-
-// The summary's result word and its speed-up, or empty when there is no summary.
-struct Summary {
-  std::string result;
-  int level = -1;
-  double gameTime = 0;
-  double speedup = 0;
-};
-Summary summaryOf(const RunResult& r) {
-  static const std::regex line(
-      R"(^result: (\w+) mode=route level=(-?\d+) game_time=([\d.]+) real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
-  std::smatch m;
-  const std::string last = lastLine(r.out);
-  if (!std::regex_match(last, m, line)) return {};
-  return {m[1], std::stoi(m[2]), std::stod(m[3]), std::stod(m[4])};
-}
-
-nlohmann::json storeOf(const std::filesystem::path& dataDir) {
-  std::ifstream in(dataDir / "progress.json");
-  if (!in) return nlohmann::json::object();
-  return nlohmann::json::parse(in, nullptr, false);
-}
-
-std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
-
 // --- the game's route scene
 
 struct LevelAndBus {
@@ -68,12 +41,27 @@ struct LevelAndBus {
 
 class BotWinsRouteLevel : public ::testing::TestWithParam<LevelAndBus> {};
 
-TEST_P(BotWinsRouteLevel, InsideTheCountdown) {
+// Passenger reactions shown in a trace (the game's scene keeps them under
+// /Canvas/Reactions, the bot's own under /Reactions): each one is something
+// the bus touched.
+std::vector<nlohmann::json> reactionsShown(const std::vector<nlohmann::json>& events) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : eventsOf(events, "active")) {
+    const std::string obj = e["obj"];
+    if (e["on"] == true && (obj.rfind("/Reactions/", 0) == 0 || obj.rfind("/Canvas/Reactions/", 0) == 0))
+      out.push_back(e);
+  }
+  return out;
+}
+
+TEST_P(BotWinsRouteLevel, InsideTheCountdownTouchingNoHazard) {
   const auto [level, bus] = GetParam();
   const Scratch s;
-  const RunResult r = runBusgame(botArgs(level, bus, s.path("data")));
+  auto args = botArgs(level, bus, s.path("data"));
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  const Summary sum = summaryOf(r);
+  const Summary sum = summaryOf(r, "route");
   EXPECT_EQ(sum.result, "completed") << describe(r);
   EXPECT_EQ(sum.level, level);
   // Completion is final, so a completed level was won before the countdown ran out.
@@ -83,6 +71,9 @@ TEST_P(BotWinsRouteLevel, InsideTheCountdown) {
   const nlohmann::json store = storeOf(s.path("data"));
   EXPECT_EQ(store.value("Cash", 0), 5000) << store.dump();
   EXPECT_EQ(store.value("LevelsUnlocked", 0), level == 0 ? 1 : 0) << store.dump();
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  for (const auto& e : reactionsShown(events)) ADD_FAILURE() << "the bus touched something: " << e.dump();
+  for (const auto& e : eventsOf(events, "fault")) ADD_FAILURE() << e.dump();
 }
 
 std::vector<LevelAndBus> everyLevelAndBus() {
@@ -97,12 +88,36 @@ INSTANTIATE_TEST_SUITE_P(AllForty, BotWinsRouteLevel, ::testing::ValuesIn(everyL
                            return "Level" + std::to_string(p.param.level) + "Bus" + std::to_string(p.param.bus);
                          });
 
+// The junctions are timed to meet a bus driving the route: the bot told not
+// to wait for traffic runs into each level's crossing car, which its reaction
+// stops. (The forty runs above show the careful bot never does.)
+class CarelessBotMeetsTheCar : public ::testing::TestWithParam<int> {};
+
+TEST_P(CarelessBotMeetsTheCar, AtTheJunction) {
+  const int level = GetParam();
+  const Scratch s;
+  auto args = botArgs(level, 0, s.path("data"), "75");
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  setenv("BUSGAME_BOT_CARELESS", "1", 1);
+  const RunResult r = runBusgame(args);
+  unsetenv("BUSGAME_BOT_CARELESS");
+  ASSERT_EQ(r.status, 0) << describe(r);
+  const std::string car = "/Levels/Level" + std::to_string(level) + "/Hazards/Traffic0/Car";
+  int stops = 0;
+  for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "mover"))
+    if (e["obj"] == car && e["op"] == "pause") ++stops;
+  EXPECT_GE(stops, 1) << "the bus never met the car at the junction";
+}
+
+INSTANTIATE_TEST_SUITE_P(JunctionLevels, CarelessBotMeetsTheCar, ::testing::Values(3, 5, 8),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+
 TEST(BotRouteProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
   const Scratch s;
   for (int level = 0; level < 10; ++level) {
     const RunResult r = runBusgame(botArgs(level, level % 4, s.path("data")));
     ASSERT_EQ(r.status, 0) << "level " << level << "\n" << describe(r);
-    ASSERT_EQ(summaryOf(r).result, "completed") << "level " << level << "\n" << describe(r);
+    ASSERT_EQ(summaryOf(r, "route").result, "completed") << "level " << level << "\n" << describe(r);
     const nlohmann::json store = storeOf(s.path("data"));
     EXPECT_EQ(store.value("LevelsUnlocked", 0), level + 1) << store.dump();
     EXPECT_EQ(store.value("Cash", 0), 5000 * (level + 1)) << store.dump();
@@ -132,16 +147,15 @@ TEST_P(BotMeets, Situation) {
   args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  EXPECT_EQ(summaryOf(r).result, c.result) << describe(r);
+  EXPECT_EQ(summaryOf(r, "route").result, c.result) << describe(r);
 
   // Never a content fault, the failed panel never shows (no "Damage" object
   // was touched) and no passenger reaction either (no traffic was touched).
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
   EXPECT_TRUE(eventsOf(events, "fault").empty());
-  for (const auto& e : eventsOf(events, "active")) {
+  for (const auto& e : eventsOf(events, "active"))
     EXPECT_FALSE(e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) << e.dump();
-    EXPECT_NE(e["obj"].get<std::string>().rfind("/Reactions/", 0), 0u) << e.dump();
-  }
+  EXPECT_TRUE(reactionsShown(events).empty());
 }
 
 // Level numbers of tests/data/bot/content/scenes/route.json.
@@ -153,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Situation{3, "RockTrafficAndUTurnIntoTheFinish", "completed", "120"},
                       Situation{4, "RoadBlockedByHazardsWaitsInFront", "none", "40"},
                       Situation{5, "MarkerBehindTurnsRoundForIt", "completed", "150"},
-                      Situation{6, "MarkerPassedByGoesRoundAndComesBack", "completed", "150"}),
+                      Situation{6, "MarkerPassedByGoesRoundAndComesBack", "completed", "150"},
+                      Situation{7, "RocksComingDownWaitsThenSteersRound", "completed", "120"}),
     [](const ::testing::TestParamInfo<Situation>& p) { return std::string(p.param.name); });
 
 TEST(BotActsLikeAPlayer, PressesEachButtonItNeedsOnceAndStopsTheEngineAtThePump) {
@@ -162,7 +177,7 @@ TEST(BotActsLikeAPlayer, PressesEachButtonItNeedsOnceAndStopsTheEngineAtThePump)
   args.insert(args.end(), {"--content", botContent().string(), "--trace", s.path("trace.jsonl").string()});
   const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << describe(r);
-  ASSERT_EQ(summaryOf(r).result, "completed") << describe(r);
+  ASSERT_EQ(summaryOf(r, "route").result, "completed") << describe(r);
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
   auto shown = [&](const std::string& obj) {
     int on = 0;

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -160,21 +158,6 @@ TEST(StuntContent, RollersOverlaysAndPanels) {
 
 // --- the bot on every course with every bus
 
-struct Summary {
-  std::string result;
-  double realTime = 0;
-  double speedup = 0;
-};
-
-Summary summaryOf(const RunResult& r) {
-  static const std::regex line(
-      R"(^result: (\w+) mode=stunt level=-?\d+ game_time=[\d.]+ real_time=([\d.]+) frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
-  const auto all = lines(r.out);
-  std::smatch m;
-  if (all.empty() || !std::regex_match(all.back(), m, line)) return {};
-  return {m[1], std::stod(m[2]), std::stod(m[3])};
-}
-
 struct CourseAndBus {
   int course;
   int bus;
@@ -189,7 +172,7 @@ TEST_P(BotFinishesStuntCourse, WithoutAContinue) {
                                   std::to_string(bus), "--data-dir", s.path("data").string(), "--max-time", "400",
                                   "--seed", "7", "--quiet", "--trace", s.path("trace.jsonl").string()});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  const Summary sum = summaryOf(r);
+  const Summary sum = summaryOf(r, "stunt");
   EXPECT_EQ(sum.result, "completed") << r.out << r.err;
   ::testing::Test::RecordProperty("real_time", std::to_string(sum.realTime));
   ::testing::Test::RecordProperty("speedup", std::to_string(sum.speedup));
@@ -264,13 +247,12 @@ TEST(BotStuntContinue, AfterAFallTakesTheFreeContinueAndFinishes) {
                                   "--data-dir", s.path("data").string(), "--max-time", "300", "--seed", "7", "--quiet",
                                   "--trace", s.path("trace.jsonl").string()});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(summaryOf(r).result, "completed") << r.out;
+  EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
   std::vector<bool> failedPanel;
   for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "active"))
     if (e["obj"] == "/Canvas/LevelFailedPanal") failedPanel.push_back(e["on"]);
   EXPECT_EQ(failedPanel, (std::vector<bool>{true, false}));
-  std::ifstream in(s.path("data") / "progress.json");
-  const json store = json::parse(in, nullptr, false);
+  const json store = storeOf(s.path("data"));
   EXPECT_EQ(store.value("LevelsUnlocked2", 0), 1) << store.dump();
 }
 

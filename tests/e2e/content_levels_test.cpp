@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "e2e_support.h"
@@ -168,6 +169,110 @@ TEST(ContentLevels, EachLevelHoldsThePlannedStopsInRouteOrder) {
   EXPECT_NE(std::find(level2.begin(), level2.end(), "OPEN"), level2.end());
 }
 
+// The hazards each level holds: junctions (a traffic car on a loop across the
+// route), rock traps, and crates.
+struct HazardPlan {
+  int level;
+  int junctions, rockTraps, crates;
+};
+const std::vector<HazardPlan> kHazards = {
+    {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 1, 0, 6}, {4, 0, 1, 0},
+    {5, 1, 0, 0}, {6, 0, 0, 0}, {7, 0, 0, 6}, {8, 1, 0, 0}, {9, 0, 1, 0},
+};
+
+// A point of the scene file in the frame of an object given by its position
+// and yaw (degrees): x to its right, z ahead.
+struct Local {
+  double x, z;
+};
+Local inFrameOf(const json& origin, const json& point) {
+  const double yaw = origin.value("rotation", json::array({0, 0, 0}))[1].get<double>() * M_PI / 180;
+  const double dx = point[0].get<double>() - origin["position"][0].get<double>();
+  const double dz = point[2].get<double>() - origin["position"][2].get<double>();
+  return {dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw)};
+}
+
+const json* childNamed(const json& o, const std::string& name) {
+  if (o.contains("children"))
+    for (const json& c : o["children"])
+      if (c.value("name", "") == name) return &c;
+  return nullptr;
+}
+
+TEST(ContentLevels, EachLevelHoldsThePlannedHazards) {
+  const json prefabTrap = readJson(kContent / "prefabs" / "rock_trap.json");
+  for (const HazardPlan& p : kHazards) {
+    SCOPED_TRACE("level " + std::to_string(p.level));
+    const std::string root = "/Levels/Level" + std::to_string(p.level);
+    const json* hazards = findObject(root + "/Hazards");
+    ASSERT_NE(hazards, nullptr);
+    int junctions = 0, traps = 0, crates = 0;
+    for (const json& h : (*hazards)["children"]) {
+      const std::string prefab = h.value("prefab", "");
+      if (prefab == "prefabs/crate.json") {
+        ++crates;
+        EXPECT_EQ(tagOf(h), "PesMode1");
+      } else if (prefab == "prefabs/rock_trap.json") {
+        ++traps;
+      } else if (const json* car = childNamed(h, "Car")) {
+        ++junctions;
+        // The car's loop runs out well to both sides of the route and passes
+        // through the junction in both directions.
+        const json* centre = childNamed(h, "Junction");
+        ASSERT_NE(centre, nullptr) << h.dump();
+        EXPECT_EQ(tagOf(*centre), "Junction");
+        const json& waypoints = car->at("overrides").at(":PathMover.waypoints");
+        double leftmost = 0, rightmost = 0, nearLane = 1e9, farLane = -1e9;
+        for (const json& w : waypoints) {
+          const json* point = findObject(w.get<std::string>());
+          ASSERT_NE(point, nullptr) << w;
+          const Local l = inFrameOf(*centre, (*point)["position"]);
+          leftmost = std::min(leftmost, l.x);
+          rightmost = std::max(rightmost, l.x);
+          if (std::fabs(l.x) < 12) {
+            nearLane = std::min(nearLane, l.z);
+            farLane = std::max(farLane, l.z);
+          }
+        }
+        EXPECT_LT(leftmost, -20);
+        EXPECT_GT(rightmost, 20);
+        EXPECT_LT(nearLane, -1.5);
+        EXPECT_GT(farLane, 1.5);
+        EXPECT_LT(farLane - nearLane, 10) << "both lanes cross inside the junction";
+      }
+    }
+    EXPECT_EQ(junctions, p.junctions);
+    EXPECT_EQ(traps, p.rockTraps);
+    EXPECT_EQ(crates, p.crates);
+  }
+  // A trap's rocks are the loose "PesMode1" bodies its volume lets go of,
+  // held above the road until then.
+  const json* trigger = nullptr;
+  for (const json& c : prefabTrap["children"])
+    if (c.value("name", "") == "Trigger") trigger = &c;
+  ASSERT_NE(trigger, nullptr);
+  const json* rocksList = nullptr;
+  for (const json& c : (*trigger)["components"])
+    if (c.value("type", "") == "RockFalling") rocksList = &c["Rocks"];
+  ASSERT_NE(rocksList, nullptr);
+  const json* rocks = childNamed(prefabTrap, "Rocks");
+  ASSERT_NE(rocks, nullptr);
+  ASSERT_EQ((*rocksList).size(), (*rocks)["children"].size());
+  for (const json& r : (*rocks)["children"]) {
+    SCOPED_TRACE(r.value("name", ""));
+    EXPECT_EQ(r.value("tag", ""), "PesMode1");
+    EXPECT_NE(std::find((*rocksList).begin(), (*rocksList).end(), "./Rocks/" + r["name"].get<std::string>()),
+              (*rocksList).end());
+    EXPECT_GT(r["position"][1].get<double>(), 6) << "hangs above the bus";
+    EXPECT_LT(std::fabs(r["position"][0].get<double>()), 2.5) << "comes down into the bus's lane";
+    EXPECT_GT(r["position"][2].get<double>(), 25) << "far enough past the volume to stop";
+    bool kinematic = false;
+    for (const json& c : r["components"])
+      if (c.value("type", "") == "Rigidbody") kinematic = c.value("isKinematic", false);
+    EXPECT_TRUE(kinematic);
+  }
+}
+
 class ContentLevelWalk : public ::testing::TestWithParam<int> {};
 
 TEST_P(ContentLevelWalk, EnteringEveryMarkerInOrderWinsWithoutAFault) {
@@ -214,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Scenario{"level1_pickup_dropoff.script", 1, 1}, Scenario{"level7_two_pickups.script", 7, 2},
                       Scenario{"level6_pump.script", 6, 3}, Scenario{"level2_gates.script", 2, 0},
                       Scenario{"level9_finish.script", 9, 0}, Scenario{"level0_prompts.script", 0, 0},
-                      Scenario{"level0_panels.script", 0, 0}, Scenario{"level3_hazards.script", 3, 0}),
+                      Scenario{"level0_panels.script", 0, 0}, Scenario{"level3_hazards.script", 3, 0},
+                      Scenario{"level4_rocks.script", 4, 1}, Scenario{"level3_junction.script", 3, 2},
+                      Scenario{"level3_crates.script", 3, 3}),
     [](const auto& info) {
       std::string name = info.param.file.substr(0, info.param.file.find('.'));
       std::erase(name, '_');

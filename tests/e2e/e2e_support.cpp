@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +44,28 @@ std::vector<std::string> lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
+}
+
+std::string lastLine(const std::string& text) {
+  const auto all = lines(text);
+  return all.empty() ? "" : all.back();
+}
+
+std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
+
+Summary summaryOf(const RunResult& r, const std::string& mode) {
+  static const std::regex line(
+      R"(^result: (\w+) mode=(\w+) level=(-?\d+) game_time=([\d.]+) real_time=([\d.]+) frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
+  std::smatch m;
+  const std::string last = lastLine(r.out);
+  if (!std::regex_match(last, m, line) || m[2] != mode) return {};
+  return {m[1], std::stoi(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])};
+}
+
+nlohmann::json storeOf(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / "progress.json");
+  if (!in) return nlohmann::json::object();
+  return nlohmann::json::parse(in, nullptr, false);
 }
 
 std::vector<nlohmann::json> traceEvents(const std::string& text) {

@@ -46,6 +46,26 @@ RunResult runScript(const Scratch& s, const std::string& script, const std::vect
 
 std::string readFile(const std::filesystem::path& p);
 std::vector<std::string> lines(const std::string& text);
+// The last line of `text`, "" when there is none.
+std::string lastLine(const std::string& text);
+// Both output streams of a run, for a failure message.
+std::string describe(const RunResult& r);
+
+// The fields of a run's summary, its last line of standard output.
+struct Summary {
+  std::string result;  // "completed", "failed" or "none"; "" when there is no summary
+  int level = -1;
+  double gameTime = 0;
+  double realTime = 0;
+  double speedup = 0;
+};
+// The summary of a run in `mode`; empty (result "") when the last line is not
+// a summary of that mode.
+Summary summaryOf(const RunResult& r, const std::string& mode);
+
+// The progress store a run left in `dataDir`: an empty object when there is
+// no file, a discarded value when it does not parse.
+nlohmann::json storeOf(const std::filesystem::path& dataDir);
 
 // The events of a trace (one JSON object per line). Fails the test on a line
 // that is not a JSON object.

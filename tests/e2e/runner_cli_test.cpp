@@ -20,11 +20,6 @@ RunResult runWith(const Scratch& s, const std::vector<std::string>& extra) {
   return runBusgame(args);
 }
 
-std::string lastLine(const std::string& text) {
-  const auto all = lines(text);
-  return all.empty() ? "" : all.back();
-}
-
 }  // namespace
 
 TEST(E2ECommandLine, BadOptionsExitTwoAndNameTheOption) {

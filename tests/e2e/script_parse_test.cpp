@@ -30,6 +30,8 @@ TEST(E2EScriptParse, BadLinesAreRejectedWithLineNumberAndReason) {
       {"at 1 call GameManager\n", 1, "expected TYPE.FUNCTION"},
       {"at 1 drive 2 0 0\n", 1, "the throttle must be between -1 and 1"},
       {"at 1 drive 1 0\n", 1, "missing the steering"},
+      {"at 1 drive 1 0 0 -0.5\n", 1, "the handbrake must be between 0 and 1"},
+      {"at 1 drive 1 0 0 1 0\n", 1, "unexpected \"0\" after the drive action"},
       {"at 1 enter Pick heading left\n", 1, "the heading must be a number"},
       {"at 1 place\n", 1, "missing the tag"},
       {"at 1 expect\n", 1, "missing what to expect"},

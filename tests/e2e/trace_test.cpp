@@ -222,3 +222,44 @@ TEST(E2ETrace, SameInputGivesTheSameBytes) {
     EXPECT_EQ(first, second) << c.script;
   }
 }
+
+TEST(E2ETrace, PosesOnlyWhenAskedEveryQuarterSecondOfGameTime) {
+  // The board's bus drives off north.
+  const Scratch a, b;
+  const std::string plainFile = a.path("t.jsonl").string(), posedFile = b.path("t.jsonl").string();
+  const char* driveScript =
+      "at 0.1 engine\n"
+      "after 0 drive 1 0 0\n";
+  ASSERT_EQ(traced(a, driveScript, {"--scene", "Board"}, plainFile, "2").status, 0);
+  std::vector<std::string> where{"--scene", "Board", "--trace-poses"};
+  ASSERT_EQ(traced(b, driveScript, where, posedFile, "2").status, 0);
+  const auto plain = traceEvents(readFile(plainFile));
+  const auto posed = traceEvents(readFile(posedFile));
+
+  std::vector<nlohmann::json> others;
+  for (const auto& e : posed)
+    if (e["ev"] != "pose") others.push_back(e);
+  EXPECT_EQ(others, plain) << "poses are added, nothing else changes";
+  EXPECT_TRUE(eventsOf(plain, "pose").empty());
+
+  const auto poses = eventsOf(posed, "pose");
+  ASSERT_EQ(poses.size(), 9u) << "frame 1, then 0.25 s to 2 s";
+  double lastZ = -1;
+  for (size_t i = 0; i < poses.size(); ++i) {
+    EXPECT_EQ(poses[i]["obj"], "/Bus");
+    if (i > 0) {
+      EXPECT_NEAR(poses[i]["t"].get<double>(), 0.25 * i, 1e-6);
+    }
+    ASSERT_EQ(poses[i]["p"].size(), 3u);
+    EXPECT_GE(poses[i]["p"][2].get<double>(), lastZ);
+    lastZ = poses[i]["p"][2].get<double>();
+    EXPECT_NEAR(poses[i]["yaw"].get<double>(), 0, 5);
+  }
+  EXPECT_GT(lastZ, 1) << "the bus drove north";
+}
+
+TEST(E2ETrace, PosesNeedATrace) {
+  const RunResult r = runBusgame({"run", "--scene", "Board", "--content", fixtureContent().string(), "--trace-poses"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--trace-poses needs --trace"), std::string::npos) << r.err;
+}

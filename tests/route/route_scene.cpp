@@ -1,13 +1,8 @@
 #include "route_scene.h"
 
-#include <stdlib.h>
-
-#include <memory>
-
 #include "actors/way_point_script.h"
 #include "game_types.h"
 #include "platform/core/asset.h"
-#include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
 #include "progress/menu_manager.h"
@@ -16,16 +11,8 @@ namespace bg::routetest {
 
 namespace {
 
-template <class T>
-AssetRef<T> asset(const std::string& name) {
-  auto a = std::make_unique<T>();
-  a->name = name;
-  return AssetRef<T>(static_cast<const T*>(&AssetLibrary::instance().add(std::move(a))));
-}
-
-GameObject& child(Engine& e, GameObject& parent, const std::string& name, bool active = true) {
-  return e.createObject(name, &parent, active);
-}
+using testing_support::asset;
+using testing_support::child;
 
 // A passenger figure: child 0 is the marker the pick-up hides, and its walk
 // heads for a waypoint it never reaches (speed 0), so a started walk stays
@@ -196,35 +183,11 @@ RouteScene BuildRouteScene(Engine& e, const RouteSceneOptions& o) {
 
 // --- the test base
 
-class RouteTest::InputPhase : public System {
- public:
-  std::function<void()> pending;
-  void input() override {
-    if (!pending) return;
-    auto f = std::move(pending);
-    pending = nullptr;
-    f();
-  }
-};
-
-RouteTest::RouteTest() : input_(std::make_unique<InputPhase>()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-route-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-  storeDir_ = pattern;
-  openProgressStore(storeDir_);
-  e.addSystem(input_.get());
-  e.random().reseed(7);
+RouteTest::RouteTest() : LevelTest("busgame-route") {
   installGameHooks();
   MenuManager::Level_num = 0;
   MenuManager::Carnum = 0;
   GameManager::m_startTimer = false;
-}
-
-RouteTest::~RouteTest() {
-  e.removeSystem(input_.get());
-  closeProgressStore();
-  std::error_code ec;
-  std::filesystem::remove_all(storeDir_, ec);
 }
 
 void RouteTest::StartLevel(int level, int bus, RouteSceneOptions o) {
@@ -236,11 +199,6 @@ void RouteTest::StartLevel(int level, int bus, RouteSceneOptions o) {
   e.loadSceneNow(2);
   Step();
   Mark();
-}
-
-void RouteTest::Step(const std::function<void()>& input) {
-  input_->pending = input;
-  e.frame(kFrame);
 }
 
 void RouteTest::RunTo(double seconds, const std::function<void()>& inputAtEnd) {

@@ -18,6 +18,7 @@
 #include "route/game_manager.h"
 #include "route/my_path_manager.h"
 #include "sound/coll_voices.h"
+#include "support/level_test.h"
 
 namespace bg::routetest {
 
@@ -56,18 +57,14 @@ RouteScene BuildRouteScene(Engine& e, const RouteSceneOptions& options = {});
 
 // A test with a fresh engine, a progress store in a scratch directory, the
 // selection values and the engine hooks installed, and a clock in frames of 1/60 s.
-class RouteTest : public ::testing::Test {
+class RouteTest : public testing_support::LevelTest {
  protected:
   RouteTest();
-  ~RouteTest() override;
 
   // Sets the selection values, builds the scene (as build index 2,
   // "SampleScene", so that "Restart" rebuilds it) and runs the first frame.
   void StartLevel(int level, int bus = 0, RouteSceneOptions options = {});
 
-  // One frame; `input` (if any) runs in that frame's input phase, as a button
-  // press or the vehicle's report would.
-  void Step(const std::function<void()>& input = nullptr);
   // Frames until `seconds` of game time have passed since Mark() (counted in
   // whole frames of 1/60 s; paused frames do not count).
   void RunTo(double seconds, const std::function<void()>& inputAtEnd = nullptr);
@@ -91,14 +88,10 @@ class RouteTest : public ::testing::Test {
   // The name of the clip the voice source holds, "" when it plays nothing.
   std::string VoicePlaying() const;
 
-  Engine e;
   RouteScene s;
   RouteSceneOptions options;
 
  private:
-  class InputPhase;
-  std::unique_ptr<InputPhase> input_;
-  std::filesystem::path storeDir_;
   double markTime_ = 0;
 };
 

@@ -1,11 +1,8 @@
 #include "stunt_scene.h"
 
-#include <stdlib.h>
-
 #include "game_types.h"
 #include "platform/audio/audio.h"
 #include "platform/core/asset.h"
-#include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
 #include "progress/menu_manager.h"
@@ -14,19 +11,11 @@ namespace bg::stunttest {
 
 namespace {
 
-template <class T>
-AssetRef<T> asset(const std::string& name) {
-  auto a = std::make_unique<T>();
-  a->name = name;
-  return AssetRef<T>(static_cast<const T*>(&AssetLibrary::instance().add(std::move(a))));
-}
+using testing_support::asset;
+using testing_support::child;
 
 List<AssetRef<Material>> mats(const std::string& a, const std::string& b) {
   return {asset<Material>(a), asset<Material>(b)};
-}
-
-GameObject& child(Engine& e, GameObject& parent, const std::string& name, bool active = true) {
-  return e.createObject(name, &parent, active);
 }
 
 }  // namespace
@@ -150,37 +139,13 @@ StuntScene BuildStuntScene(Engine& e, int fireworkChildren) {
   return s;
 }
 
-class StuntTest::InputPhase : public System {
- public:
-  std::function<void()> pending;
-  void input() override {
-    if (!pending) return;
-    auto f = std::move(pending);
-    pending = nullptr;
-    f();
-  }
-};
-
-StuntTest::StuntTest() : input_(std::make_unique<InputPhase>()) {
+StuntTest::StuntTest() : LevelTest("busgame-stunt") {
   registerGameTypes();
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-stunt-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-  storeDir_ = pattern;
-  openProgressStore(storeDir_);
-  e.addSystem(input_.get());
-  e.random().reseed(7);
   installGameHooks();
   MenuManager::Level_num2 = 0;
   MenuManager::Carnum = 0;
   GameManager2::m_startTimer = false;
   CheckPointManager2::coins = 0;
-}
-
-StuntTest::~StuntTest() {
-  e.removeSystem(input_.get());
-  closeProgressStore();
-  std::error_code ec;
-  std::filesystem::remove_all(storeDir_, ec);
 }
 
 void StuntTest::StartLevel(int level, int bus, int fireworkChildren) {
@@ -194,11 +159,6 @@ void StuntTest::StartLevel(int level, int bus, int fireworkChildren) {
   e.loadSceneNow(4);
   Mark();
   Step();
-}
-
-void StuntTest::Step(const std::function<void()>& input) {
-  input_->pending = input;
-  e.frame(kFrame);
 }
 
 void StuntTest::RunReal(double seconds, double dt) {

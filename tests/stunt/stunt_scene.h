@@ -17,6 +17,7 @@
 #include "sound/audio_manager_bg.h"
 #include "stunt/check_point_manager2.h"
 #include "stunt/game_manager2.h"
+#include "support/level_test.h"
 
 namespace bg::stunttest {
 
@@ -42,15 +43,13 @@ struct StuntScene {
 
 StuntScene BuildStuntScene(Engine& e, int fireworkChildren);
 
-class StuntTest : public ::testing::Test {
+class StuntTest : public testing_support::LevelTest {
  protected:
   StuntTest();
-  ~StuntTest() override;
 
   // Sets the selection values, builds the scene as build index 4
   // ("SampleScene2") and runs the first frame.
   void StartLevel(int level, int bus = 0, int fireworkChildren = 6);
-  void Step(const std::function<void()>& input = nullptr);
   // Frames of `dt` real seconds until `seconds` of real time have passed since Mark().
   void RunReal(double seconds, double dt = kFrame);
   // Frames until `seconds` of game time have passed since Mark().
@@ -67,13 +66,9 @@ class StuntTest : public ::testing::Test {
   // The trigger hook as the physics step runs it (a fault ends it with a line).
   void Enter(GameObject& volume);
 
-  Engine e;
   StuntScene s;
 
  private:
-  class InputPhase;
-  std::unique_ptr<InputPhase> input_;
-  std::filesystem::path storeDir_;
   double markReal_ = 0;
   double markGame_ = 0;
   int fireworks_ = 6;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ TEST_F(StuntTriggers, CoinsAddFiveEachAndShowTheTally) {
   Enter(b);
   EXPECT_EQ(CheckPointManager2::coins, 25);
   EXPECT_EQ(s.controller().m_Coin_Lable->text(), "25");
+}
+
+// A tally near the top is held there instead of wrapping round to negative.
+TEST_F(StuntTriggers, CoinTallyStopsAtTheLargestValue) {
+  StartLevel(0);
+  CheckPointManager2::coins = INT32_MAX - 3;
+  Enter(Volume("Coin"));
+  EXPECT_EQ(CheckPointManager2::coins, INT32_MAX);
+  EXPECT_EQ(s.controller().m_Coin_Lable->text(), std::to_string(INT32_MAX));
 }
 
 TEST_F(StuntTriggers, FailVolumeFailsOnceAndNotAfterACompletion) {

@@ -64,9 +64,9 @@ struct FieldInfo {
   bool isStatic = false;
   FieldLimits limits;
   // Arrays that a selection value indexes: "MenuManager.Level_num" (a static
-  // integer of a registered type). When a scene is loaded, the value must be
-  // an index into the array, or the load fails: a level or bus the content
-  // does not have is found before the level starts.
+  // integer of a registered type). When a scene that writes the array is
+  // loaded, the value must be an index into it, or the load fails: a level or
+  // bus the content does not have is found before the level starts.
   std::string indexedBy;
   // Component references: the referenced type's registered name ("" = any
   // component). Assets: the asset kind ("Material", "AudioClip", "Sprite").

@@ -94,13 +94,16 @@ void SceneBuilder::checkSelections() const {
       if (!selection || !selection->isStatic || selection->isArray || selection->kind != FieldKind::Int)
         throw std::logic_error(x.node->type->name + "." + f.name + " is indexed by \"" + f.indexedBy +
                                "\", which is no registered static integer");
+      // Only a list the content writes: a scene that gives none does not use
+      // the feature (a tool's fixture, a scene under construction).
+      const Assignment* written = nullptr;
+      for (const Assignment& a : x.node->fields)
+        if (a.field == &f) written = &a;
+      if (!written) continue;
       const int32_t index = *static_cast<const int32_t*>(selection->address(nullptr));
       const size_t size = f.size(f.address(x.component));
       if (index >= 0 && static_cast<size_t>(index) < size) continue;
-      Place place{x.node->place.file, x.node->place.at, f.name};
-      for (const Assignment& a : x.node->fields)
-        if (a.field == &f) place = a.place;
-      fail(place, f.indexedBy + " is " + std::to_string(index) + ", but this list has " + std::to_string(size) +
+      fail(written->place, f.indexedBy + " is " + std::to_string(index) + ", but this list has " + std::to_string(size) +
                       (size == 0 ? " entries" : " entries (0 to " + std::to_string(size - 1) + ")"));
     }
   }

@@ -27,8 +27,9 @@ class SceneBuilder {
   // Pass 2: references and calls; static fields last, once everything else
   // fitted. Throws LoadError.
   void resolve();
-  // After resolve(): every array declared indexedBy a selection value holds an
-  // entry at that value's index. Throws LoadError at the array.
+  // After resolve(): every array declared indexedBy a selection value that the
+  // content writes holds an entry at that value's index. Throws LoadError at
+  // the array.
   void checkSelections() const;
   // Destroys every object create() made (they never woke, so no callbacks run).
   void undo();

@@ -26,7 +26,15 @@ bool Button::press() {
   // A button that content left without a binding is clickable but does nothing;
   // a binding whose target is gone is a content fault (reported by invokeCall).
   const bool unbound = onClick.target.handle() == Handle{} && onClick.function.empty();
-  if (!unbound) invokeCall(onClick, *this);
+  static int depth = 0;  // presses running on the stack
+  if (onPressed) onPressed(*this, depth > 0);
+  if (!unbound) {
+    ++depth;
+    struct Leave {
+      ~Leave() { --depth; }
+    } leave;
+    invokeCall(onClick, *this);
+  }
   return true;
 }
 

@@ -44,6 +44,10 @@ class Button : public Component {
   // fault of this button; a binding content never set does nothing). Returns
   // whether the press went through.
   bool press();
+  // Told of every press that goes through, before its call runs; `nested`
+  // when the press comes from inside another press's call. Set by a tool
+  // that records play; empty otherwise.
+  inline static std::function<void(Button&, bool nested)> onPressed;
   static void Reflect(TypeBuilder<Button>& t);
 
  private:

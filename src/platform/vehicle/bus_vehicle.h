@@ -60,6 +60,8 @@ class BusVehicle : public Component, private physics::StepListener, private phys
 
   // Held driving inputs, each from -1 to 1 (brake and handbrake from 0 to 1).
   void setInputs(float throttle, float brake, float steer, float handbrake = 0);
+  // The inputs held now (as set, after clamping).
+  const vehicle::DriveInputs& inputs() const { return inputs_; }
 
   bool engineRunning() const { return engineRunning_; }
   // The dashboard button: starts a stopped engine (startedByToggle) or stops a

@@ -83,6 +83,21 @@ levels.append(dict(
            volume("Finish", "Finish", (506, -140))],
     extra=[]))
 
+# Level 7: a rock trap on a straight, its rocks hanging high above the road a
+# little way on. A bus that drives on is hit by them as they come down (and a
+# rock here fails the level, so that shows); the bot stops short, waits until
+# they lie still, and steers round them.
+def rock(name, pos, height):
+    return obj(name, tag="Damage", position=[pos[0], height, pos[1]],
+               components=[{"type": "Rigidbody", "isKinematic": True, "mass": 400}, box([1.6, 1.6, 1.6])])
+levels.append(dict(
+    start=((-300, -450), 0),
+    route=[volume("C0", "CheckPoint", (-300, -330)), volume("Finish", "Finish", (-300, -250))],
+    extra=[obj("Trap", position=[-300, 2, -390], components=[
+               box([12, 4, 4], trigger=True),
+               {"type": "RockFalling", "Rocks": ["/Levels/L7/Rock0", "/Levels/L7/Rock1", "/Levels/L7/Rock2"]}]),
+           rock("Rock0", (-300, -369), 20), rock("Rock1", (-300.5, -366), 20), rock("Rock2", (-299.5, -363), 20)]))
+
 N = len(levels)
 objects = []
 objects.append(obj("Ground", position=[0, -0.5, 0], components=[box([1200, 1, 1200])]))

@@ -67,7 +67,8 @@ const BadValue kBadValues[] = {
      "a second BusVehicle on /A"},
     {"level beyond the list", R"({"type": "CtLevels", "perLevel": [1, 2, 3]})", "0/perLevel",
      "CtKinds.Count is 3, but this list has 3 entries (0 to 2)"},
-    {"level with no list at all", R"({"type": "CtLevels"})", "0/perLevel", "CtKinds.Count is 3, but this list has 0"},
+    {"level with an empty list", R"({"type": "CtLevels", "perLevel": []})", "0/perLevel",
+     "CtKinds.Count is 3, but this list has 0 entries"},
 };
 
 class FieldLimitErrors : public ::testing::TestWithParam<BadValue> {};
@@ -105,9 +106,13 @@ TEST(FieldLimits, ValuesAtTheirBoundsAndSelectionsInsideTheirListsLoad) {
       {"type": "Collider", "shape": "Capsule", "radius": 0.1, "height": 0},
       {"type": "BusVehicle", "holdBrake": 1, "steerLimit": 0, "wheels": [[1, 0, 1], [-1, 0, 1]]},
       {"type": "CtLevels", "perLevel": [5, 6, 7, 8]})"));
+  // A list the scene does not write is not checked: the scene does not use it.
+  content.write("unused.json", scene(R"({"type": "CtLevels"})"));
   CtKinds::Count = 3;
   Engine e;
   EXPECT_NO_THROW(loadSceneFile(e, content.dir() / "scene.json", content.dir()));
+  Engine other;
+  EXPECT_NO_THROW(loadSceneFile(other, content.dir() / "unused.json", content.dir()));
   CtKinds::Count = 0;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// The game's sound through SDL2 audio. Every frame it looks at the scene's
+// audio sources and plays what they say: each playing source's clip from the
+// source's own play position, held while paused, silent when stopped, looping
+// as the source loops; the bus engine is synthesised from the bus's state.
+// The engine's sources stay the single truth: this only follows them, so a
+// seek, a restart or a clip change on a source is heard at once.
+// Without an output device the game runs silent after one warning line.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "clip_bank.h"
+#include "engine_sound.h"
+
+namespace bg {
+class Engine;
+}
+
+namespace bg::window {
+
+class SceneAudio {
+ public:
+  // `muted`: the device still runs, but every sample is silence.
+  explicit SceneAudio(bool muted);
+  ~SceneAudio();
+  SceneAudio(const SceneAudio&) = delete;
+  SceneAudio& operator=(const SceneAudio&) = delete;
+
+  bool deviceOpen() const { return device_ != 0; }
+  // Follows the scene's audio sources and the bus engine, once a frame.
+  void update(const Engine& engine);
+
+ private:
+  // One playing source as the audio thread sees it.
+  struct Voice {
+    uint64_t source = 0;
+    const std::vector<float>* samples = nullptr;
+    double cursor = 0;  // samples into the clip
+    bool loop = false;
+    bool paused = false;
+    float gain = 1;
+    float fade = 0;        // 0..1, ramps to avoid clicks
+    bool leaving = false;  // its source stopped: fade out, then drop
+  };
+  static void callback(void* self, Uint8* stream, int bytes);
+  void fill(float* out, int count);
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystemStarted_ = false;
+  int rate_ = 48000;
+  float volume_ = 1;
+  std::unique_ptr<ClipBank> clips_;
+
+  // Shared with the audio thread, only under SDL_LockAudioDevice.
+  std::vector<Voice> voices_;
+  EngineSound engine_{48000};
+};
+
+}  // namespace bg::window

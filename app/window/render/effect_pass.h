@@ -1,0 +1,60 @@
+#pragma once
+// Camera image effects in the window: when the camera's object carries enabled
+// image effects, the scene is drawn into an offscreen picture, and each effect
+// in turn draws it onwards (each one's destination the next one's source), the
+// last one into the window. Implements the platform's Graphics.Blit.
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "platform/ui/image_effect.h"
+
+namespace bg {
+class Camera;
+}
+
+namespace bg::window {
+
+// Adds the shaders listed in CONTENT/shaders/shaders.json (name -> fragment
+// file in that folder) to the asset library and marks the device as one that
+// runs image effects. A list that cannot be read leaves the device without
+// those shaders, with one warning line.
+void loadShaders(const std::filesystem::path& contentDir);
+
+class EffectPass : public ImageBlitter {
+ public:
+  EffectPass();
+  ~EffectPass() override;
+  EffectPass(const EffectPass&) = delete;
+  EffectPass& operator=(const EffectPass&) = delete;
+
+  // The image effects on the camera's object that are on now, in component order.
+  static std::vector<ImageEffect*> effectsOn(const Camera& camera);
+  // Binds the offscreen picture the scene is drawn into (width x height with a
+  // depth buffer); the window is windowWidth x windowHeight, and the last
+  // step scales the picture up to it.
+  void bindSceneTarget(int width, int height, int windowWidth, int windowHeight);
+  // Runs the effects over the scene's picture; the last writes the window.
+  void apply(const std::vector<ImageEffect*>& effects);
+
+  void copy(const RenderImage& source, const RenderImage& destination) override;
+  void draw(const RenderImage& source, const RenderImage& destination, const ShaderMaterial& material) override;
+
+ private:
+  struct Target {
+    unsigned fbo = 0, colour = 0, depth = 0;
+  };
+  void resize(int width, int height);
+  void bindDestination(const RenderImage& destination);
+  unsigned texture(const RenderImage& image) const;
+  // The program of a shader, built on first use; 0 for one that cannot be built.
+  unsigned programFor(const Shader& shader);
+
+  Target targets_[2];
+  int width_ = 0, height_ = 0, windowWidth_ = 0, windowHeight_ = 0;
+  unsigned copyProgram_ = 0, vao_ = 0;
+  std::map<const Shader*, unsigned> programs_;
+  ImageBlitter* previous_ = nullptr;
+};
+
+}  // namespace bg::window
