@@ -3,6 +3,8 @@
 // The runner steps the game exactly as it does headless (same options, same
 // fixed frame step, same script and bot) and hands each frame to the view,
 // so a window session is checked the same way as a headless one.
+#include <string>
+
 namespace bg {
 
 class Engine;
@@ -16,6 +18,9 @@ class FrameView {
   virtual bool frameDone(Engine& engine) = 0;
   // Once, after the last frame, before the summary.
   virtual void end(Engine& engine) = 0;
+  // The run cannot start (the progress store cannot be opened): tells the
+  // player `message`, which is also printed. Nothing else of the view is called.
+  virtual void startFailed(const std::string& /*message*/) {}
 };
 
 }  // namespace bg

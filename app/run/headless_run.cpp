@@ -18,6 +18,7 @@
 #include "platform/app/services.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
+#include "platform/store/atomic_file.h"
 #include "platform/store/progress_store.h"
 #include "registry_vocabulary.h"
 #include "run_trace.h"
@@ -33,15 +34,36 @@ struct StartError {
   std::string message;
 };
 
+// Scripts are written by hand or by a recorder: a few thousand lines at most.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
 std::string readScriptFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw StartError{"cannot read the script " + file.string() + ": it is a directory"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw StartError{"cannot read the script " + file.string() + ": " + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw StartError{"cannot read the script " + file.string()};
-  return text.str();
+  std::string text, error;
+  switch (readWholeFile(file, text, error, kMaxScriptBytes)) {
+    case ReadResult::Ok:
+      return text;
+    case ReadResult::Missing:
+      throw StartError{"cannot read the script " + file.string() + ": no such file"};
+    default:
+      throw StartError{"cannot read the script: " + error};
+  }
+}
+
+// A command word the function does not act on does nothing, as a button with
+// that word would: worth a warning before the run, not a refusal.
+void warnUnknownWords(const script::Script& s, const std::filesystem::path& file, const Console& console) {
+  for (const script::Line& l : s.lines) {
+    const auto* call = std::get_if<script::CallCommand>(&l.action);
+    if (!call) continue;
+    const TypeInfo* type = Registry::instance().find(call->type);
+    const CommandInfo* command = type ? type->command(call->function) : nullptr;
+    if (!command || command->words.empty() || command->arg != CommandInfo::Arg::String) continue;
+    if (std::find(command->words.begin(), command->words.end(), call->argument) != command->words.end()) continue;
+    std::string known;
+    for (const std::string& w : command->words) known += (known.empty() ? "" : ", ") + w;
+    console.warning(file.string() + ": line " + std::to_string(l.number) + ": " + call->type + "." + call->function +
+                    " does nothing with the word \"" + call->argument + "\" (it knows " + known + ")");
+  }
 }
 
 int sceneIndex(const Engine& engine, const std::string& name) {
@@ -191,6 +213,7 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       } catch (const script::ScriptError& e) {
         throw StartError{o.script->string() + ": " + e.what()};
       }
+      warnUnknownWords(script, *o.script, console);
     }
     start = startScene(engine, o);
   } catch (const StartError& e) {
@@ -224,7 +247,16 @@ int runHeadless(const RunOptions& o, FrameView* view) {
   engine.random().reseed(o.seed);
   GameLog gameLog;
   const RunLog log(engine, console, gameLog);
-  Store& store = openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
+  Store* opened = nullptr;
+  try {
+    opened = &openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
+  } catch (const StoreError& e) {
+    // The progress file is left as it is; nothing runs without it.
+    console.error(e.what());
+    if (view) view->startFailed(e.what());
+    return kRunBadInput;
+  }
+  Store& store = *opened;
   traceStoreWrites(engine, store);
 
   StoreFlusher flusher;

@@ -152,10 +152,15 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       const std::string v = value();
       if (!parseInteger(v, o.seed)) throw UsageError("--seed must be a non-negative integer, not \"" + v + "\"");
     } else if (name == "--fps") {
+      // Below one frame a second a frame is longer than anything the game
+      // times; above 10000 the frame step is smaller than the physics step's use.
       o.fps = positive(value());
-      if (o.fps > 10000) throw UsageError("--fps must be at most 10000");
+      if (o.fps < 1 || o.fps > 10000) throw UsageError("--fps must be between 1 and 10000");
     } else if (name == "--max-time") {
       o.maxTime = positive(value());
+      if (o.maxTime > kMaxRunSeconds)
+        throw UsageError("--max-time must be at most " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                         " seconds");
       maxTimeGiven = true;
     } else if (name == "--quiet") {
       flag();

@@ -11,6 +11,10 @@ namespace bg {
 
 enum class GameMode { Route, Challenge, Stunt };
 
+// The longest run --max-time allows: about eleven days of game, far beyond any
+// scenario, and small enough that the frame count stays exact.
+inline constexpr double kMaxRunSeconds = 1e6;
+
 struct RunOptions {
   std::optional<std::string> scene;
   std::optional<GameMode> mode;

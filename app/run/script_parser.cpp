@@ -1,5 +1,6 @@
 #include "script_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -163,15 +164,17 @@ class Parser {
     ObjectName o;
     o.text = t.text;
     std::string base = t.text;
-    // Trailing "/#i" child steps, innermost last.
+    // Trailing "/#i" child steps, read from the end (collected backwards, so
+    // a long chain costs linear time).
     for (;;) {
       const size_t mark = base.rfind("/#");
       if (mark == std::string::npos || !allDigits(std::string_view(base).substr(mark + 2))) break;
       int i = 0;
       if (!Cursor::parseInt(base.substr(mark + 2), i)) c_.fail("\"" + t.text + "\": child index is too large");
-      o.children.insert(o.children.begin(), i);
+      o.children.push_back(i);
       base.resize(mark);
     }
+    std::reverse(o.children.begin(), o.children.end());
     if (base.find("/#") != std::string::npos)
       c_.fail("\"" + t.text + "\": a child step is written /#i with a non-negative integer i");
     if (!base.empty() && base[0] == '/') {
@@ -279,7 +282,12 @@ class Parser {
     } else if (k == "enter") {
       Enter e;
       e.tag = c_.word("the tag");
-      if (c_.acceptKeyword("heading")) e.heading = static_cast<float>(c_.number("the heading"));
+      if (c_.acceptKeyword("heading")) {
+        // A heading far outside a turn loses every digit of its angle as a float.
+        const double heading = c_.number("the heading");
+        if (heading < -360 || heading > 360) c_.fail("the heading must be between -360 and 360 degrees");
+        e.heading = static_cast<float>(heading);
+      }
       a = e;
     } else if (k == "place") {
       a = Place{c_.word("the tag")};

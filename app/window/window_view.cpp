@@ -145,4 +145,10 @@ void WindowView::end(Engine& engine) {
   engine_ = nullptr;
 }
 
+void WindowView::startFailed(const std::string& message) {
+  if (options_.interactive())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bus game: progress cannot be opened", message.c_str(),
+                             window_.sdl());
+}
+
 }  // namespace bg::window

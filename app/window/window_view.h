@@ -26,6 +26,8 @@ class WindowView : public FrameView {
   void begin(Engine& engine) override;
   bool frameDone(Engine& engine) override;
   void end(Engine& engine) override;
+  // A message box over the window when a person plays (scripted runs only print).
+  void startFailed(const std::string& message) override;
 
   // "OpenGL renderer: ..., version ..."
   std::string rendererLine() const;

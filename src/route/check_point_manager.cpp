@@ -96,7 +96,7 @@ void CheckPointManager::Reflect(TypeBuilder<CheckPointManager>& t) {
   t.staticField("instance", &CheckPointManager::instance)
       .field("OpenGate", &CheckPointManager::OpenGate)
       .field("Pessenger", &CheckPointManager::Pessenger)
-      .field("LevelPessenger", &CheckPointManager::LevelPessenger)
+      .field("LevelPessenger", &CheckPointManager::LevelPessenger).indexedBy("MenuManager.Level_num")
       .field("Pessenger1", &CheckPointManager::Pessenger1)
       .field("Pessenger2", &CheckPointManager::Pessenger2)
       .field("BussDoor", &CheckPointManager::BussDoor)

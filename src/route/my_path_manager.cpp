@@ -30,7 +30,7 @@ void MyPathManager::GoToNextCheckPoint() {
 
 void MyPathManager::Reflect(TypeBuilder<MyPathManager>& t) {
   t.staticField("Instance", &MyPathManager::Instance)
-      .field("CheckPointManager", &MyPathManager::CheckPointManager)
+      .field("CheckPointManager", &MyPathManager::CheckPointManager).indexedBy("MenuManager.Level_num")
       .field("CkManagerChild", &MyPathManager::CkManagerChild)
       .field("Count", &MyPathManager::Count)
       .field("Count1", &MyPathManager::Count1)

@@ -4,7 +4,7 @@
 
 namespace bg::content {
 
-std::vector<SceneEntry> readBuildList(const SourceFile& file) {
+std::vector<SceneEntry> readBuildList(const SourceFile& file, const std::filesystem::path& contentDir) {
   PointerArena steps;
   const Place top{&file, nullptr};
   if (!file.doc.is_object()) fail(top, "the build list must be an object with \"scenes\"");
@@ -32,6 +32,14 @@ std::vector<SceneEntry> readBuildList(const SourceFile& file) {
     std::string why;
     const auto rel = contentRelativePath(path->get_ref<const std::string&>(), why);
     if (rel.empty()) fail({&file, at, "file"}, why);
+    if (!contentDir.empty()) {
+      std::error_code ec;
+      const auto status = std::filesystem::status(contentDir / rel, ec);
+      if (status.type() == std::filesystem::file_type::not_found)
+        fail({&file, at, "file"}, "no scene file \"" + rel.generic_string() + "\" in the content directory");
+      if (status.type() != std::filesystem::file_type::regular)
+        fail({&file, at, "file"}, "\"" + rel.generic_string() + "\" is not a regular file");
+    }
     if (!names.insert(name->get<std::string>()).second)
       fail({&file, at, "name"}, "a second scene named \"" + name->get<std::string>() + "\"");
     out.push_back(SceneEntry{name->get<std::string>(), rel.generic_string(), {}});

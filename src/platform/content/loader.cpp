@@ -28,6 +28,7 @@ void loadSceneFile(Engine& e, const std::filesystem::path& file, const std::file
   try {
     builder.create(roots, nodes.size());
     builder.resolve();
+    builder.checkSelections();
   } catch (...) {
     builder.undo();  // no half scene stays behind
     throw;
@@ -41,7 +42,7 @@ void installContent(Engine& e, const std::filesystem::path& contentDir) {
   SourceFile build;
   build.name = "build.json";
   readJsonFile(dir / "build.json", build);
-  std::vector<SceneEntry> scenes = readBuildList(build);
+  std::vector<SceneEntry> scenes = readBuildList(build, dir);
 
   // Everything is read and checked before anything is installed.
   std::vector<std::unique_ptr<Asset>> assets;

@@ -66,11 +66,16 @@ const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place
   if (!slot) {
     const std::filesystem::path file = contentDir_ / rel;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::exists(file, ec)) {
       prefabs_.erase(key);
       fail(place, "no prefab file \"" + key + "\" in the content directory");
     }
-    slot = parsedFile(file, key);
+    try {
+      slot = parsedFile(file, key);
+    } catch (...) {
+      prefabs_.erase(key);  // a file that failed is read again next time, never taken as empty
+      throw;
+    }
   }
   for (const SourceFile* open : expanding_)
     if (open == slot.get()) {
@@ -82,6 +87,10 @@ const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place
 }
 
 Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
+  if (expanding_.size() >= kMaxPrefabChain)
+    fail(Place{ctx.file, at, "prefab"}, "prefabs include each other more than " + std::to_string(kMaxPrefabChain) +
+                                           " deep (" + expanding_.front()->name + " -> ... -> " +
+                                           expanding_.back()->name + ")");
   const SourceFile& prefab = openPrefab(j.at("prefab"), Place{ctx.file, at, "prefab"});
   expanding_.push_back(&prefab);
   Node* n = readObject(prefab.doc, nullptr, Context{&prefab, nullptr}, true);

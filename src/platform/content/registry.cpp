@@ -1,6 +1,7 @@
 #include "platform/content/registry.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace bg {
 
@@ -29,6 +30,29 @@ const CommandInfo* TypeInfo::command(std::string_view n) const {
   for (const auto& c : commands)
     if (c.name == n) return &c;
   return nullptr;
+}
+
+namespace {
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+}  // namespace
+
+std::string FieldLimits::check(double v) const {
+  const bool low = min && (minOpen ? !(v > *min) : !(v >= *min));
+  const bool high = max && (maxOpen ? !(v < *max) : !(v <= *max));
+  if (!low && !high) return "";
+  std::string want;
+  if (min && max)
+    want = "between " + number(*min) + (minOpen ? " (excluded)" : "") + " and " + number(*max) +
+           (maxOpen ? " (excluded)" : "");
+  else if (min)
+    want = (minOpen ? "above " : "at least ") + number(*min);
+  else
+    want = (maxOpen ? "below " : "at most ") + number(*max);
+  return "must be " + want + ", not " + number(v);
 }
 
 int parseIntArgument(const std::string& word) {

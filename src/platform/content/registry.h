@@ -14,8 +14,10 @@
 //   ...
 //   Registry::instance().add<GameManager>();
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -39,12 +41,33 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
+// The values a field can take and still make sense to the engine: a mass or a
+// size above 0, at most so many wheels. Declared with the field, checked when
+// content is loaded (and by writeField), so an impossible value is a load
+// error at its place instead of a level that cannot be won.
+struct FieldLimits {
+  // Numbers, and each coordinate of a vector: within [min, max]; an open end
+  // excludes the bound itself.
+  std::optional<double> min, max;
+  bool minOpen = false, maxOpen = false;
+  // Arrays: at most this many entries.
+  std::optional<size_t> maxEntries;
+  // The reason a number is refused, "" when it fits.
+  std::string check(double v) const;
+};
+
 // Type-erased access to one field (or one static) of a component class.
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool isArray = false;
   bool isStatic = false;
+  FieldLimits limits;
+  // Arrays that a selection value indexes: "MenuManager.Level_num" (a static
+  // integer of a registered type). When a scene that writes the array is
+  // loaded, the value must be an index into it, or the load fails: a level or
+  // bus the content does not have is found before the level starts.
+  std::string indexedBy;
   // Component references: the referenced type's registered name ("" = any
   // component). Assets: the asset kind ("Material", "AudioClip", "Sprite").
   std::string refType;
@@ -68,6 +91,9 @@ struct CommandInfo {
   enum class Arg { None, String, Int };
   std::string name;
   Arg arg = Arg::None;
+  // String commands: the words the function acts on, when declared (an
+  // unmatched word does nothing, so tools warn about one).
+  std::vector<std::string> words;
   // Calls the command; `argument` is converted for Int commands (a word that is
   // not an integer is a ContentError).
   std::function<void(Component&, const std::string& argument)> call;
@@ -79,6 +105,8 @@ struct TypeInfo {
   std::function<bool(const Component&)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<CommandInfo> commands;
+  // At most one component of this type on one object (a body, a vehicle).
+  bool onePerObject = false;
   const FieldInfo* field(std::string_view n) const;
   const CommandInfo* command(std::string_view n) const;
 };
@@ -229,10 +257,45 @@ class TypeBuilder {
                [fn](Component& c, const std::string&) { c.startSequence((static_cast<T&>(c).*fn)()); });
   }
 
+  // Limits of the field declared last (see FieldLimits):
+  //   t.field("mass", &Rigidbody::mass).above(0)
+  TypeBuilder& above(double v) { return lastLimits([&](FieldLimits& l) { l.min = v, l.minOpen = true; }); }
+  TypeBuilder& atLeast(double v) { return lastLimits([&](FieldLimits& l) { l.min = v, l.minOpen = false; }); }
+  TypeBuilder& below(double v) { return lastLimits([&](FieldLimits& l) { l.max = v, l.maxOpen = true; }); }
+  TypeBuilder& atMost(double v) { return lastLimits([&](FieldLimits& l) { l.max = v, l.maxOpen = false; }); }
+  TypeBuilder& between(double lo, double hi) { return atLeast(lo).atMost(hi); }
+  TypeBuilder& maxEntries(size_t n) { return lastLimits([&](FieldLimits& l) { l.maxEntries = n; }); }
+  // The array declared last is indexed by a selection value, "Type.Static"
+  // (see FieldInfo::indexedBy):
+  //   t.field("Levels", &GameManager::Levels).indexedBy("MenuManager.Level_num")
+  TypeBuilder& indexedBy(std::string selection) {
+    info_.fields.back().indexedBy = std::move(selection);
+    return *this;
+  }
+  // The words the command declared last acts on (see CommandInfo::words).
+  TypeBuilder& words(std::initializer_list<const char*> list) {
+    for (const char* w : list) info_.commands.back().words.emplace_back(w);
+    return *this;
+  }
+  // One component of this type per object at most.
+  TypeBuilder& onePerObject() {
+    info_.onePerObject = true;
+    return *this;
+  }
+
  private:
   TypeBuilder& add(std::string name, CommandInfo::Arg arg,
                    std::function<void(Component&, const std::string&)> call) {
-    info_.commands.push_back(CommandInfo{std::move(name), arg, std::move(call)});
+    CommandInfo c;
+    c.name = std::move(name);
+    c.arg = arg;
+    c.call = std::move(call);
+    info_.commands.push_back(std::move(c));
+    return *this;
+  }
+  template <class F>
+  TypeBuilder& lastLimits(F set) {
+    set(info_.fields.back().limits);
     return *this;
   }
   TypeInfo& info_;

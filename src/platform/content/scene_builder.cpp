@@ -3,6 +3,8 @@
 #include "platform/content/value_convert.h"
 #include "platform/core/engine.h"
 
+#include <stdexcept>
+
 namespace bg::content {
 
 namespace {
@@ -37,7 +39,16 @@ void SceneBuilder::createNode(Node& n, Node* parent) {
   if (n.scale) o.setLocalScale(*n.scale);
 
   for (const ComponentNode& cn : n.components) {
+    if (cn.type->onePerObject)
+      for (const auto& other : o.components())
+        if (cn.type->isInstance(*other))
+          fail(cn.place, "a second " + cn.type->name + " on " + n.path + " (an object carries one at most)");
     Component& c = cn.type->create(o);
+    for (const FieldInfo& f : cn.type->fields)
+      if (!f.indexedBy.empty()) {
+        indexed_.push_back(Indexed{&c, &cn});
+        break;
+      }
     if (!cn.enabled) c.setInitialEnabled(false);  // no change report while loading
     for (const Assignment& a : cn.fields) {
       const FieldInfo& f = *a.field;
@@ -72,6 +83,32 @@ void SceneBuilder::resolve() {
   }
 }
 
+void SceneBuilder::checkSelections() const {
+  const Registry& registry = Registry::instance();
+  for (const Indexed& x : indexed_) {
+    for (const FieldInfo& f : x.node->type->fields) {
+      if (f.indexedBy.empty()) continue;
+      const size_t dot = f.indexedBy.find('.');
+      const TypeInfo* owner = registry.find(std::string_view(f.indexedBy).substr(0, dot));
+      const FieldInfo* selection = owner && dot != std::string::npos ? owner->field(f.indexedBy.substr(dot + 1)) : nullptr;
+      if (!selection || !selection->isStatic || selection->isArray || selection->kind != FieldKind::Int)
+        throw std::logic_error(x.node->type->name + "." + f.name + " is indexed by \"" + f.indexedBy +
+                               "\", which is no registered static integer");
+      // Only a list the content writes: a scene that gives none does not use
+      // the feature (a tool's fixture, a scene under construction).
+      const Assignment* written = nullptr;
+      for (const Assignment& a : x.node->fields)
+        if (a.field == &f) written = &a;
+      if (!written) continue;
+      const int32_t index = *static_cast<const int32_t*>(selection->address(nullptr));
+      const size_t size = f.size(f.address(x.component));
+      if (index >= 0 && static_cast<size_t>(index) < size) continue;
+      fail(written->place, f.indexedBy + " is " + std::to_string(index) + ", but this list has " + std::to_string(size) +
+                      (size == 0 ? " entries" : " entries (0 to " + std::to_string(size - 1) + ")"));
+    }
+  }
+}
+
 void SceneBuilder::undo() {
   for (auto it = created_.rbegin(); it != created_.rend(); ++it) e_.destroyImmediately(**it);
   created_.clear();
@@ -90,6 +127,11 @@ void SceneBuilder::assignReference(const Assignment& a, void* storage) {
   const Json& v = *a.value;
   if (!f.isArray) return assignElement(a, storage, v, -1);
   if (!v.is_array()) failAt(a, -1, {}, std::string("expected a list, got ") + describeJson(v));
+  try {
+    checkEntries(f, v.size());
+  } catch (const FieldValueError& err) {
+    failAt(a, -1, {}, err.what());
+  }
   if (storage) f.resize(storage, v.size());
   for (size_t i = 0; i < v.size(); ++i)
     assignElement(a, storage ? f.element(storage, i) : nullptr, v[i], static_cast<long>(i));

@@ -27,6 +27,10 @@ class SceneBuilder {
   // Pass 2: references and calls; static fields last, once everything else
   // fitted. Throws LoadError.
   void resolve();
+  // After resolve(): every array declared indexedBy a selection value that the
+  // content writes holds an entry at that value's index. Throws LoadError at
+  // the array.
+  void checkSelections() const;
   // Destroys every object create() made (they never woke, so no callbacks run).
   void undo();
 
@@ -50,6 +54,11 @@ class SceneBuilder {
   std::vector<GameObject*> created_;                           // top-level objects made
   std::vector<Pending> references_;
   std::vector<Pending> statics_;
+  struct Indexed {
+    Component* component;
+    const ComponentNode* node;
+  };
+  std::vector<Indexed> indexed_;  // components with arrays indexed by a selection value
 };
 
 }  // namespace bg::content

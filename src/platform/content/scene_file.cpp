@@ -48,6 +48,10 @@ bool BlueprintReader::readCommonKey(Node& n, const std::string& key, const Json&
     n.rotation = vec3At(v, place);
   } else if (key == "scale") {
     n.scale = vec3At(v, place);
+    // A zero scale folds the object and everything under it flat: no
+    // collider, renderer or child position can be worked back from it.
+    for (int i = 0; i < 3; ++i)
+      if ((*n.scale)[i] == 0) fail(place, "a scale must not be 0 on any axis", "/" + std::to_string(i));
   } else {
     return false;
   }
@@ -56,7 +60,19 @@ bool BlueprintReader::readCommonKey(Node& n, const std::string& key, const Json&
 
 Node* BlueprintReader::readObject(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
   if (!j.is_object()) fail({ctx.file, at}, std::string("an object must be a JSON object, not ") + describeJson(j));
+  // Children and prefab roots both nest here, so one count bounds the
+  // reader's depth whatever the files do.
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(depth_);
+  if (depth_ > kMaxObjectDepth)
+    fail({ctx.file, at}, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                             " levels (children and prefab instances together)");
   if (j.contains("prefab")) return readInstance(j, at, ctx, prefabRoot);
+  if (nodes_.size() >= kMaxObjects)
+    fail({ctx.file, at}, "the scene has more than " + std::to_string(kMaxObjects) + " objects");
   Node& n = nodes_.emplace_back();
   n.place = {ctx.file, at};
   Context inner = ctx;
@@ -98,6 +114,8 @@ void BlueprintReader::readComponents(Node& n, const Json& list, const PointerSte
     const TypeInfo* type = registry.find(typeName);
     if (!type) fail(typePlace, "unknown component type \"" + typeName + "\"");
 
+    if (++components_ > kMaxComponents)
+      fail(cplace, "the scene has more than " + std::to_string(kMaxComponents) + " components");
     ComponentNode& c = n.components.emplace_back();
     c.type = type;
     c.place = cplace;

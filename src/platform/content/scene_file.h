@@ -14,6 +14,14 @@
 
 namespace bg::content {
 
+// Bounds on one scene with its prefabs: how deep objects nest (children and
+// prefab instances together), how long a chain of prefabs including each
+// other may be, and how many objects and components prefabs may multiply into.
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr size_t kMaxPrefabChain = 16;
+inline constexpr size_t kMaxObjects = 100000;
+inline constexpr size_t kMaxComponents = 250000;
+
 class BlueprintReader {
  public:
   // Prefab references resolve against contentDir. Nodes and pointer steps go to
@@ -48,6 +56,8 @@ class BlueprintReader {
   std::deque<Node>& nodes_;
   std::map<std::string, std::shared_ptr<const SourceFile>> prefabs_;  // by normal relative path
   std::vector<const SourceFile*> expanding_;  // prefab files being read, outermost first
+  int depth_ = 0;                              // objects being read, one inside the other
+  size_t components_ = 0;
 };
 
 }  // namespace bg::content

@@ -10,6 +10,11 @@
 
 namespace bg::content {
 
+// Bounds on what content may be, so that no file, however made, can exhaust
+// the stack or the memory: bytes in one file, JSON nesting in one file.
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t(64) << 20;
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
 // One parsed content file. `name` is how messages name it (relative to the
 // content directory when it lies inside it). The document lives in the file's
 // own arena and is released with it.
@@ -69,13 +74,17 @@ class PointerArena {
   std::deque<PointerStep> steps_;
 };
 
-// Reads and parses a file. A file that cannot be read or does not parse is a
-// LoadError naming `name` (and the line and column of a parse error).
+// Reads and parses a file. A file that cannot be read, is no regular file, is
+// larger than kMaxContentFileBytes or does not parse is a LoadError naming
+// `name` (and the line and column of a parse error).
 void readJsonFile(const std::filesystem::path& path, SourceFile& into);
 
-// The bytes of a file; a file that cannot be read is a LoadError naming `name`.
+// The bytes of a file. A file that cannot be read, is no regular file or is
+// larger than kMaxContentFileBytes is a LoadError naming `name`.
 std::string readContentText(const std::filesystem::path& path, const std::string& name);
-// Parses text already read; `into.name` names it in errors.
+// Parses text already read; `into.name` names it in errors. A repeated key in
+// one object, a number too large for a double and values nested deeper than
+// kMaxJsonDepth are errors at their JSON pointer.
 void parseJsonText(const std::string& text, SourceFile& into);
 
 // Checks a path written in content (build list entries, prefab references): it

@@ -71,17 +71,25 @@ Color toColor(const J& v) {
   return Color{numberAt(v, 0), numberAt(v, 1), numberAt(v, 2), v.size() == 4 ? numberAt(v, 3) : 1.0f};
 }
 
+// A number against the field's declared limits.
+inline void checkLimits(const FieldInfo& f, double x, const std::string& where = {}) {
+  if (!f.limits.min && !f.limits.max) return;
+  if (std::string why = f.limits.check(x); !why.empty()) throw FieldValueError(f.name + " " + why, where);
+}
+
 // One value of a plain kind into element storage `p` (nullptr: only check).
 template <class J>
 void writePlainElement(const FieldInfo& f, void* p, const J& v) {
   switch (f.kind) {
     case FieldKind::Int: {
       const int32_t x = toInt(v);
+      checkLimits(f, x);
       if (p) *static_cast<int32_t*>(p) = x;
       return;
     }
     case FieldKind::Float: {
       const float x = toFloat(v);
+      checkLimits(f, x);
       if (p) *static_cast<float*>(p) = x;
       return;
     }
@@ -95,6 +103,7 @@ void writePlainElement(const FieldInfo& f, void* p, const J& v) {
       return;
     case FieldKind::Vec3: {
       const Vec3 x = toVec3(v);
+      for (int i = 0; i < 3; ++i) checkLimits(f, x[i], "/" + std::to_string(i));
       if (p) *static_cast<Vec3*>(p) = x;
       return;
     }
@@ -118,6 +127,13 @@ void writePlainElement(const FieldInfo& f, void* p, const J& v) {
   }
 }
 
+// An array's length against the field's declared limit.
+inline void checkEntries(const FieldInfo& f, size_t n) {
+  if (f.limits.maxEntries && n > *f.limits.maxEntries)
+    throw FieldValueError(f.name + " may have at most " + std::to_string(*f.limits.maxEntries) + " entries, not " +
+                          std::to_string(n));
+}
+
 // A plain value (a list for an array field) into field storage (FieldInfo::
 // address); with nullptr storage it only checks. Throws FieldValueError.
 template <class J>
@@ -125,6 +141,7 @@ void writePlainValue(const FieldInfo& f, void* storage, const J& v) {
   if (!isPlainKind(f.kind)) throw FieldValueError("field \"" + f.name + "\" is a reference, not a plain value");
   if (!f.isArray) return writePlainElement(f, storage, v);
   if (!v.is_array()) throw FieldValueError("expected a list, got " + describeValue(v));
+  checkEntries(f, v.size());
   if (storage) f.resize(storage, v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     try {

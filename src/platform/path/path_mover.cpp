@@ -94,7 +94,7 @@ void PathMover::beforePhysicsStep(float dt) {
 
 void PathMover::Reflect(TypeBuilder<PathMover>& t) {
   t.field("waypoints", &PathMover::waypoints)
-      .field("speed", &PathMover::speed)
+      .field("speed", &PathMover::speed).atLeast(0)
       .field("loop", &PathMover::loop)
       .command("Pause", &PathMover::Pause)
       .command("Resume", &PathMover::Resume);

@@ -39,9 +39,9 @@ void Collider::refreshPose() {
 void Collider::Reflect(TypeBuilder<Collider>& t) {
   t.field("shape", &Collider::shapeName_)
       .field("center", &Collider::center)
-      .field("size", &Collider::size)
-      .field("radius", &Collider::radius)
-      .field("height", &Collider::height)
+      .field("size", &Collider::size).above(0)
+      .field("radius", &Collider::radius).above(0)
+      .field("height", &Collider::height).atLeast(0)
       .field("isTrigger", &Collider::isTrigger);
 }
 

@@ -63,6 +63,9 @@ PhysicsSystem& PhysicsSystem::of(Engine& engine) {
 void PhysicsSystem::sceneLoaded() {
   // A fresh Bullet world for each scene, once the old scene's objects are gone.
   if (!entries_.empty()) return;
+  // The old world goes first: two at once would double the memory peak of
+  // every scene change (Bullet keeps megabytes of pools per world).
+  world_.reset();
   world_ = std::make_unique<PhysicsWorld>();
   touching_.clear();
   lastTouching_.clear();

@@ -101,9 +101,10 @@ void Rigidbody::teleportToTransform() {
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-  t.field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
+  t.onePerObject()
+      .field("mass", &Rigidbody::mass).above(0)
+      .field("drag", &Rigidbody::drag).atLeast(0)
+      .field("angularDrag", &Rigidbody::angularDrag).atLeast(0)
       .field("useGravity", &Rigidbody::useGravity)
       .field("isKinematic", &Rigidbody::isKinematic_)
       .field("constraints", &Rigidbody::constraints_)

@@ -1,6 +1,8 @@
 #include "platform/store/atomic_file.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -103,13 +105,46 @@ std::filesystem::path directoryOf(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string describeFileType(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR:
+    case S_IFBLK: return "a device";
+    case S_IFSOCK: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
 ReadResult readWholeFile(const std::filesystem::path& file, std::string& contents,
-                         std::string& error) {
+                         std::string& error, std::size_t maxBytes) {
   contents.clear();
-  Descriptor fd(openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO put where a file belongs cannot hang the
+  // start; it is refused below before anything is read from it.
+  Descriptor fd(openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     error = failure("open", file, errno);
+    return ReadResult::Failed;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) {
+    error = failure("inspect", file, errno);
+    return ReadResult::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = file.string() + " is " + describeFileType(st.st_mode) + ", not a regular file";
+    return ReadResult::NotRegular;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return ReadResult::TooLarge;
+  }
+  try {
+    contents.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    error = failure("read", file, ENOMEM);
     return ReadResult::Failed;
   }
   char buffer[16384];
@@ -119,7 +154,14 @@ ReadResult readWholeFile(const std::filesystem::path& file, std::string& content
     if (n < 0) {
       if (errno == EINTR) continue;
       error = failure("read", file, errno);
+      contents.clear();
       return ReadResult::Failed;
+    }
+    // The file may grow while it is read.
+    if (contents.size() + static_cast<std::size_t>(n) > maxBytes) {
+      error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+      contents.clear();
+      return ReadResult::TooLarge;
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }

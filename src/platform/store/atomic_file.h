@@ -7,12 +7,19 @@
 
 namespace bg {
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
 
-// Reads the whole file into `contents`. Missing means there is no file by that
-// name; Failed sets `error`.
+// Reads the whole file into `contents`, following symbolic links. Only a
+// regular file is read, and at most `maxBytes` of it: a FIFO, a device or a
+// directory is NotRegular (without blocking on a FIFO and without reading a
+// byte), a longer file TooLarge. Missing means there is no file by that name;
+// Failed is a read error (permission, I/O, no descriptors or memory left).
+// Every result but Ok and Missing sets `error` to a line naming the path.
 ReadResult readWholeFile(const std::filesystem::path& file, std::string& contents,
-                         std::string& error);
+                         std::string& error, std::size_t maxBytes);
+
+// What a file is, for messages: "a directory", "a FIFO", "a device", ...
+std::string describeFileType(unsigned mode);
 
 // Replaces `file` with `contents` so that at every moment the name holds either
 // the old or the complete new contents: writes `temporary` (same directory;

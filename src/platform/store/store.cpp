@@ -1,7 +1,14 @@
 #include "platform/store/store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,18 +20,40 @@ namespace bg {
 namespace {
 
 const char* const kFileName = "progress.json";
+const char* const kLockName = "progress.lock";
 const char* const kTemporarySuffix = ".tmp";
 const char* const kAsideSuffix = ".corrupt-";
+
+// The file a flush must replace: a progress file that is a symbolic link is
+// kept a link, and the file it points to is replaced instead.
+std::filesystem::path replacementTarget(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+  std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+  return ec || target.empty() ? file : target;
+}
 
 void warn(const std::string& line) { logLine(line, LogKind::Warning); }
 
 }  // namespace
 
-Store::Store(std::filesystem::path dir) : dir_(std::move(dir)), file_(dir_ / kFileName) {
-  load();
+Store::Store(std::filesystem::path dir, StoreOptions options)
+    : options_(std::move(options)), dir_(std::move(dir)), file_(dir_ / kFileName) {
+  try {
+    load();
+  } catch (...) {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    throw;
+  }
 }
 
 Store::~Store() {
+  struct Unlock {
+    int fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);  // closing drops the lock
+    }
+  } unlock{lockFd_};
   try {
     FlushIfDirty();
   } catch (const std::exception& e) {
@@ -65,11 +94,29 @@ void Store::load() {
                   "; progress is kept in memory until it can be saved");
     return;
   }
+  lockDirectory();
+  removeStaleTemporaries();
+
   std::string text, reason;
-  switch (readWholeFile(file_, text, reason)) {
+  ReadResult result = ReadResult::Failed;
+  for (int attempt = 1;; ++attempt) {
+    reason.clear();
+    result = options_.read ? options_.read(file_, text, reason)
+                           : readWholeFile(file_, text, reason, kMaxProgressFileBytes);
+    if (result != ReadResult::Failed || attempt >= options_.readAttempts) break;
+    std::this_thread::sleep_for(options_.retryDelay);
+  }
+  switch (result) {
     case ReadResult::Missing:
       return;  // a fresh install
     case ReadResult::Failed:
+      // The file may hold everything the player has: it is no sign of bad
+      // contents, so it is neither moved nor replaced.
+      throw StoreError("cannot read the progress file: " + reason +
+                       "; it is left as it is (fix the cause and start again)");
+    case ReadResult::NotRegular:
+    case ReadResult::TooLarge:
+      // Not a progress file: moving it aside keeps it whole.
       break;
     case ReadResult::Ok: {
       ParsedProgress parsed = parseProgress(text);
@@ -90,6 +137,38 @@ void Store::load() {
     reportFailure("progress file " + file_.string() + " is unusable (" + reason +
                   ") and could not be moved aside (" + moveError +
                   "); starting with empty progress, the file is left untouched");
+  }
+}
+
+void Store::lockDirectory() {
+  const std::filesystem::path lock = dir_ / kLockName;
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A directory where no lock file can exist cannot be saved to either; the
+  // flushes report that.
+  if (fd < 0) return;
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK)
+      throw StoreError("the data directory " + dir_.string() +
+                       " is in use by another busgame process; close it or choose another data directory");
+    return;  // a file system without locks: go on unlocked, as before locks existed
+  }
+  lockFd_ = fd;
+}
+
+void Store::removeStaleTemporaries() {
+  // Only under the lock: another process's temporary file may be in flight.
+  if (lockFd_ < 0) return;
+  const std::string prefix = std::string(kFileName) + kTemporarySuffix;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
   }
 }
 
@@ -129,10 +208,13 @@ void Store::flush() {
   for (const std::string& key : skipped)
     warn("progress key " + key + " is not valid UTF-8 and cannot be saved");
 
-  std::filesystem::path temporary = file_;
-  temporary += kTemporarySuffix;
+  // A name of this process's own: two processes never share a temporary file.
+  const std::filesystem::path target = replacementTarget(file_);
+  std::filesystem::path temporary = target;
+  temporary += std::string(kTemporarySuffix) + "-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++temporaryCount_);
   std::string error;
-  if (!replaceFileAtomically(file_, temporary, text, error)) {
+  if (!replaceFileAtomically(target, temporary, text, error)) {
     reportFailure("cannot save progress: " + error + "; will retry");
     return;
   }

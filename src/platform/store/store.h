@@ -8,26 +8,60 @@
 // fsync of the directory), so a kill or power loss leaves the old or the new
 // file, never a torn one.
 //
-// Nothing the player has is ever thrown away: a file that cannot be used is
-// moved aside under a fresh name, and a flush that fails keeps the values in
-// memory and is retried by the next flush. Both are reported as warnings.
+// Nothing the player has is ever thrown away: a file whose contents cannot be
+// used is moved aside under a fresh name, a file that cannot be read at all
+// (an I/O error, no permission) is left where it is and the store refuses to
+// open, and a flush that fails keeps the values in memory and is retried by
+// the next flush.
+//
+// One process at a time owns a data directory: the store holds a lock on
+// "progress.lock" there while it is open.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+
+#include "platform/store/atomic_file.h"
 
 namespace bg {
 
+// The store cannot open: its data directory is in use by another process, or
+// its file exists but cannot be read (and is left untouched). what() says
+// which file and why, in one line for the player.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct StoreOptions {
+  // Reads the progress file (readWholeFile when empty); tests put read errors in here.
+  std::function<ReadResult(const std::filesystem::path& file, std::string& contents, std::string& error)> read;
+  // A file that fails to read is tried this many times, `retryDelay` apart,
+  // before the store gives up: a short shortage of descriptors or memory passes.
+  int readAttempts = 3;
+  std::chrono::milliseconds retryDelay{100};
+};
+
+// Progress files are a few hundred bytes; anything near this is not one.
+inline constexpr std::size_t kMaxProgressFileBytes = 1 << 20;
+
 class Store {
  public:
-  // Opens the store kept in `dir`, creating the directory if it is missing.
-  // A file that cannot be read or parsed, or that is not a JSON object whose
-  // values are all 32-bit signed integers, is moved aside as
-  // "progress.json.corrupt-N" (the first N not already taken), one warning line
-  // says why and where it went, and the store starts empty. Never throws for a
-  // file-system problem; those are reported and retried on the next flush.
-  explicit Store(std::filesystem::path dir);
+  // Opens the store kept in `dir`, creating the directory if it is missing,
+  // and locks the directory for this process. A file that does not parse, is
+  // not a JSON object whose values are all 32-bit signed integers (whole
+  // numbers written as 5000.0 count), is larger than kMaxProgressFileBytes or
+  // is no regular file is moved aside as "progress.json.corrupt-N" (the first
+  // N not already taken), one warning line says why and where it went, and the
+  // store starts empty. Temporary files left by a killed run are removed.
+  // Throws StoreError when another process holds the directory, or when the
+  // file keeps failing to read; the file is then untouched. Other file-system
+  // problems (the directory cannot be made) are reported and retried on the
+  // next flush.
+  explicit Store(std::filesystem::path dir, StoreOptions options = {});
   // Flushes if dirty. Never throws.
   ~Store();
 
@@ -60,6 +94,8 @@ class Store {
   std::function<void(const std::string& key, int32_t value)> onWrite;
 
  private:
+  void lockDirectory();
+  void removeStaleTemporaries();
   void load();
   // Moves the unusable progress file aside; returns false (with `error` set)
   // when it could not be moved.
@@ -67,8 +103,11 @@ class Store {
   void flush();
   void reportFailure(const std::string& message);
 
+  StoreOptions options_;
   std::filesystem::path dir_;
   std::filesystem::path file_;
+  int lockFd_ = -1;
+  unsigned temporaryCount_ = 0;
   std::map<std::string, int32_t> entries_;
   bool dirty_ = false;
   // An unusable file that could not be moved aside yet: it must not be

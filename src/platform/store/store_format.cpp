@@ -1,5 +1,6 @@
 #include "platform/store/store_format.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,15 @@ class ProgressReader final : public nlohmann::json_sax<json> {
       return fail(where() + std::to_string(v) + ", outside the 32-bit integer range");
     return integer(static_cast<int64_t>(v), std::to_string(v));
   }
-  bool number_float(number_float_t, const string_t& text) override {
+  bool number_float(number_float_t v, const string_t& text) override {
+    // 5000.0 and 5e3 are whole numbers written another way (an editor or a
+    // tool may write them so); only a fraction is not an integer.
+    if (depth_ == 0) return badValue("a number");
+    if (std::isfinite(v) && std::trunc(v) == v) {
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return fail(where() + text + ", outside the 32-bit integer range");
+      return integer(static_cast<int64_t>(v), text);
+    }
     return badValue("the number " + text + ", which is not a whole number");
   }
   bool string(string_t&) override { return badValue("a string"); }

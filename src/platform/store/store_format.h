@@ -17,7 +17,8 @@ struct ParsedProgress {
 };
 
 // Parses a progress file. Rejects anything but an object of integers in the
-// 32-bit signed range: other JSON values, nested values, a repeated key and
+// 32-bit signed range (a whole number written with a fraction or exponent,
+// 5000.0, counts as one): other JSON values, nested values, a repeated key and
 // trailing text are errors.
 ParsedProgress parseProgress(std::string_view text);
 

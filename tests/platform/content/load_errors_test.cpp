@@ -13,13 +13,44 @@ struct BadContent {
   const char* label;
   std::map<std::string, std::string> files;  // scene.json is loaded
   const char* file;
-  const char* where;
+  std::string where;
   const char* reason;
 };
 
 std::string objects(const std::string& list) { return R"({"objects": [)" + list + "]}"; }
 std::string kinds(const std::string& fields) {
   return objects(R"({"name": "A", "components": [{"type": "CtProbe"}, {"type": "CtKinds", )" + fields + "}]}");
+}
+
+// `depth` objects, each the only child of the one before.
+std::string nestedObjects(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += R"({"name": "N", "children": [)";
+    close += "]}";
+  }
+  return objects(open + close);
+}
+std::string nestedPointer(int depth) {
+  std::string p = "/objects/0";
+  for (int i = 1; i < depth; ++i) p += "/children/0";
+  return p;
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Prefabs p0 ... p(n-1), each holding an instance of the next.
+std::map<std::string, std::string> prefabChain(int n) {
+  std::map<std::string, std::string> files{{"scene.json", objects(R"({"prefab": "prefabs/p0.json"})")}};
+  for (int i = 0; i < n; ++i)
+    files["prefabs/p" + std::to_string(i) + ".json"] =
+        R"({"name": "P", "children": [{"prefab": "prefabs/p)" + std::to_string(i + 1) + R"(.json"}]})";
+  files["prefabs/p" + std::to_string(n) + ".json"] = R"({"name": "End"})";
+  return files;
 }
 
 const std::string kPlainPrefab = R"({"name": "P", "children": [{"name": "Sub"}], "components": [{"type": "CtKinds"}]})";
@@ -81,6 +112,27 @@ const BadContent kCases[] = {
      {{"prefabs/p.json", kPlainPrefab},
       {"scene.json", objects(R"({"prefab": "prefabs/p.json", "overrides": {"Sub:CtKinds.s": "x"}})")}},
      "scene.json", "/objects/0/overrides/Sub:CtKinds.s", "has no CtKinds component"},
+    // Bounds: no file, however made, crashes the reader or fills the memory.
+    {"objects nested too deep", {{"scene.json", nestedObjects(70)}}, "scene.json", nestedPointer(65).c_str(),
+     "objects nested deeper than 64 levels"},
+    {"prefabs including each other too deep", prefabChain(40), "prefabs/p15.json", "/children/0/prefab",
+     "prefabs include each other more than 16 deep"},
+    {"values nested too deep",
+     {{"scene.json", kinds(R"("is": )" + std::string(300, '[') + std::string(300, ']'))}}, "scene.json",
+     "/objects/0/components/1/is" + repeat("/0", 251), "values nested deeper than 256 levels"},
+    // Faults inside the text, at their place.
+    {"number too large for a double", {{"scene.json", kinds(R"("f": 1e400)")}}, "scene.json",
+     "/objects/0/components/1/f", "number 1e400 is out of range"},
+    {"number too large in a list", {{"scene.json", kinds(R"("fs": [1, -2e999])")}}, "scene.json",
+     "/objects/0/components/1/fs/1", "number -2e999 is out of range"},
+    {"number too large in a prefab",
+     {{"prefabs/p.json", R"({"name": "P", "position": [0, 1e400, 0]})"},
+      {"scene.json", objects(R"({"prefab": "prefabs/p.json"})")}},
+     "prefabs/p.json", "/position/1", "number 1e400 is out of range"},
+    {"repeated key", {{"scene.json", objects(R"({"name": "A", "tag": "T", "name": "B"})")}}, "scene.json",
+     "/objects/0/name", "key \"name\" appears twice in one object"},
+    {"zero scale", {{"scene.json", objects(R"({"name": "A", "scale": [1, 0, 1]})")}}, "scene.json",
+     "/objects/0/scale/1", "a scale must not be 0"},
 };
 
 class LoadErrors : public ::testing::TestWithParam<BadContent> {};

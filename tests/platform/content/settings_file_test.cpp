@@ -19,7 +19,8 @@ class SettingsFile : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "busgame-settings-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
     dir_ = pattern;
-    write("build.json", R"({"scenes": [{"name": "Loader", "file": "scenes/loader.json"}]})");
+    write("build.json", R"({"scenes": [{"name": "Loader", "file": "loader.json"}]})");
+    write("loader.json", R"({"objects": []})");  // the build list names only files that are there
   }
   ~SettingsFile() override {
     AppServices::instance().settings = AppSettings{};

@@ -154,13 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"Truncated", "{\n  \"Cash\": 50", "line 2"},
         CorruptCase{"TrailingText", "{\"Cash\": 5} x", "line 1, column 13"},
         CorruptCase{"Float", "{\"Cash\": 1.5}", "key \"Cash\" is the number 1.5"},
-        CorruptCase{"WholeFloat", "{\"Cash\": 2.0}", "2.0, which is not a whole number"},
         CorruptCase{"String", "{\"Cash\": \"5000\"}", "key \"Cash\" is a string"},
         CorruptCase{"Boolean", "{\"Cash\": true}", "a boolean"},
         CorruptCase{"Null", "{\"Cash\": null}", "null"},
         CorruptCase{"TwoToThe31", "{\"Cash\": 2147483648}", "2147483648, outside the 32-bit"},
         CorruptCase{"BelowMin", "{\"Cash\": -2147483649}", "-2147483649, outside the 32-bit"},
-        CorruptCase{"Huge", "{\"Cash\": 99999999999999999999999}", "not a whole number"},
+        CorruptCase{"Huge", "{\"Cash\": 99999999999999999999999}", "outside the 32-bit"},
+        CorruptCase{"HugeWhole", "{\"Cash\": 3e9}", "3e9, outside the 32-bit"},
+        CorruptCase{"Overflow", "{\"Cash\": 1e400}", "number overflow"},
         CorruptCase{"Nested", "{\"Cash\": {\"a\": 1}}", "a nested object"},
         CorruptCase{"NestedArray", "{\"Cash\": [1]}", "key \"Cash\" is an array"},
         CorruptCase{"ArrayTopLevel", "[1, 2]", "the file holds an array"},
@@ -168,17 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"RepeatedKey", "{\"Cash\": 1, \"Cash\": 2}", "\"Cash\" appears more than once"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Store, UnreadableFileIsMovedAside) {
+TEST(Store, DirectoryInPlaceOfTheFileIsMovedAside) {
   ScratchDir dir;
   std::filesystem::create_directory(progressFile(dir));  // a directory cannot be read as a file
-  LogCapture log;
-  Store s(dir.path());
-  EXPECT_THAT(s.Entries(), IsEmpty());
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_THAT(log.warnings()[0], HasSubstr("cannot read"));
-  EXPECT_TRUE(std::filesystem::is_directory(aside(dir, 1)));
-  s.SetInt("a", 1);
-  s.Save();
+  {
+    LogCapture log;
+    Store s(dir.path());
+    EXPECT_THAT(s.Entries(), IsEmpty());
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_THAT(log.warnings()[0], HasSubstr("is a directory, not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_directory(aside(dir, 1)));
+    s.SetInt("a", 1);
+    s.Save();
+  }
   EXPECT_EQ(Store(dir.path()).GetInt("a"), 1);
 }
 
