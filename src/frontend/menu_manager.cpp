@@ -199,6 +199,7 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
       .field("M2", &MenuManager::M2)
       .field("M3", &MenuManager::M3)
       .command("MainMenuFunc", &MenuManager::MainMenuFunc)
+      .words({"Play", "M1", "M2", "M3", "Sound", "Sound1", "Rate", "Yes", "No", "More", "Exit", "Back", "Skip"})
       .command("BackPressOperation", &MenuManager::BackPressOperation)
       .command("LevelSelectioBack", &MenuManager::LevelSelectioBack)
       .command("CarSelectioBack", &MenuManager::CarSelectioBack)
@@ -211,7 +212,9 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
       .command("CarSelect1", &MenuManager::CarSelect1)
       .command("CarSelect2", &MenuManager::CarSelect2)
       .command("CarSelFun", &MenuManager::CarSelFun)
+      .words({"Left", "Right"})
       .command("Selection1", &MenuManager::Selection1)
+      .words({"Select", "Buy"})
       .command("StartAds", &MenuManager::StartAds);
 }
 
