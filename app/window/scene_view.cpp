@@ -307,6 +307,7 @@ void SceneView::collect(const Engine& engine) {
   parts_.clear();
   engine.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
+    const size_t first = parts_.size();
     for (const Ref<Renderer>& r : o.GetComponents<Renderer>()) {
       const Renderer* renderer = r.tryGet();
       if (!renderer || !renderer->isActiveAndEnabled()) continue;
@@ -317,6 +318,8 @@ void SceneView::collect(const Engine& engine) {
       parts_.push_back({shapeFromName(renderer->shape), worldMatrix(o), color, surfaceOf(materialName(*renderer)),
                         glm::abs(scale)});
     }
+    turnOnTurntable(o, first, engine.time().unscaledTime, parts_);
+    addTurntableDisc(o, parts_);
   });
   models_.endFrame();
 }

@@ -107,7 +107,9 @@ def bus_model(name, i, row_z, material, coach):
     wheels = [{"name": "Wheel%d" % k, "position": [sx * 1.1, 0.5, sz * length * 0.32], "rotation": [0, 0, 90],
                "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
               for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
-    return {"name": name, "active": False, "position": [r3(v) for v in bus_position(i, row_z)], "children": [
+    # "Turntable" is read by no game code: the window turns the bus on show.
+    return {"name": name, "tag": "Turntable", "active": False, "position": [r3(v) for v in bus_position(i, row_z)],
+            "children": [
         {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
          "components": [{"type": "Renderer", "materials": [material]}]},
         {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],

@@ -72,6 +72,13 @@ glm::mat4 placed(const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, const
 // family claims it.
 bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 
+// Showroom turntables (objects tagged "Turntable", read by no game code): the
+// parts from `firstPart` on, drawn for `o`, turned about the table's vertical
+// axis by the time `seconds` (the game's real time, so a scripted session
+// draws the same turn every run); and the table's disc, drawn for the table.
+void turnOnTurntable(const GameObject& o, size_t firstPart, double seconds, std::vector<Part>& parts);
+void addTurntableDisc(const GameObject& o, std::vector<Part>& parts);
+
 // The families, each in its own file.
 bool buildBusPart(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildPassenger(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
