@@ -50,30 +50,25 @@ void MenuManager::Update() {
 }
 
 void MenuManager::MainMenuFunc(std::string word) {
+  // A mode word opens the showroom on that mode's list, then marks the mode
+  // (the three flags are plain fields, so their order of writing is unseen).
+  const auto openShowroom = [this](void (MenuManager::*openList)(), int mode) {
+    ModePanal->SetActive(false);
+    CarSelection->SetActive(true);
+    (this->*openList)();
+    M1 = mode == 1;
+    M2 = mode == 2;
+    M3 = mode == 3;
+  };
   if (word == "Play") {
     MainCanvas->SetActive(false);
     ModePanal->SetActive(true);
   } else if (word == "M1") {
-    ModePanal->SetActive(false);
-    CarSelection->SetActive(true);
-    CarSelect();
-    M1 = true;
-    M2 = false;
-    M3 = false;
+    openShowroom(&MenuManager::CarSelect, 1);
   } else if (word == "M2") {
-    ModePanal->SetActive(false);
-    CarSelection->SetActive(true);
-    CarSelect1();
-    M2 = true;
-    M1 = false;
-    M3 = false;
+    openShowroom(&MenuManager::CarSelect1, 2);
   } else if (word == "M3") {
-    ModePanal->SetActive(false);
-    CarSelection->SetActive(true);
-    CarSelect2();
-    M3 = true;
-    M1 = false;
-    M2 = false;
+    openShowroom(&MenuManager::CarSelect2, 3);
   } else if (word == "Sound") {
     S1->SetActive(false);
     S2->SetActive(true);
