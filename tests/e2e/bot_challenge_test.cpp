@@ -16,12 +16,9 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* kSeed = "7";
 
 std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path& dataDir) {
-  return {"run",        "--bot",          "--mode",     "challenge",      "--level", std::to_string(level),
-          "--bus",      std::to_string(bus), "--data-dir", dataDir.string(), "--max-time", "300",
-          "--seed",     kSeed,            "--quiet"};
+  return botLevelArgs("challenge", level, bus, dataDir, "300");
 }
 
 bool coinLevel(int level) { return level == 0 || level == 3 || level == 6; }

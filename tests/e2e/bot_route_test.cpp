@@ -21,15 +21,12 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* kSeed = "7";
 
 std::filesystem::path botContent() { return std::filesystem::path(BUSGAME_TEST_DATA) / "bot" / "content"; }
 
 std::vector<std::string> botArgs(int level, int bus, const std::filesystem::path& dataDir,
                                  const std::string& maxTime = "900") {
-  return {"run",        "--bot",       "--mode",         "route",       "--level", std::to_string(level),
-          "--bus",      std::to_string(bus), "--data-dir", dataDir.string(), "--max-time", maxTime,
-          "--seed",     kSeed,         "--quiet"};
+  return botLevelArgs("route", level, bus, dataDir, maxTime);
 }
 
 // --- the game's route scene

@@ -168,9 +168,9 @@ class BotFinishesStuntCourse : public ::testing::TestWithParam<CourseAndBus> {};
 TEST_P(BotFinishesStuntCourse, WithoutAContinue) {
   const auto [course, bus] = GetParam();
   const Scratch s;
-  const RunResult r = runBusgame({"run", "--bot", "--mode", "stunt", "--level", std::to_string(course), "--bus",
-                                  std::to_string(bus), "--data-dir", s.path("data").string(), "--max-time", "400",
-                                  "--seed", "7", "--quiet", "--trace", s.path("trace.jsonl").string()});
+  auto args = botLevelArgs("stunt", course, bus, s.path("data"), "400");
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Summary sum = summaryOf(r, "stunt");
   EXPECT_EQ(sum.result, "completed") << r.out << r.err;

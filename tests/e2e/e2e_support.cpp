@@ -51,6 +51,12 @@ std::string lastLine(const std::string& text) {
   return all.empty() ? "" : all.back();
 }
 
+std::vector<std::string> botLevelArgs(const std::string& mode, int level, int bus, const std::filesystem::path& dataDir,
+                                      const std::string& maxTime) {
+  return {"run",   "--bot", "--mode",   mode,    "--level", std::to_string(level), "--bus", std::to_string(bus),
+          "--data-dir", dataDir.string(), "--max-time", maxTime, "--seed", "7", "--quiet"};
+}
+
 std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstderr:\n" + r.err; }
 
 Summary summaryOf(const RunResult& r, const std::string& mode) {

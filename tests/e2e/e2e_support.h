@@ -51,6 +51,11 @@ std::string lastLine(const std::string& text);
 // Both output streams of a run, for a failure message.
 std::string describe(const RunResult& r);
 
+// The words of a quiet bot run of one level of `mode` with `bus`, keeping its
+// store in `dataDir`, for at most `maxTime` seconds, with the bot tests' seed 7.
+std::vector<std::string> botLevelArgs(const std::string& mode, int level, int bus, const std::filesystem::path& dataDir,
+                                      const std::string& maxTime);
+
 // The fields of a run's summary, its last line of standard output.
 struct Summary {
   std::string result;  // "completed", "failed" or "none"; "" when there is no summary
