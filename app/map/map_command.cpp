@@ -46,10 +46,9 @@ MapOptions parse(const std::vector<std::string>& args) {
     };
     if (name == "--mode") {
       const std::string m = value();
-      if (m == "route") o.mode = GameMode::Route;
-      else if (m == "challenge") o.mode = GameMode::Challenge;
-      else if (m == "stunt") o.mode = GameMode::Stunt;
-      else throw UsageError("--mode must be route, challenge or stunt, not \"" + m + "\"");
+      const ModeInfo* info = modeNamed(m);
+      if (!info) throw UsageError(std::string("--mode must be ") + kModeNames + ", not \"" + m + "\"");
+      o.mode = info->mode;
     } else if (name == "--level") {
       const std::string v = value();
       int n = 0;

@@ -108,24 +108,12 @@ void setSelection(const std::string& field, int value) {
   *static_cast<int32_t*>(f->address(nullptr)) = value;
 }
 
-const char* levelField(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "Level_num";
-    case GameMode::Challenge:
-      return "Level_num1";
-    case GameMode::Stunt:
-      return "Level_num2";
-  }
-  return "";
-}
-
 int startScene(const Engine& engine, const RunOptions& o) {
   std::string name;
   if (o.scene) {
     name = *o.scene;
   } else if (o.mode) {
-    setSelection(levelField(*o.mode), o.level);
+    setSelection(modeInfo(*o.mode).selection, o.level);
     setSelection("Carnum", o.bus);
     name = modeScene(*o.mode);
   } else {

@@ -23,30 +23,6 @@ bool parseInteger(const std::string& s, I& v) {
 
 }  // namespace
 
-const char* modeName(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "route";
-    case GameMode::Challenge:
-      return "challenge";
-    case GameMode::Stunt:
-      return "stunt";
-  }
-  return "?";
-}
-
-const char* modeScene(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "SampleScene";
-    case GameMode::Challenge:
-      return "SampleScene1";
-    case GameMode::Stunt:
-      return "SampleScene2";
-  }
-  return "";
-}
-
 const char* usageText() {
   return "usage:\n"
          "  busgame play [options]       play in a window (busgame play --help)\n"
@@ -120,14 +96,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       o.scene = nonEmpty(value());
     } else if (name == "--mode") {
       const std::string m = value();
-      if (m == "route")
-        o.mode = GameMode::Route;
-      else if (m == "challenge")
-        o.mode = GameMode::Challenge;
-      else if (m == "stunt")
-        o.mode = GameMode::Stunt;
-      else
-        throw UsageError("--mode must be route, challenge or stunt, not \"" + m + "\"");
+      const ModeInfo* info = modeNamed(m);
+      if (!info) throw UsageError(std::string("--mode must be ") + kModeNames + ", not \"" + m + "\"");
+      o.mode = info->mode;
     } else if (name == "--level") {
       o.level = integer(value());
       levelGiven = true;

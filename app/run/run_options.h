@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace bg {
+#include "game/game_modes.h"
 
-enum class GameMode { Route, Challenge, Stunt };
+namespace bg {
 
 // The longest run --max-time allows: about eleven days of game, far beyond any
 // scenario, and small enough that the frame count stays exact.
@@ -50,10 +50,6 @@ class UsageError : public std::runtime_error {
 
 // Parses the words after "run". Throws UsageError.
 RunOptions parseRunOptions(const std::vector<std::string>& args);
-
-const char* modeName(GameMode m);
-// The scene a mode plays in, by build-list name.
-const char* modeScene(GameMode m);
 
 // The text of `busgame --help`.
 const char* usageText();
