@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_modes.h"
+#include "option_reader.h"
 
 namespace bg {
 
@@ -42,14 +43,16 @@ struct RunOptions {
 // without --max-time may run six.
 inline constexpr double kCampaignMaxTime = 6 * 3600;
 
-// A bad command line; the message says which option and why.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Parses the words after "run". Throws UsageError.
 RunOptions parseRunOptions(const std::vector<std::string>& args);
+// The two halves of it, for a subcommand that takes run's options among its
+// own (play): reads the reader's current option into `o` when it is one of
+// run's (false when it is not), and, after the last option, checks the
+// options together and settles the defaults that depend on others.
+bool readRunOption(OptionReader& r, RunOptions& o);
+// The current option's value as a mode name.
+GameMode readMode(OptionReader& r);
+void finishRunOptions(const OptionReader& r, RunOptions& o);
 
 // The text of `busgame --help`.
 const char* usageText();
