@@ -4,6 +4,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/error.h"
@@ -17,8 +18,6 @@
 namespace bg {
 
 namespace {
-// The sky is drawn from the first three sky boxes.
-constexpr int kSkyChoices = 3;
 constexpr int kSkinCount = 3;
 // Race and passenger levels pay this much; coin levels twice the coin tally.
 constexpr int32_t kChallengeReward = 5000;
@@ -63,28 +62,12 @@ int32_t OpponentIndexOf(int32_t level) {
 }
 
 void GameManager1::Start() {
-  if (!Instance.live()) Instance = refOf(*this);
-  engine().setTimeScale(1);
   // A timer left running by an earlier coin level must not count during this
   // level's countdown.
   m_startTimer = false;
-  Env->SetActive(true);
-  levelno = MenuManager::Level_num1;
-  Busno = MenuManager::Carnum;
-  {
-    const AssetRef<Material> chosen = SkyBoxes[engine().RandomRange(0, kSkyChoices)];
-    Skybox* sky = Skybox::current();
-    if (!sky) throw ContentError("the scene has no sky box");
-    sky->setMaterial(chosen);
-  }
-  if (Busno >= 0 && Busno < kSkinCount) ApplyBusSkin(*this, Busno);
-  inst->setText(Instruction[levelno]);
-  Levels[levelno]->SetActive(true);
-  ActiveBus = Bus;
-  // The level object is active now, so the marker found is the chosen level's.
-  StartingPoint = TransformRef(engine().FindWithTag("StartingPoint"));
-  PutBusOn(Bus, StartingPoint);
-  Bus->SetActive(true);
+  StartLevel(*this, StartingPoint, MenuManager::Level_num1,
+             {.sky = SkyRule::Required, .skinCount = kSkinCount, .instruction = InstructionAt::AfterSkin},
+             [this](int bus) { ApplyBusSkin(*this, bus); });
 
   switch (ChallengeKindOf(levelno)) {
     case ChallengeKind::Passengers: {

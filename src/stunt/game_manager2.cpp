@@ -3,6 +3,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_start.h"
 #include "platform/core/engine.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
@@ -12,7 +13,7 @@
 namespace bg {
 
 namespace {
-constexpr int kSkyChoices = 3;
+constexpr int kSkinCount = 3;
 constexpr int32_t kContinuePrice = 50;
 // A continued bus is dropped from just above the respawn point.
 constexpr float kContinueLift = 0.2f;
@@ -30,22 +31,9 @@ void PressDashboardButton(const Ref<GameObject>& holder) {
 }  // namespace
 
 void GameManager2::Start() {
-  Engine& e = engine();
-  e.setTimeScale(1);
-  if (!Instance.live()) Instance = refOf(*this);
-  levelno = MenuManager::Level_num2;
-  Busno = MenuManager::Carnum;
-  const int sky = e.RandomRange(0, kSkyChoices);
-  const AssetRef<Material> skyMaterial = SkyBoxes[sky];
-  // A scene without a sky box component has nothing to draw the sky with.
-  if (Skybox* box = Skybox::current()) box->setMaterial(skyMaterial);
-  if (Busno == 2 || Busno == 1 || Busno == 0) ApplySkin(Busno);
-  Levels[levelno]->SetActive(true);
-  ActiveBus = Bus;
-  // The course is active now, so the marker found is the chosen course's.
-  StartingPoint = FindMarker(e, "StartingPoint");
-  PutBusOn(Bus, StartingPoint);
-  Bus->SetActive(true);
+  // A course scene without a sky box has nothing to draw the sky with: it starts all the same.
+  StartLevel(*this, StartingPoint, MenuManager::Level_num2, {.sky = SkyRule::Optional, .skinCount = kSkinCount},
+             [this](int bus) { ApplySkin(bus); });
   Check = StartingPoint;
   startSequence(StartLevels());
 }
