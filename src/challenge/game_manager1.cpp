@@ -4,6 +4,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_end.h"
 #include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
@@ -154,29 +155,24 @@ Sequence GameManager1::Countdown(bool race) {
 
 void GameManager1::LevelComp() {
   // A failed level is not reported as won.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked1, MenuManager::Level_num1);
-  if (isFail) return;
-  switch (ChallengeKindOf(MenuManager::Level_num1)) {
-    case ChallengeKind::Coins: {
-      AddCash(2 * int64_t{CheckPointManager1::coins});
-      break;
+  CompleteLevel(*this, kLevelsUnlocked1, MenuManager::Level_num1, PaysAgain::Yes, [] {
+    switch (ChallengeKindOf(MenuManager::Level_num1)) {
+      case ChallengeKind::Coins:
+        AddCash(2 * int64_t{CheckPointManager1::coins});
+        break;
+      case ChallengeKind::Race:
+      case ChallengeKind::Passengers:
+        AddCash(kChallengeReward);
+        break;
+      case ChallengeKind::None:
+        break;  // no reward for a level the mode does not offer; the purse is kept
     }
-    case ChallengeKind::Race:
-    case ChallengeKind::Passengers:
-      AddCash(kChallengeReward);
-      break;
-    case ChallengeKind::None:
-      break;  // no reward for a level the mode does not offer; the purse is kept
-  }
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  });
 }
 
 void GameManager1::LevelFailed() {
   MainSound->Pause();
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
+  FailLevel(*this);
 }
 
 void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {

@@ -1,6 +1,7 @@
 #include "route/game_manager.h"
 
 #include "game/level_commands.h"
+#include "game/level_end.h"
 #include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
@@ -48,18 +49,12 @@ void GameManager::GameMangerUIFunc(std::string word) {
 
 void GameManager::LevelComp() {
   // A failed level is not reported as won, even when a stop finishes later.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked, MenuManager::Level_num);
-  if (isComp || isFail) return;
-  AddCash(kRouteLevelReward);
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  CompleteLevel(*this, kLevelsUnlocked, MenuManager::Level_num, PaysAgain::No, [] { AddCash(kRouteLevelReward); });
 }
 
 void GameManager::LevelFailed() {
   MainSound->Pause();
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
+  FailLevel(*this);
 }
 
 void GameManager::DooorOpen() {

@@ -3,6 +3,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_end.h"
 #include "game/level_start.h"
 #include "platform/core/engine.h"
 #include "progress/menu_manager.h"
@@ -98,18 +99,11 @@ void GameManager2::GameMangerUIFunc(std::string word) {
 void GameManager2::LevelComp() {
   // A run that ended in a fail volume is not reported as won; a continue
   // clears the mark, so a continued run still unlocks when it finishes.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked2, MenuManager::Level_num2);
-  if (isFail) return;
-  AddCash(2 * int64_t{CheckPointManager2::coins});
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  CompleteLevel(*this, kLevelsUnlocked2, MenuManager::Level_num2, PaysAgain::Yes,
+                [] { AddCash(2 * int64_t{CheckPointManager2::coins}); });
 }
 
-void GameManager2::LevelFailed() {
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
-}
+void GameManager2::LevelFailed() { FailLevel(*this); }
 
 void GameManager2::PutBackOnCheck() {
   SetBusKinematic(Bus, true);
