@@ -14,6 +14,7 @@ namespace bg {
 namespace {
 // The controller is reached afresh at every step, never kept across a wait.
 GameManager1& gm() { return *GameManager1::Instance; }
+StopParts stopParts() { return StopPartsOf(gm()); }
 
 void holdBus(bool on) { SetBusKinematic(gm().ActiveBus, on); }
 }  // namespace
@@ -51,7 +52,7 @@ void CheckPointManager1::FindPassengers() {
 }
 
 Sequence CheckPointManager1::PickPersons() {
-  co_await ApproachStop(gm, StPoint, {.marker = "Go", .hold = BusHoldKind::Kinematic});
+  co_await ApproachStop(stopParts, StPoint, {.marker = "Go", .hold = BusHoldKind::Kinematic});
 
   FindPassengers();
   const List<Ref<GameObject>> boarding = Pessenger;
@@ -70,7 +71,7 @@ Sequence CheckPointManager1::PickPersons() {
 }
 
 Sequence CheckPointManager1::DropPersons() {
-  co_await ApproachStop(gm, StPoint,
+  co_await ApproachStop(stopParts, StPoint,
                         {.marker = "Stop", .hold = BusHoldKind::Kinematic, .underCamera = [this] {
                            switch (gm().levelno) {
                              case 2: L3PessOnBus->SetActive(true); break;

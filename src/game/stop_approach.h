@@ -5,7 +5,8 @@
 // takes the view. A stop sequence awaits it and goes on from there:
 //
 //   Sequence CheckPointManager::OneDrop() {
-//     co_await ApproachStop(RouteController, StPoint, {.marker = "Stop", .arrived = [] { ... }});
+//     co_await ApproachStop([] { return StopPartsOf(RouteController()); }, StPoint,
+//                           {.marker = "Stop", .arrived = [] { ... }});
 //     SetOpen(BussDoor, true);   // a second after the stop camera came on
 //     ...
 //   }
@@ -21,8 +22,7 @@
 // fault that ends the stop sequence with it.
 #include <functional>
 
-#include "game/bus_hold.h"
-#include "game/trigger_steps.h"
+#include "platform/core/object.h"
 #include "platform/core/sequence.h"
 
 namespace bg {
@@ -41,31 +41,23 @@ struct StopApproach {
   std::function<void()> underCamera = nullptr;  // once the stop's camera is on
 };
 
-// `controller` returns the live level controller (a fault when there is
-// none); it carries ActiveBus, BusController, Flicker, BusPickCam and
-// MainDRVcam. `marker` receives the marker the bus was put on.
+// What a stop acts on, read from the level controller afresh at each step.
+struct StopParts {
+  Ref<GameObject> bus;            // the held bus (ActiveBus)
+  Ref<GameObject> controls;       // the player-control object (BusController)
+  Ref<GameObject> flicker;        // Flicker
+  Ref<GameObject> stopCamera;     // BusPickCam
+  Ref<GameObject> drivingCamera;  // MainDRVcam
+};
+
+// The parts of a level controller, by their field names.
 template <class Controller>
-Sequence ApproachStop(Controller& (*controller)(), TransformRef& marker, StopApproach how) {
-  if (how.hold == BusHoldKind::Frozen)
-    FreezeBus(controller().ActiveBus);
-  else
-    SetBusKinematic(controller().ActiveBus, true);
-  if (how.takeControls) controller().BusController->SetActive(false);
-  controller().Flicker->SetActive(true);
-  co_await Wait(1);
-
-  marker = FindMarker(controller().engine(), how.marker);
-  PutBusOn(controller().ActiveBus, marker);
-  co_await Wait(1);
-
-  controller().Flicker->SetActive(false);
-  co_await Wait(0.25);
-
-  if (how.arrived) how.arrived();
-  if (!how.stopCamera) co_return;
-  ShowStopCamera(controller());
-  if (how.underCamera) how.underCamera();
-  co_await Wait(1);
+StopParts StopPartsOf(const Controller& c) {
+  return {c.ActiveBus, c.BusController, c.Flicker, c.BusPickCam, c.MainDRVcam};
 }
+
+// `parts` reads the live level controller's parts (a fault when there is
+// none). `marker` receives the marker the bus was put on.
+Sequence ApproachStop(std::function<StopParts()> parts, TransformRef& marker, StopApproach how);
 
 }  // namespace bg

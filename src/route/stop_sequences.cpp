@@ -16,6 +16,7 @@ namespace bg {
 
 namespace {
 GameManager& gm() { return RouteController(); }
+StopParts stopParts() { return StopPartsOf(gm()); }
 
 // The two levels with a second pick-up, whose passengers sit in the seated
 // group as children 2 and 3 and show only once that pick-up ends.
@@ -29,7 +30,7 @@ Sequence CheckPointManager::OnePick() { return PickUp(false); }
 Sequence CheckPointManager::OnePick1() { return PickUp(true); }
 
 Sequence CheckPointManager::PickUp(bool second) {
-  co_await ApproachStop(RouteController, StPoint, {.marker = second ? "Go1" : "Go"});
+  co_await ApproachStop(stopParts, StPoint, {.marker = second ? "Go1" : "Go"});
 
   gm().BusDoorCam->SetActive(true);
   gm().BusPickCam->SetActive(false);
@@ -94,7 +95,7 @@ Sequence CheckPointManager::PickUp(bool second) {
 }
 
 Sequence CheckPointManager::OneDrop() {
-  co_await ApproachStop(RouteController, StPoint,
+  co_await ApproachStop(stopParts, StPoint,
                         {.marker = "Stop", .arrived = [] { CollVoices::Inst->DropVoiceOver(); }});
 
   // No door button here: the door opens by it
@@ -119,7 +120,7 @@ Sequence CheckPointManager::OneDrop() {
 
 Sequence CheckPointManager::PetrolPump() {
   // The player keeps the controls: the engine button is theirs to press.
-  co_await ApproachStop(RouteController, StPoint,
+  co_await ApproachStop(stopParts, StPoint,
                         {.marker = "Stop", .hold = BusHoldKind::Kinematic, .takeControls = false, .stopCamera = false});
 
   // Fuelling needs the engine off; the vehicle's stop report sets TOfE.
