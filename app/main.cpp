@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game_types.h"
 #include "map/map_command.h"
+#include "platform/content/schema.h"
 #include "run/headless_run.h"
 #include "run/run_options.h"
 #include "window/play_options.h"
@@ -55,6 +57,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "busgame: internal error: %s\n", e.what());
       return bg::kRunInternalError;
     }
+  }
+  if (command == "schema") {
+    // Every registered component with its fields, types and limits, for the level tools.
+    if (args.size() > 1) {
+      std::fputs("busgame schema: takes no options\n", stderr);
+      return bg::kRunBadInput;
+    }
+    bg::registerGameTypes();
+    std::fputs((bg::registrySchema(bg::Registry::instance()).dump(1) + "\n").c_str(), stdout);
+    return bg::kRunOk;
   }
   if (command != "run") {
     std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());

@@ -2,6 +2,8 @@
 // statuses, and content that does not load.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "e2e_support.h"
@@ -172,4 +174,23 @@ TEST(E2ECommandLine, ContentThatDoesNotLoadExitsTwoNamingTheFile) {
     EXPECT_NE(r.err.find("build.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
   }
+}
+
+TEST(E2ESchema, ListsEveryRegisteredTypeWithItsFieldsTypesAndLimits) {
+  const RunResult r = runBusgame({"schema"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json schema = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(schema.is_object()) << r.out.substr(0, 200);
+  std::map<std::string, nlohmann::json> fields;  // "Type.field" -> its entry
+  for (const auto& t : schema["types"])
+    for (const auto& f : t["fields"]) fields[t["name"].get<std::string>() + "." + f["name"].get<std::string>()] = f;
+  EXPECT_EQ(fields["GameManager.Levels"],
+            (nlohmann::json{{"name", "Levels"}, {"kind", "Object"}, {"type", "Object"}, {"array", true},
+                            {"indexedBy", "MenuManager.Level_num"}}));
+  EXPECT_EQ(fields["GameManager.Instance"],
+            (nlohmann::json{{"name", "Instance"}, {"kind", "Component"}, {"type", "GameManager"}, {"static", true}}));
+  EXPECT_EQ(fields["Rigidbody.mass"],
+            (nlohmann::json{{"name", "mass"}, {"kind", "Float"}, {"type", "Float"}, {"min", 0.0}, {"minOpen", true}}));
+  EXPECT_EQ(fields["GameManager1.SkyBoxes"].value("type", ""), "Material");
+  EXPECT_EQ(runBusgame({"schema", "--bogus"}).status, 2);
 }
