@@ -1,7 +1,4 @@
 #pragma once
-// Interface fixed by the lead: the game, the runner and the bot code against
-// these declarations. The vehicle implementer fills in the rest and may extend it.
-//
 // The drivable bus: a raycast vehicle on the object's rigid body. The object
 // needs a dynamic Rigidbody (the bus's mass) and its solid colliders (the
 // body); the wheels, suspension and drive come from the fields below. While
