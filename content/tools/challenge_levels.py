@@ -25,6 +25,10 @@ identity transform and positions below are world positions.
 Run it from anywhere after changing the table: python3 content/tools/challenge_levels.py
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what this table gives).
+
+Index of sections: the level table; geometry (Path, the good driver's time); a
+level (class Level: its road, guide arrows, coins, opponent, passengers and
+checks); the scene (canvas, skins, bus, level controller); output.
 """
 import math
 import os

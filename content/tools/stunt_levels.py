@@ -29,6 +29,10 @@ Run it from anywhere after changing the table: python3 content/tools/stunt_level
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what this table gives; --check only runs the
 checks and prints the course summary).
+
+Index of sections: the course table; pieces (box, volume, flight); a course
+(class Course: platforms, jumps, coins, rollers and checks); the scene
+(canvas, bus, level controller); output.
 """
 import math
 import os

@@ -3,6 +3,16 @@
 // run, and the screenshot of the last frame shows what a player would see
 // there. The checks look at regions and colour shares, never at exact
 // pixels, so small differences between renderers do not matter.
+//
+// Index of sections
+//   helpers           screenshots (Shot), colour tests, seeding a store, playing a script
+//   WindowSession     a route level: instructions, timer, HUD, pause, the first stop
+//   StuntCountdown    the stunt countdown picture
+//   traces            a windowed session traces what the headless run traces
+//   the menu          loader to the first stop; each menu screen (MenuScreen)
+//   ChallengeCountdown
+//   Keyboard          every mode's levels from the menu; a level played and left
+//   bad options       refused before a window opens
 #include <gtest/gtest.h>
 
 #ifdef BUSGAME_HAVE_WINDOW
