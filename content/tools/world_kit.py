@@ -52,6 +52,8 @@ The town around the roads (what a bus could reach is solid or costs time):
   lamps(piece, side, every=25), benches(piece, side, at), parked_cars(piece, side, at)
   lamp(p, yaw), bench(p, yaw), shelter(p, yaw), tree(p), traffic_light(p, yaw),
   parked_car(p, yaw), hill(p, radius, height)   single props.
+  environment(hills=8)   the ground (grass: a bus off the town's roads is slow)
+      and a ring of hills standing on it, as the "Env" object of the road modes.
   Decoration a bus cannot reach (behind a kerb) has no collider.
 
 Checks (each raises Problem naming the level, the piece and the place):
@@ -720,6 +722,19 @@ class Town:
             where = "" if near[0] is None else " (near %s)" % near[1]
             raise Problem("%s: a bus can leave the town's ground at (%.1f, %.1f)%s: "
                           "a gap in the solid edges is wide enough for it" % (self.name, p[0], p[1], where))
+
+
+def environment(hills=8, size=4000.0, ring=900.0):
+    """The wide ground of grass and a ring of hills standing on it, inactive until a level starts."""
+    return {"name": "Env", "active": False, "children": [
+        {"name": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "Collider", "size": [size, 1, size], "surface": GRASS}],
+         "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [size, 0.02, size],
+                       "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
+        {"name": "Hills", "children": [
+            {"name": "Hill%d" % k, "position": [r3(ring * math.sin(k * 0.785)), 0, r3(ring * math.cos(k * 0.785))],
+             "scale": [300, 120, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
+            for k in range(hills)]}]}
 
 
 def _meets(e, o):
