@@ -16,6 +16,7 @@
 #include "level_watch.h"
 #include "recorder.h"
 #include "platform/app/services.h"
+#include "platform/core/error.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
 #include "platform/store/atomic_file.h"
@@ -330,6 +331,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     }
   } catch (const LoadError& e) {
     console.error(e.what());
+    status = kRunBadInput;
+  } catch (const SimulationError& e) {
+    console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
     status = kRunBadInput;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
