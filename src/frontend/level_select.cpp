@@ -1,12 +1,9 @@
 // Level selection: the choose-level operations of the three level panels and
 // their load sequences, which show the loading panel and then load the mode's
 // gameplay scene by name.
-<<<<<<< HEAD
-#include "game/game_modes.h"
-=======
 #include <limits>
 
->>>>>>> reliab
+#include "game/game_modes.h"
 #include "platform/core/engine.h"
 #include "platform/store/progress_store.h"
 #include "progress/menu_manager.h"
