@@ -71,7 +71,9 @@ int runMapCommand(const std::vector<std::string>& args) {
     Engine engine;
     const map::LevelLayout level = map::loadLevelLayout(engine, o.contentDir, *o.mode, *o.level);
     std::optional<map::DrivenPath> path;
-    if (o.trace) path = map::readDrivenPath(*o.trace, modeScene(*o.mode));
+    if (o.trace)
+      path = map::readDrivenPath(*o.trace, modeScene(*o.mode), level.levelObject,
+                                 std::string(modeName(*o.mode)) + " level " + std::to_string(*o.level));
     const std::string svg = map::drawMap(level, path ? &*path : nullptr);
     if (!writeOut(*o.output, svg)) {
       std::fprintf(stderr, "busgame map: cannot write %s: %s\n", o.output->c_str(), std::strerror(errno));

@@ -1,6 +1,8 @@
 // Level selection: the choose-level operations of the three level panels and
 // their load sequences, which show the loading panel and then load the mode's
 // gameplay scene by name.
+#include <limits>
+
 #include "game/game_modes.h"
 #include "platform/core/engine.h"
 #include "platform/store/progress_store.h"
@@ -18,7 +20,7 @@ bool chooseLevel(MenuManager& m, const char* unlockKey, int level, int32_t& sele
   // reach a gameplay scene that cannot start it.
   if (level < 0) return false;
   Store& store = progressStore();
-  if (store.GetInt(unlockKey) < level) return false;
+  if (ReadShownValue(unlockKey, 0, std::numeric_limits<int32_t>::max()) < level) return false;
   selection = level;
   store.SetInt(kLevelsNo, selection);
   m.Loading->SetActive(true);  // the level panel stays under it
