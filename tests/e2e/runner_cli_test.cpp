@@ -189,8 +189,9 @@ TEST(E2ESchema, ListsEveryRegisteredTypeWithItsFieldsTypesAndLimits) {
                             {"indexedBy", "MenuManager.Level_num"}}));
   EXPECT_EQ(fields["GameManager.Instance"],
             (nlohmann::json{{"name", "Instance"}, {"kind", "Component"}, {"type", "GameManager"}, {"static", true}}));
-  EXPECT_EQ(fields["Rigidbody.mass"],
-            (nlohmann::json{{"name", "mass"}, {"kind", "Float"}, {"type", "Float"}, {"min", 0.0}, {"minOpen", true}}));
+  EXPECT_EQ(fields["BusVehicle.topSpeedKmh"], (nlohmann::json{{"name", "topSpeedKmh"}, {"kind", "Float"}, {"type", "Float"},
+                                                               {"min", 0.0}, {"minOpen", true}, {"max", 1000.0}}));
+  EXPECT_EQ(fields["BusVehicle.wheels"].value("maxEntries", 0), 16);
   EXPECT_EQ(fields["GameManager1.SkyBoxes"].value("type", ""), "Material");
   EXPECT_EQ(runBusgame({"schema", "--bogus"}).status, 2);
 }
