@@ -36,6 +36,12 @@ the (point, yaw) to start the next piece from, the yaw facing out of the piece):
       a straight main road with a lane leaving it on `side`; ends "in", "out",
       "branch".
   close(ends)  a wall with a kerb across each given road end (a dead end).
+  open_ends()  the ends that meet no other piece's end and are not closed.
+  lay(prefix, start, yaw, pieces)  a road from a level table, in the tables'
+      grammar (scene_writer): 120 or ("straight", 120[, width]), "L"/"R" or
+      ("turn", "R"[, radius]) for a right-angle bend, ("curve", radius, angle),
+      ("junction", "X"|"T", exit), ("roundabout", exit[, radius, arms]),
+      ("slip", side, exit); each piece starts at the exit the last one names.
 
 Every road piece has a surface (asphalt collider), kerbs each side (solid, high
 enough to stop a bus: a kerb stone with a guard rail), pavements beyond them, and
@@ -71,7 +77,7 @@ draws roads, edges and blocks.
 
 import math
 
-from scene_writer import Problem, add, dist, fwd, in_frame, r3, right
+from scene_writer import NUMBER, Field, Problem, add, dist, fwd, in_frame, r3, read_pieces, right, rot, vec
 
 ROAD_WIDTH = 10.0
 KERB_WIDTH = 0.3
@@ -84,6 +90,18 @@ BUS_WIDTH = 2.5
 CORNER_RADIUS = 6.0     # the kerb's round at a junction's corner
 MAX_ARC_STEP = 15.0     # degrees per segment of a curved kerb or road
 
+TURN_RADIUS = 20.0      # a right-angle turn of the short form
+
+# A road in a level table (Town.lay): pieces in the grammar of scene_writer.
+ROAD_PIECES = {
+    "straight": [Field("length", NUMBER, True), Field("width", NUMBER)],
+    "turn": [Field("side", str, True), Field("radius", NUMBER)],
+    "curve": [Field("radius", NUMBER, True), Field("angle", NUMBER, True)],
+    "junction": [Field("kind", str, True), Field("exit", str, True)],
+    "roundabout": [Field("exit", str, True), Field("radius", NUMBER), Field("arms", tuple)],
+    "slip": [Field("side", str, True), Field("exit", str, True)],
+}
+
 # What each collider's ground is, as the surface table names it.
 ASPHALT, PAVEMENT, GRASS, GRAVEL = "asphalt", "pavement", "grass", "gravel"
 
@@ -94,16 +112,6 @@ def _yaw(d):
 
 def _norm(yaw):
     return (yaw + 180) % 360 - 180
-
-
-def vec(p, y):
-    """A scene position from a plane point and a height."""
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    """A scene rotation turning about the vertical by `yaw`."""
-    return [0, r3(_norm(yaw)), 0]
 
 
 def _box(name, centre, yaw, size, y, material=None, solid=False, surface=None, shape=None):
@@ -480,6 +488,36 @@ class Town:
             self._edge_strip(p, bend_end, by, tail, s * lane / 2, key="lane" if s == sgn else "nose")
         p.end("branch", add(bend_end, fwd(by), tail), by, lane)
         return p
+
+    def lay(self, prefix, start, yaw, pieces):
+        """A road of `pieces` in the table grammar (ROAD_PIECES), each starting where the last one
+        leaves (at the exit it names); the pieces are named prefix0, prefix1, ... Returns them."""
+        laid = []
+        at = (start, yaw)
+        for k, (kind, a) in enumerate(read_pieces(pieces, ROAD_PIECES, "%s: road %s" % (self.name, prefix))):
+            name = "%s%d" % (prefix, k)
+            out = a.get("exit", "out")
+            if kind == "straight":
+                piece = self.straight(name, *at, a["length"], width=a.get("width"))
+            elif kind == "turn":
+                if a["side"] not in ("L", "R"):
+                    raise Problem("%s: road %s, piece %d: a turn is \"L\" or \"R\", not %r" %
+                                  (self.name, prefix, k, a["side"]))
+                piece = self.curve(name, *at, a.get("radius", TURN_RADIUS), 90 if a["side"] == "R" else -90)
+            elif kind == "curve":
+                piece = self.curve(name, *at, a["radius"], a["angle"])
+            elif kind == "junction":
+                piece = self.junction(name, *at, kind=a["kind"])
+            elif kind == "roundabout":
+                piece = self.roundabout(name, *at, radius=a.get("radius", 14.0), arms=a.get("arms", (-90, 0, 90)))
+            else:
+                piece = self.slip_road(name, *at, side=a["side"])
+            if out not in piece.ends or out == "in":
+                raise Problem("%s: road %s, piece %d (%s) has no exit %r (it has %s)" %
+                              (self.name, prefix, k, kind, out, ", ".join(e for e in piece.ends if e != "in")))
+            at = piece.exit(out)
+            laid.append(piece)
+        return laid
 
     def close(self, ends):
         """A kerb and a wall across each road end: a dead end."""
