@@ -162,6 +162,19 @@ def driving_camera(distance, height):
                            {"type": "Vintage"}]}
 
 
+def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas):
+    """A level scene's objects in the order every mode keeps: its environment (or None), the sky
+    box of material `sky`, the levels, the bus and its controls, the driving camera, the level
+    controller, the mode's sound objects, the horn and the canvas."""
+    return {"objects": ([env] if env else []) + [
+        {"name": "Sky", "components": [{"type": "Skybox", "material": sky}]},
+        {"name": "Levels", "children": levels},
+        bus,
+        {"name": "BusController"},
+        camera,
+        manager] + sounds + [horn(), canvas]}
+
+
 def music_source():
     """The music source of the challenge and stunt scenes, with the level tracks and the countdown sound."""
     return {"name": "Music", "components": [
