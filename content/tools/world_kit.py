@@ -719,8 +719,9 @@ class Town:
 
     def check(self, start, targets):
         self.check_joins()
-        self.check_reachable(start, targets)
-        self.check_edges(start)
+        grid = _Grid(self)
+        self.check_reachable(start, targets, grid)
+        self.check_edges(start, grid)
 
     def check_joins(self):
         ends = [e for p in self.pieces for e in p.ends.values()]
@@ -739,19 +740,16 @@ class Town:
                 raise Problem("%s: road ends %s and %s meet with widths %.1f and %.1f" %
                               (self.name, e, o, e.width, o.width))
 
-    def _grid(self):
-        return _Grid(self)
-
-    def check_reachable(self, start, targets):
-        g = self._grid()
+    def check_reachable(self, start, targets, grid=None):
+        g = grid or _Grid(self)
         seen = g.flood(start, road_only=True)
         for k, t in enumerate(targets):
             if g.cell(t) not in seen:
                 raise Problem("%s: target %d at (%.1f, %.1f) is not reached by road from (%.1f, %.1f)" %
                               (self.name, k, t[0], t[1], start[0], start[1]))
 
-    def check_edges(self, start):
-        g = self._grid()
+    def check_edges(self, start, grid=None):
+        g = grid or _Grid(self)
         leak = g.flood(start, road_only=False, find_leak=True)
         if leak is not None:
             p = g.point(leak)
@@ -803,13 +801,25 @@ class _Grid:
         return ((c[0] + 0.5) * self.CELL, (c[1] + 0.5) * self.CELL)
 
     def _raster(self, rects, grow):
+        """The cells whose centres lie in any of the rectangles grown by `grow`, row by row: each
+        row of cell centres crosses a rectangle in one stretch."""
         cells = set()
+        h = self.CELL
         for r in rects:
-            x0, z0, x1, z1 = r.bounds(grow)
-            for i in range(math.floor(x0 / self.CELL), math.floor(x1 / self.CELL) + 1):
-                for j in range(math.floor(z0 / self.CELL), math.floor(z1 / self.CELL) + 1):
-                    if r.contains(self.point((i, j)), grow):
-                        cells.add((i, j))
+            hw, hl = r.width / 2 + grow, r.length / 2 + grow
+            corners = [in_frame(r.centre, r.yaw, sx * hw, sz * hl) for sx, sz in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+            z_lo, z_hi = min(c[1] for c in corners), max(c[1] for c in corners)
+            for j in range(math.ceil(z_lo / h - 0.5), math.floor(z_hi / h - 0.5) + 1):
+                z = (j + 0.5) * h
+                xs = []
+                for k in range(4):
+                    (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+                    if (az <= z <= bz) or (bz <= z <= az):
+                        xs.append(ax if az == bz else ax + (z - az) * (bx - ax) / (bz - az))
+                if not xs:
+                    continue
+                for i in range(math.ceil(min(xs) / h - 0.5), math.floor(max(xs) / h - 0.5) + 1):
+                    cells.add((i, j))
         return cells
 
     def flood(self, start, road_only, find_leak=False):
