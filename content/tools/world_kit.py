@@ -77,7 +77,8 @@ draws roads, edges and blocks.
 
 import math
 
-from scene_writer import NUMBER, Field, Problem, add, dist, fwd, in_frame, r3, read_pieces, right, rot, vec
+from scene_writer import NUMBER, Field, Problem, add, dist, fwd, ground_and_hills, in_frame, r3, read_pieces, right, rot
+from scene_writer import vec
 
 ROAD_WIDTH = 10.0
 KERB_WIDTH = 0.3
@@ -760,17 +761,10 @@ class Town:
                           "a gap in the solid edges is wide enough for it" % (self.name, p[0], p[1], where))
 
 
-def environment(hills=8, size=4000.0, ring=900.0):
-    """The wide ground of grass and a ring of hills standing on it, inactive until a level starts."""
-    return {"name": "Env", "active": False, "children": [
-        {"name": "Ground", "position": [0, -0.5, 0],
-         "components": [{"type": "Collider", "size": [size, 1, size], "surface": GRASS}],
-         "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [size, 0.02, size],
-                       "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-        {"name": "Hills", "children": [
-            {"name": "Hill%d" % k, "position": [r3(ring * math.sin(k * 0.785)), 0, r3(ring * math.cos(k * 0.785))],
-             "scale": [300, 120, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-            for k in range(hills)]}]}
+def environment(hills=8):
+    """The wide ground of grass (a bus off the town's roads is slow) and a ring of hills standing
+    on it, inactive until a level starts."""
+    return ground_and_hills(surface=GRASS, standing=True, hills=hills)
 
 
 def _meets(e, o):
