@@ -720,7 +720,7 @@ class Town:
 
     def check(self, start, targets):
         self.check_joins()
-        grid = _Grid(self)
+        grid = self._grid()
         self.check_reachable(start, targets, grid)
         self.check_edges(start, grid)
 
@@ -741,8 +741,12 @@ class Town:
                 raise Problem("%s: road ends %s and %s meet with widths %.1f and %.1f" %
                               (self.name, e, o, e.width, o.width))
 
+    def _grid(self):
+        """The town on the checks' grid (what a bus's centre can be on, what is road or ground)."""
+        return _Grid(self)
+
     def check_reachable(self, start, targets, grid=None):
-        g = grid or _Grid(self)
+        g = grid or self._grid()
         seen = g.flood(start, road_only=True)
         for k, t in enumerate(targets):
             if g.cell(t) not in seen:
@@ -750,7 +754,7 @@ class Town:
                               (self.name, k, t[0], t[1], start[0], start[1]))
 
     def check_edges(self, start, grid=None):
-        g = grid or _Grid(self)
+        g = grid or self._grid()
         leak = g.flood(start, road_only=False, find_leak=True)
         if leak is not None:
             p = g.point(leak)
