@@ -40,13 +40,38 @@ using bot::length;
 using bot::shown;
 using bot::unitOr;
 
+// BUSGAME_BOT_PACE: a factor on the bot's speed at every point of the road (a
+// slower player, for the tests that check a race is lost at 85 % of the bot's
+// pace). Speeds scale with it; the grip it asks for in bends, its braking and
+// its throttle with its square, since v^2 = 2 a s keeps the same speed profile
+// scaled. Unset, empty or not a number in (0, 1]: full pace.
+float paceFromEnvironment() {
+  const char* v = std::getenv("BUSGAME_BOT_PACE");
+  if (!v || !*v) return 1;
+  char* end = nullptr;
+  const float f = std::strtof(v, &end);
+  return (*end == 0 && f > 0 && f <= 1) ? f : 1;
+}
+
+bot::PilotSettings pacedSettings(float pace) {
+  bot::PilotSettings s;
+  s.cruise *= pace;
+  s.cornerSpeed *= pace;
+  s.finishSpeed *= pace;
+  s.avoidSpeed *= pace;
+  s.lateralAccel *= pace * pace;
+  s.brakeAccel *= pace * pace;
+  return s;
+}
+
 bool shownImage(const Ref<Image>& i) {
   const Image* img = i.tryGet();
   return img && img->gameObject().activeInHierarchy();
 }
 }  // namespace
 
-ChallengeDriver::ChallengeDriver(Engine& engine) : engine_(engine), view_(engine) {
+ChallengeDriver::ChallengeDriver(Engine& engine)
+    : engine_(engine), view_(engine), pace_(paceFromEnvironment()), pilot_(pacedSettings(pace_)) {
   const char* d = std::getenv("BUSGAME_BOT_DEBUG");
   debug_ = d && *d && *d != '0';
 }
@@ -74,18 +99,20 @@ void ChallengeDriver::look(const GameManager1& gm) {
   const size_t n = arrows_.size();
 
   // The speed each arrow allows: the bend it starts, then braking planned back from every later one.
-  arrowSpeed_.assign(n, kCruise);
+  const float cruise = kCruise * pace_, lateral = kLateralAccel * pace_ * pace_;
+  arrowSpeed_.assign(n, cruise);
   for (size_t i = 1; i + 1 < n; ++i) {
     const Flat in = unitOr(arrows_[i] - arrows_[i - 1], {0, 1}, kNoDirection);
     const Flat out = unitOr(arrows_[i + 1] - arrows_[i], {0, 1}, kNoDirection);
     const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
     const float curvature = turn / std::max(length(arrows_[i + 1] - arrows_[i]), 1.0f);
-    if (curvature > 1e-4f) arrowSpeed_[i] = std::min(kCruise, std::sqrt(kLateralAccel / curvature));
+    if (curvature > 1e-4f) arrowSpeed_[i] = std::min(cruise, std::sqrt(lateral / curvature));
   }
-  if (n) arrowSpeed_[n - 1] = kFinishSpeed;
+  if (n) arrowSpeed_[n - 1] = kFinishSpeed * pace_;
   for (size_t i = n; i-- > 1;) {
     const float d = length(arrows_[i] - arrows_[i - 1]);
-    arrowSpeed_[i - 1] = std::min(arrowSpeed_[i - 1], std::sqrt(arrowSpeed_[i] * arrowSpeed_[i] + 2 * kPlannedBraking * d));
+    arrowSpeed_[i - 1] = std::min(arrowSpeed_[i - 1],
+                                  std::sqrt(arrowSpeed_[i] * arrowSpeed_[i] + 2 * kPlannedBraking * pace_ * pace_ * d));
   }
 
   auto nearestArrow = [&](Flat p) {
@@ -195,7 +222,7 @@ void ChallengeDriver::input() {
   const bot::Goal goal = goalFor(bv);
   view_.hazards(bv.position, kHazardRange, hazards_);
   const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
-  bus->setInputs(c.throttle, c.brake, c.steer);
+  bus->setInputs(std::min(c.throttle, pace_ * pace_), c.brake, c.steer);
   if (debug_) debugLine(bv, goal, c);
 }
 

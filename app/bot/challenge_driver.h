@@ -39,6 +39,7 @@ class ChallengeDriver : public System {
 
   Engine& engine_;
   bot::View view_;
+  float pace_ = 1;  // the share of its own speeds the bot drives at
   bot::Pilot pilot_;
   std::vector<bot::Hazard> hazards_;
   bool looked_ = false;
