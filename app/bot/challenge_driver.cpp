@@ -40,6 +40,11 @@ using bot::length;
 using bot::shown;
 using bot::unitOr;
 
+bool envFlag(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && *v != '0';
+}
+
 // BUSGAME_BOT_PACE: a factor on the bot's speed at every point of the road (a
 // slower player, for the tests that check a race is lost at 85 % of the bot's
 // pace). Speeds scale with it; the grip it asks for in bends, its braking and
@@ -71,10 +76,12 @@ bool shownImage(const Ref<Image>& i) {
 }  // namespace
 
 ChallengeDriver::ChallengeDriver(Engine& engine)
-    : engine_(engine), view_(engine), pace_(paceFromEnvironment()), pilot_(pacedSettings(pace_)) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
-}
+    : engine_(engine),
+      view_(engine),
+      pace_(paceFromEnvironment()),
+      pilot_(pacedSettings(pace_)),
+      shortcut_(envFlag("BUSGAME_BOT_SHORTCUT")),
+      debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
 
 void ChallengeDriver::sceneLoaded() {
   view_.forget();
@@ -141,7 +148,28 @@ void ChallengeDriver::advance(const bot::BusView& bus) {
   at_ = best;
 }
 
+bot::Goal ChallengeDriver::shortcutGoal(const bot::BusView& bus) const {
+  const int n = static_cast<int>(arrows_.size());
+  bot::Goal goal;
+  goal.to = arrows_[n - 1];
+  goal.arriveSpeed = kCruise * pace_;
+  for (const Stop& s : stops_)
+    if (shown(s.volume)) {
+      goal.to = s.centre;
+      goal.restAt = true;
+      break;
+    }
+  goal.along = unitOr(goal.to - bus.position, bus.forward, kNoDirection);
+  if (!goal.restAt && length(goal.to - bus.position) < 12) {
+    // Through the finish and on.
+    goal.to = goal.to + goal.along * kRunOut;
+    goal.restAt = true;
+  }
+  return goal;
+}
+
 bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
+  if (shortcut_) return shortcutGoal(bus);
   const int n = static_cast<int>(arrows_.size());
   const float reach = std::max(12.0f, 6 + 0.9f * std::fabs(bus.speed));
   int g = std::min(at_ + 1, n - 1);

@@ -29,6 +29,8 @@ class ChallengeDriver : public System {
   // The arrow the bus has got to along the route.
   void advance(const bot::BusView& bus);
   bot::Goal goalFor(const bot::BusView& bus);
+  // The shortcut driver's goal: straight at the next stop, or the finish, from where the bus is.
+  bot::Goal shortcutGoal(const bot::BusView& bus) const;
   void debugLine(const bot::BusView& bus, const bot::Goal& g, const bot::Controls& c) const;
 
   struct Stop {
@@ -49,6 +51,10 @@ class ChallengeDriver : public System {
   std::vector<Ref<GameObject>> coins_;
   int at_ = 0;  // the last arrow reached
   double nextPress_ = 0;  // real time; a person does not click twice at once
+  // BUSGAME_BOT_SHORTCUT: head straight for the next stop or the finish at
+  // full speed, as a player who ignores the road would (the tests check that
+  // this loses every challenge level).
+  bool shortcut_ = false;
   bool debug_ = false;
 };
 
