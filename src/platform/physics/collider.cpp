@@ -42,7 +42,8 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
       .field("size", &Collider::size).above(0)
       .field("radius", &Collider::radius).above(0)
       .field("height", &Collider::height).atLeast(0)
-      .field("isTrigger", &Collider::isTrigger);
+      .field("isTrigger", &Collider::isTrigger)
+      .field("surface", &Collider::surface);
 }
 
 }  // namespace bg

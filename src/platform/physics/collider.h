@@ -30,6 +30,9 @@ class Collider : public Component {
   float radius = 0.5f;   // sphere, capsule
   float height = 2;      // capsule, along local Y
   bool isTrigger = false;
+  // The ground kind a wheel on this collider drives on, by its name in the
+  // surface table; empty is the table's default (asphalt).
+  std::string surface;
 
   // The shape's centre in the world.
   Vec3 worldCenter() const { return gameObject().transformPoint(center); }
