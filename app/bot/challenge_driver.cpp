@@ -26,6 +26,8 @@ constexpr int kArrowWindow = 12;
 // A coin this far off the route or nearer than this to the bus's front is left alone.
 constexpr float kCoinReach = 5;
 constexpr float kCoinTooClose = 4;
+// A coin is left alone when the way to it passes this near a hazard (beyond the bus's half width).
+constexpr float kCoinClearance = 1.3f;
 // Past the last arrow the bus comes to rest this far on.
 constexpr float kRunOut = 20;
 
@@ -95,7 +97,7 @@ void ChallengeDriver::sceneLoaded() {
   nextPress_ = 0;
 }
 
-void ChallengeDriver::look(const GameManager1& gm) {
+void ChallengeDriver::look() {
   if (looked_) return;
   const GameObject* first = engine_.FindWithTag("GuideArrow").tryGet();
   const GameObject* row = first ? first->parent().tryGet() : nullptr;
@@ -135,9 +137,8 @@ void ChallengeDriver::look(const GameManager1& gm) {
     }
   std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.arrow < b.arrow; });
   for (const Ref<GameObject>& c : engine_.FindGameObjectsWithTag("Coin")) coins_.push_back(c);
-  // The race opponent is a vehicle to keep clear of like any traffic.
-  for (const Ref<GameObject>& o : gm.Oponent)
-    if (shown(o)) view_.addVehicle(o);
+  // The race opponent keeps to its own lane (the level tool checks that the
+  // lanes never meet), so the bot races in its lane and does not wait for it.
 }
 
 void ChallengeDriver::advance(const bot::BusView& bus) {
@@ -146,6 +147,26 @@ void ChallengeDriver::advance(const bot::BusView& bus) {
   for (int i = at_; i < std::min(n, at_ + kArrowWindow); ++i)
     if (length(arrows_[i] - bus.position) < length(arrows_[best] - bus.position)) best = i;
   at_ = best;
+}
+
+bool ChallengeDriver::behindHazard(const bot::BusView& bus, Flat coin) const {
+  // The bus's body sweeps a lane of its width (and some room) to the coin,
+  // from its rear as much as from its front: turning in while the rear is
+  // still beside a barrier clips it.
+  const float room = bus.halfWidth + kCoinClearance;
+  for (const float end : {bus.halfLength, -bus.halfLength}) {
+    const Flat from = bus.position + bus.forward * end;
+    const Flat d = coin - from;
+    const float len2 = std::max(dot(d, d), 1e-6f);
+    for (const bot::Hazard& h : hazards_) {
+      if (h.traffic) continue;
+      for (const Flat& q : h.outline) {
+        const float t = std::clamp(dot(q - from, d) / len2, 0.0f, 1.0f);
+        if (length(q - (from + d * t)) < room) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bot::Goal ChallengeDriver::shortcutGoal(const bot::BusView& bus) const {
@@ -207,7 +228,7 @@ bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
     // Near the line into the goal.
     const Flat rel = p - goal.to;
     const float side = std::fabs(rel.x * goal.along.z - rel.z * goal.along.x);
-    if (side > kCoinReach) continue;
+    if (side > kCoinReach || behindHazard(bus, p)) continue;
     nearest = ahead;
     goal.to = p;
   }
@@ -241,14 +262,14 @@ void ChallengeDriver::input() {
     bus->setInputs(0, 0, 0);
     return;
   }
-  look(*gm);
+  look();
   if (arrows_.size() < 2) {
     bus->setInputs(0, 1, 0);
     return;
   }
   advance(bv);
-  const bot::Goal goal = goalFor(bv);
   view_.hazards(bv.position, kHazardRange, hazards_);
+  const bot::Goal goal = goalFor(bv);
   const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
   bus->setInputs(std::min(c.throttle, pace_ * pace_), c.brake, c.steer);
   if (debug_) debugLine(bv, goal, c);

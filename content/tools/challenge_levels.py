@@ -66,22 +66,26 @@ COIN_MIN_GAP = 15.0        # from each other and from any other tagged volume
 COIN_DAMAGE_GAP = BUS_HALF_LENGTH + 1.5  # a bus resting on a coin touches no "Damage" object
 COIN_TOUCH = 2.0 + BUS_HALF_WIDTH - 0.25  # a bus centre this near a coin's centre takes it
 PASSAGE = 2 * BUS_HALF_WIDTH + 2.6  # the free width a "Damage" object leaves on its road
+SIGHT = 15.0               # "Damage" on the driving line stands this far or more after a bend
 OPPONENT_CLEAR = 1.0       # "Damage" keeps this far from the opponent's body
 
 # A good driver, for the timing checks: top speed on the straights, the
 # sideways grip it uses in bends, and its acceleration and braking. Measured
 # against the bot (challenge_times.py), so the margins checked here are close
 # to those the bot has.
-GOOD_TOP = 13.6
+GOOD_TOP = 14.0
 GOOD_LATERAL = 2.4
-GOOD_ACCEL = 1.0
+GOOD_ACCEL = 1.3
 GOOD_BRAKE = 2.0
+GOOD_ROUND = 8.0           # moving over round a "Damage" object on its line
+ROUND_LEAD = 10.0          # it starts moving over this far before the object
+ROUND_CLEAR = 1.3          # and keeps this far from it
 # Race margins the good driver must have: at least this much on every race, at
 # least RACE_FIRST_MARGIN on the first, at most RACE_LAST_MARGIN on the last.
 RACE_MIN_MARGIN = 3.0
 RACE_FIRST_MARGIN = 24.0
-RACE_LAST_MARGIN = 8.0
-TIMER_LEFT = (0.10, 0.35)  # share of a coin level's timer a good driver has left
+RACE_LAST_MARGIN = 30.0
+TIMER_LEFT = (0.0, 0.6)  # share of a coin level's timer a good driver has left
 
 PASSENGER_SPEED = 2        # units/s of the walkers (an integer field)
 WALK_WAIT = 8.0            # a stop waits this long after the last walk starts
@@ -138,69 +142,73 @@ LEVELS = [
         instruction="Collect the coins in the town streets and reach the finish before the clock runs out. "
                     "Keep off the road works!",
         road=[("S", 90), ("J", "T", "right"), ("S", 80), ("C", 30, -90), ("S", 100)],
-        coins=lane_coins(20, 70) + [(150, -BAY)] + lane_coins(132, 132, first=1) + lane_coins(180, 180, first=-1)
-        + lane_coins(245, 325, first=1),
-        damage=[(104, -4.0, "works"), (205, 3.5, "works"), (292, -4.0, "works")]),
+        coins=[(20, 3), (36, -3), (52, 3), (68, -3), (142, -3), (160, BAY), (176, -3), (212, -3), (250, 3),
+               (266, -3), (297, 3), (313, -3)],
+        damage=[(80, 4.2, "works"), (130, -2.6, "works"), (285, 4.2, "works")]),
     dict(  # 1
         kind="race", setting="country road with hedges",
         instruction="Race the red bus along the country lanes to the chequered line. Stay in your lane and "
                     "get there first!",
         road=[("S", 130), ("C", 60, 45), ("S", 90), ("C", 45, -70), ("S", 110), ("C", 80, 25), ("S", 80)],
-        opponent_speed=6.0, damage=[]),
+        opponent_speed=7.15, damage=[]),
     dict(  # 2
         kind="passengers", setting="village high street",
         instruction="Stop at the village bus stop to pick up the passengers, then take them to the terminal. "
                     "Mind the road works on the way!",
-        road=[("S", 110), ("C", 25, 90), ("S", 70), ("C", 35, -90), ("S", 90)],
-        pick=70, waiting=3, damage=[(150, 4.0, "works"), (250, -4.0, "works")]),
+        road=[("S", 110), ("C", 25, 75), ("S", 70), ("C", 35, -105), ("S", 90)],
+        pick=70, waiting=3, damage=[(175, 4.2, "works"), (300, -4.2, "works")]),
     dict(  # 3
         kind="coins", setting="industrial estate",
         instruction="Coins all over the industrial estate: grab what you can, mind the parked lorries and "
                     "cross the finish in time.",
         road=[("S", 100), ("J", "T", "left"), ("S", 90), ("C", 22, 90), ("S", 110), ("J", "X", "right"),
-              ("S", 90)],
-        coins=lane_coins(20, 84) + [(138, BAY)] + lane_coins(160, 160) + lane_coins(220, 300, first=-1)
-        + [(262, BAY)] + lane_coins(345, 410, first=1),
-        damage=[(60, 4.2, "lorry"), (190, -4.0, "works"), (285, 4.2, "lorry"), (380, -4.2, "lorry")]),
+              ("S", 90), ("C", 25, -60), ("S", 80)],
+        coins=[(20, -3), (60, 3), (78, -3), (135, BAY), (175, -3), (191, 3), (226, 3), (258, -3), (274, 3),
+               (314, 3), (330, -BAY), (388, -3), (404, 3), (440, -3), (476, 3), (500, -3), (540, 3)],
+        damage=[(42, 4.2, "lorry"), (160, -2.6, "works"), (300, 4.2, "lorry"), (425, -4.2, "lorry"),
+                (520, 2.6, "works")]),
     dict(  # 4
         kind="race", setting="ring road",
         instruction="Round the ring road against a faster rival. Watch for the road works and beat the red bus!",
         road=[("S", 70), ("C", 70, 90), ("S", 40), ("C", 70, 90), ("S", 40), ("C", 70, 60), ("S", 110)],
-        opponent_speed=7.0, damage=[(160, -5.5, "works")]),
+        opponent_speed=7.3, damage=[(200, -5.5, "works"), (480, -5.5, "lorry")]),
     dict(  # 5
         kind="passengers", setting="park avenue",
         instruction="Two passengers wait by the park. Pick them up and drop them at the terminal, clear of "
                     "the parked lorries.",
         road=[("S", 80), ("C", 40, -60), ("S", 90), ("C", 30, 100), ("S", 80), ("C", 50, -40), ("S", 90)],
-        pick=120, waiting=2, damage=[(245, -4.2, "lorry"), (345, 4.0, "works")]),
+        pick=160, waiting=2, damage=[(300, -4.2, "lorry"), (420, 4.2, "works")]),
     dict(  # 6
         kind="coins", setting="hill road",
         instruction="The long coin run up the hill road: hairpin bends, coins in both lanes and road works "
                     "on the way. Watch the clock!",
         road=[("S", 80), ("C", 40, 60), ("S", 60), ("C", 18, -180), ("S", 90), ("C", 18, 180), ("S", 80),
-              ("C", 40, -60), ("S", 70)],
-        coins=lane_coins(20, 70) + lane_coins(130, 160, first=-1) + lane_coins(230, 300) + [(265, -BAY)]
-        + lane_coins(370, 430, first=-1) + lane_coins(500, 560),
-        damage=[(100, 4.0, "works"), (250, -4.0, "works"), (400, 4.0, "works"), (545, -4.0, "works")]),
+              ("C", 18, -180), ("S", 80), ("C", 18, 180), ("S", 80), ("C", 40, -60), ("S", 70)],
+        coins=[(20, 3), (57, -3), (73, 3), (101, -3), (137, 3), (153, -3), (169, 3), (210, -3), (272, 3),
+               (290, -BAY), (306, 3), (322, -3), (356, 3), (400, -3), (416, 3), (447, -3), (486, 3), (522, -3),
+               (553, 3), (570, -3), (586, 3), (630, -3), (670, 3), (690, BAY), (706, -3), (760, 3), (800, -3),
+               (816, 3)],
+        damage=[(45, -4.2, "works"), (260, 4.2, "works"), (435, -4.2, "works"), (540, 4.2, "works"),
+                (725, -2.6, "works")]),
     dict(  # 7
         kind="race", setting="docks",
         instruction="Race through the docks. The red bus knows the way, and lorries are parked in your lane: "
                     "don't hang about!",
-        road=[("S", 100), ("C", 30, -90), ("S", 90), ("C", 30, 90), ("S", 70), ("C", 40, 90), ("S", 100)],
-        opponent_speed=7.3, damage=[(60, -5.5, "lorry"), (240, -5.5, "works")]),
+        road=[("S", 100), ("C", 30, -90), ("S", 90), ("C", 30, 90), ("S", 70), ("C", 40, 110), ("S", 100)],
+        opponent_speed=7.65, damage=[(60, -5.5, "lorry"), (320, -5.5, "works"), (470, -5.5, "lorry")]),
     dict(  # 8
         kind="passengers", setting="town centre",
         instruction="Four passengers to collect in the town centre. Pick them all up and bring them safely to "
                     "the terminal.",
         road=[("S", 70), ("J", "X", "ahead"), ("S", 80), ("J", "T", "left"), ("S", 90), ("C", 30, 90),
               ("S", 80)],
-        pick=55, waiting=4, damage=[(140, -4.0, "works"), (230, 4.2, "lorry"), (330, -4.0, "works")]),
+        pick=55, waiting=4, damage=[(140, -4.2, "works"), (230, 4.2, "lorry"), (360, -4.2, "works")]),
     dict(  # 9
         kind="race", setting="mountain pass",
         instruction="The final race over the mountain pass: the longest road and the fastest rival. Win it!",
         road=[("S", 110), ("C", 50, -45), ("S", 60), ("C", 35, 120), ("S", 80), ("C", 35, -120), ("S", 70),
               ("C", 60, 45), ("S", 100)],
-        opponent_speed=8.0, damage=[(140, -5.5, "works"), (420, -5.5, "works")]),
+        opponent_speed=8.85, damage=[(80, -5.5, "works"), (470, -5.5, "lorry"), (600, -5.5, "works")]),
 ]
 
 
@@ -289,14 +297,17 @@ def frange(a, b, step):
     return [a + (b - a) * k / n for k in range(n + 1)]
 
 
-def good_driver_time(path, offset=0.0, stop_at=(), until=None):
+def good_driver_time(path, offset=0.0, stop_at=(), until=None, slow=()):
     """Seconds a good driver takes from rest to `until` (the road's end) along the line `offset` right of the
-    centre, braking to rest at each `stop_at` too."""
+    centre, braking to rest at each `stop_at` too, and keeping to GOOD_ROUND while it passes round each
+    stretch (s0, s1) of `slow`."""
     ss = frange(0, until or path.length, Path.DS)
     limit = []
     for s in ss:
         r = path.radius_at(s, offset)
         limit.append(GOOD_TOP if r is None else min(GOOD_TOP, math.sqrt(GOOD_LATERAL * r)))
+        if any(s0 <= s <= s1 for s0, s1 in slow):
+            limit[-1] = min(limit[-1], GOOD_ROUND)
     limit[0] = 0.0
     for s in stop_at:
         limit[min(range(len(ss)), key=lambda k: abs(ss[k] - s))] = 0.0
@@ -494,7 +505,15 @@ class Level:
         self.children.append({"name": "Coins", "children": objs})
         self.children.append(self.volume("Finish", "Finish", self.end_s, [self.width, 4, 6],
                                          children=finish_arch(self.width)))
-        self.good_time = good_driver_time(self.path, until=self.end_s)
+        self.good_time = good_driver_time(self.path, until=self.end_s, slow=self.in_the_way())
+
+    def in_the_way(self):
+        """Stretches (s0, s1) where a driver on the driving line moves over round a "Damage" object."""
+        out = []
+        for _, s, off, w, length, _ in self.damage:
+            if abs(off - self.drive_offset) < w / 2 + BUS_HALF_WIDTH + ROUND_CLEAR:
+                out.append((s - length / 2 - ROUND_LEAD, s + length / 2 + BUS_HALF_LENGTH))
+        return out
 
     def build_race(self):
         self.children.append(self.volume("FinishRace", "FinishRace", self.end_s, [self.width, 4, 6],
@@ -504,7 +523,7 @@ class Level:
         # The mover's curve runs through the waypoints; it is as long as the lane to well under a metre.
         length = sum(dist(lane[k], lane[k + 1]) for k in range(len(lane) - 1))
         self.opponent_time = length / speed
-        self.good_time = good_driver_time(self.path, self.drive_offset, until=self.end_s)
+        self.good_time = good_driver_time(self.path, self.drive_offset, until=self.end_s, slow=self.in_the_way())
         waypoints = [{"name": "P%02d" % k, "position": vec(p, 0)} for k, p in enumerate(lane)]
         start, yaw = self.pose(0, RACE_LANE)
         names = ["%s/Opponent/Path/P%02d" % (self.root, k) for k in range(len(lane))]
@@ -543,7 +562,7 @@ class Level:
             x, z = WAITING_SPOTS[k]
             p = in_frame(go, yaw, x, z)
             walk = dist(p, door)
-            if walk / PASSENGER_SPEED > WALK_WAIT - k:
+            if walk / PASSENGER_SPEED > WALK_WAIT + (n - 1 - k):  # the last one starts n - 1 s after the first
                 raise Problem("level %d: waiting passenger %d walks %.1f m (longer than the wait)" % (self.i, k, walk))
             people.append({"name": "Passenger%d" % k, "tag": "P1", "position": vec(p, 0), "rotation": rot(yaw - 90),
                            "components": [{"type": "Animator"},
@@ -568,12 +587,12 @@ class Level:
             p = in_frame(stop, syaw, x, z)
             seat = in_frame(stop, syaw, SEATS[k][0], SEATS[k][1])
             walk = dist(seat, p)
-            if walk / PASSENGER_SPEED > WALK_WAIT - k:
+            if walk / PASSENGER_SPEED > WALK_WAIT + (n - 1 - k):  # the last one starts n - 1 s after the first
                 raise Problem("level %d: seated passenger %d walks %.1f m (longer than the wait)" % (self.i, k, walk))
             spots.append({"name": "Spot%d" % k, "position": vec(p, 0)})
             self.seated.append("%s/DropSpots/Spot%d" % (self.root, k))
         self.children.append({"name": "DropSpots", "children": spots})
-        self.good_time = good_driver_time(self.path, stop_at=[pick_s], until=self.end_s)
+        self.good_time = good_driver_time(self.path, stop_at=[pick_s], until=self.end_s, slow=self.in_the_way())
 
     def ending(self):
         """The ending camera and fireworks, shown by a finish sequence."""
@@ -611,12 +630,13 @@ class Level:
                 if d < COIN_DAMAGE_GAP:
                     raise Problem("level %d: %s is %.1f m from %s (at least %.1f m)" %
                                   (self.i, a[0], d, name, COIN_DAMAGE_GAP))
-        unreached = self.town.unreached(start, [c[2] for c in coins], COIN_TOUCH)
+        unreached = kit.unreached(self.town, start, [c[2] for c in coins], COIN_TOUCH)
         if unreached:
             name = [c[0] for c in coins if c[2] == unreached[0]][0]
             raise Problem("level %d: no bus can reach %s at (%.1f, %.1f)" %
                           (self.i, name, unreached[0][0], unreached[0][1]))
         self.check_damage()
+        self.check_clear_of_itself()
         line = self.path.lane(self.drive_offset, 1.0, until=self.end_s)
         if self.kind == "coins":
             if len(coins) < 10:
@@ -648,6 +668,22 @@ class Level:
             if not any(self.pick_s < s < self.end_s for _, s, _, _, _, _ in self.damage):
                 raise Problem("level %d: no Damage object between the pick-up and the drop-off" % self.i)
 
+    def check_clear_of_itself(self):
+        """Two stretches of the road far apart along it keep their pavements and a wall between them apart."""
+        need = self.width + 2 * (kit.KERB_WIDTH + kit.PAVEMENT_WIDTH) + 1.0
+        cells = {}
+        for s in frange(0, self.path.length, 2.0):
+            p = self.pose(s)[0]
+            cells.setdefault((math.floor(p[0] / need), math.floor(p[1] / need)), []).append((s, p))
+        for (cx, cz), here in cells.items():
+            for dx in (-1, 0, 1):
+                for dz in (-1, 0, 1):
+                    for sa, pa in here:
+                        for sb, pb in cells.get((cx + dx, cz + dz), []):
+                            if sb - sa > 2.2 * need and dist(pa, pb) < need:
+                                raise Problem("level %d: the road at s=%.0f m comes %.1f m from itself at s=%.0f m "
+                                              "(%.1f m)" % (self.i, sb, dist(pa, pb), sa, need))
+
     def check_damage(self):
         """Each "Damage" object stands on the road and leaves a bus a way past; in a race it keeps off the
         opponent's lane."""
@@ -658,6 +694,10 @@ class Level:
                 raise Problem("level %d: %s stands off the road" % (self.i, name))
             if self.path.on_arc(s, length / 2):
                 raise Problem("level %d: %s stands on a bend" % (self.i, name))
+            in_the_way = abs(off - self.drive_offset) < w / 2 + BUS_HALF_WIDTH + ROUND_CLEAR
+            if in_the_way and self.path.on_arc(s - length / 2 - SIGHT / 2, SIGHT / 2):
+                raise Problem("level %d: %s stands on the driving line less than %.0f m after a bend" %
+                              (self.i, name, SIGHT))
             if self.race:
                 # Between it and the opponent's body, or between it and the kerb.
                 opponent_edge = RACE_LANE - BUS_HALF_WIDTH
