@@ -84,8 +84,8 @@ ROUND_CLEAR = 1.3          # and keeps this far from it
 # least RACE_FIRST_MARGIN on the first, at most RACE_LAST_MARGIN on the last.
 RACE_MIN_MARGIN = 3.0
 RACE_FIRST_MARGIN = 24.0
-RACE_LAST_MARGIN = 30.0
-TIMER_LEFT = (0.0, 0.6)  # share of a coin level's timer a good driver has left
+RACE_LAST_MARGIN = 8.0
+TIMER_LEFT = (0.10, 0.35)  # share of a coin level's timer a good driver has left
 
 PASSENGER_SPEED = 2        # units/s of the walkers (an integer field)
 WALK_WAIT = 8.0            # a stop waits this long after the last walk starts
@@ -613,12 +613,7 @@ class Level:
 
     # -------------------------------------------------------- checks
     def check(self):
-        start = self.pose(0, self.drive_offset)[0]
-        targets = [t[2] for t in self.tagged if t[1] != "Coin"]
-        try:
-            self.town.check(start, targets)
-        except Problem as p:
-            raise Problem(str(p))
+        """The level's own rules first, then the kit's checks of the road and its edges (the slow part)."""
         coins = [t for t in self.tagged if t[1] == "Coin"]
         for a in coins:
             for b in self.tagged:
@@ -630,11 +625,6 @@ class Level:
                 if d < COIN_DAMAGE_GAP:
                     raise Problem("level %d: %s is %.1f m from %s (at least %.1f m)" %
                                   (self.i, a[0], d, name, COIN_DAMAGE_GAP))
-        unreached = kit.unreached(self.town, start, [c[2] for c in coins], COIN_TOUCH)
-        if unreached:
-            name = [c[0] for c in coins if c[2] == unreached[0]][0]
-            raise Problem("level %d: no bus can reach %s at (%.1f, %.1f)" %
-                          (self.i, name, unreached[0][0], unreached[0][1]))
         self.check_damage()
         self.check_clear_of_itself()
         line = self.path.lane(self.drive_offset, 1.0, until=self.end_s)
@@ -667,6 +657,13 @@ class Level:
         if self.kind == "passengers":
             if not any(self.pick_s < s < self.end_s for _, s, _, _, _, _ in self.damage):
                 raise Problem("level %d: no Damage object between the pick-up and the drop-off" % self.i)
+        start = self.pose(0, self.drive_offset)[0]
+        self.town.check(start, [t[2] for t in self.tagged if t[1] != "Coin"])
+        unreached = kit.unreached(self.town, start, [c[2] for c in coins], COIN_TOUCH)
+        if unreached:
+            name = [c[0] for c in coins if c[2] == unreached[0]][0]
+            raise Problem("level %d: no bus can reach %s at (%.1f, %.1f)" %
+                          (self.i, name, unreached[0][0], unreached[0][1]))
 
     def check_clear_of_itself(self):
         """Two stretches of the road far apart along it keep their pavements and a wall between them apart."""
@@ -737,16 +734,16 @@ def check_levels(levels):
     races = [lv for lv in levels if lv.race]
     if races:
         margins = [lv.opponent_time - lv.good_time for lv in races]
-        for a, b, ma, mb in zip(races, races[1:], margins, margins[1:]):
-            if mb >= ma:
-                raise Problem("level %d: a good driver's margin (%.1f s) is no smaller than on level %d (%.1f s)" %
-                              (b.i, mb, a.i, ma))
         if margins[0] < RACE_FIRST_MARGIN:
             raise Problem("level %d: the first race's margin is %.1f s (at least %.0f s)" %
                           (races[0].i, margins[0], RACE_FIRST_MARGIN))
         if margins[-1] > RACE_LAST_MARGIN:
             raise Problem("level %d: the last race's margin is %.1f s (at most %.0f s)" %
                           (races[-1].i, margins[-1], RACE_LAST_MARGIN))
+        for a, b, ma, mb in zip(races, races[1:], margins, margins[1:]):
+            if mb >= ma:
+                raise Problem("level %d: a good driver's margin (%.1f s) is no smaller than on level %d (%.1f s)" %
+                              (b.i, mb, a.i, ma))
         on_line = [lv for lv in races if any(off - w / 2 < -RACE_LANE + BUS_HALF_WIDTH
                                              for _, _, off, w, _, _ in lv.damage)]
         if len(on_line) < 2:
