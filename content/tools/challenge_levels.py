@@ -42,8 +42,10 @@ import os
 import sys
 
 import world_kit as kit
-from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
-                          music_source, right, seg_dist, write_scene)
+from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
+                          music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool
+from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
@@ -212,21 +214,18 @@ LEVELS = [
 ]
 
 
+# What a level of the table may give (see the notes above the table), and the road's pieces.
+LEVEL_FIELDS = [Field("kind", str, True), Field("setting", str, True), Field("instruction", str, True),
+                Field("road", list, True), Field("coins", list), Field("damage", list),
+                Field("opponent_speed", NUMBER), Field("pick", NUMBER), Field("waiting", int)]
+ROAD = {"S": [Field("length", NUMBER, True)],
+        "C": [Field("radius", NUMBER, True), Field("angle", NUMBER, True)],
+        "J": [Field("shape", str, True), Field("arm", str, True)]}
+COIN_FIELDS = [Field("s", NUMBER, True), Field("offset", NUMBER, True)]
+DAMAGE_FIELDS = [Field("s", NUMBER, True), Field("offset", NUMBER, True), Field("kind", str, True)]
+
+
 # ---------------------------------------------------------------- geometry
-
-def r3(v):
-    v = round(v, 3)
-    return 0.0 if v == 0 else v
-
-
-def vec(p, y):
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    y = (yaw + 180) % 360 - 180
-    return [0, r3(y), 0]
-
 
 class Path:
     """The road's centreline, as the kit laid it: lines and arcs, sampled densely."""
@@ -345,6 +344,11 @@ class Level:
         if self.setting not in SETTINGS:
             raise Problem("level %d: setting %r is none of %s" % (index, self.setting, sorted(SETTINGS)))
         self.root = "/Levels/Level%d" % index
+        where = "level %d" % index
+        self.pieces = read_pieces(layout["road"], ROAD, where + " road")
+        self.coins = [(c["s"], c["offset"]) for c in read_rows(layout.get("coins", []), COIN_FIELDS, where + " coin")]
+        self.damage_table = [(d["s"], d["offset"], d["kind"])
+                             for d in read_rows(layout.get("damage", []), DAMAGE_FIELDS, where + " Damage")]
         self.race = self.kind == "race"
         self.drive_offset = -RACE_LANE if self.race else 0.0
         self.width = RACE_ROAD_WIDTH if self.race else ROAD_WIDTH
@@ -362,32 +366,37 @@ class Level:
     def pose(self, s, offset=0.0):
         return self.path.at(s, offset)
 
+    def needs(self, field):
+        if field not in self.layout:
+            raise Problem("level %d: a %s level gives %r" % (self.i, self.kind, field))
+        return self.layout[field]
+
     # -------------------------------------------------------- the road
     def lay_road(self):
-        t, road, path = self.town, self.layout["road"], self.path
+        t, path = self.town, self.path
         bays = self.bays()
         p, yaw = (0.0, -BEHIND_START), 0.0
         first = True
-        for k, piece in enumerate(road + [("S", RUN_OUT)]):
+        for k, (kind, a) in enumerate(self.pieces + [("S", {"length": RUN_OUT})]):
             name = "Road%d" % k
-            if piece[0] == "S":
-                length = piece[1] + (BEHIND_START if first else 0.0)
+            if kind == "S":
+                length = a["length"] + (BEHIND_START if first else 0.0)
                 s0 = path.length - (BEHIND_START if first else 0.0)
                 gaps = [(side, a - s0, b - s0) for side, a, b in bays if s0 <= a and b <= s0 + length]
                 pc = t.straight(name, p, yaw, length, gaps=gaps)
                 if first:
                     t.close([pc.ends["in"]])
-                    path.line(add(p, fwd(yaw), BEHIND_START), yaw, piece[1])
+                    path.line(add(p, fwd(yaw), BEHIND_START), yaw, a["length"])
                 else:
                     path.line(p, yaw, length)
                 self.straights.append((s0, pc, length))
-            elif piece[0] == "C":
-                _, radius, angle = piece
+            elif kind == "C":
+                radius, angle = a["radius"], a["angle"]
                 pc = t.curve(name, p, yaw, radius, angle)
                 sign = 1 if angle > 0 else -1
                 path.arc(pc.centre, radius, yaw - sign * 90, angle)
-            elif piece[0] == "J":
-                _, shape, arm = piece
+            elif kind == "J":
+                shape, arm = a["shape"], a["arm"]
                 pc = t.junction(name, p, yaw, kind=shape)
                 e = self.width / 2 + kit.CORNER_RADIUS
                 if arm == "ahead":
@@ -404,8 +413,6 @@ class Level:
                         stub = t.straight("%s%s" % (name, other.capitalize()), end.pos, end.yaw, STUB)
                         t.close([stub.ends["out"]])
                 pc = _Exit(pc, arm)
-            else:
-                raise Problem("level %d: road piece %r is not S, C or J" % (self.i, piece))
             first = False
             p, yaw = pc.exit()
             end, _ = path.at(path.length)
@@ -417,7 +424,7 @@ class Level:
     def bays(self):
         """Low kerbs where a coin lies on the pavement: (side, s0, s1)."""
         out = []
-        for s, off in self.layout.get("coins", []):
+        for s, off in self.coins:
             if abs(off) > self.width / 2:
                 out.append(("right" if off > 0 else "left", s - BAY_HALF, s + BAY_HALF))
         return out
@@ -481,7 +488,7 @@ class Level:
 
     def damage_objects(self):
         objs = []
-        for k, (s, off, what) in enumerate(self.layout.get("damage", [])):
+        for k, (s, off, what) in enumerate(self.damage_table):
             if what not in DAMAGE_KINDS:
                 raise Problem("level %d: no such Damage kind %r (%s)" % (self.i, what, sorted(DAMAGE_KINDS)))
             (w, h, length), material = DAMAGE_KINDS[what]
@@ -497,7 +504,7 @@ class Level:
     def build_coins(self):
         objs = []
         self.coin_s = []
-        for k, (s, off) in enumerate(sorted(self.layout["coins"])):
+        for k, (s, off) in enumerate(sorted(self.coins)):
             objs.append(self.volume("Coin%02d" % k, "Coin", s, [4, 4, 4], offset=off, children=[
                 {"name": "Face", "position": [0, 0.3, 0], "rotation": [90, 0, 0], "scale": [1.6, 0.25, 1.6],
                  "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["ChCoin"]}]}]))
@@ -519,7 +526,7 @@ class Level:
         self.children.append(self.volume("FinishRace", "FinishRace", self.end_s, [self.width, 4, 6],
                                          children=finish_arch(self.width)))
         lane = self.path.lane(RACE_LANE, 10.0, until=self.end_s + 8)
-        speed = self.layout["opponent_speed"]
+        speed = self.needs("opponent_speed")
         # The mover's curve runs through the waypoints; it is as long as the lane to well under a metre.
         length = sum(dist(lane[k], lane[k + 1]) for k in range(len(lane) - 1))
         self.opponent_time = length / speed
@@ -542,10 +549,10 @@ class Level:
         self.opponent_lane = lane
 
     def build_passengers(self):
-        n = self.layout["waiting"]
+        n = self.needs("waiting")
         if not 2 <= n <= 4:
             raise Problem("level %d: %d waiting passengers (2 to 4 wait at a stop)" % (self.i, n))
-        pick_s = float(self.layout["pick"])
+        pick_s = float(self.needs("pick"))
         self.pick_s = pick_s
         if self.path.on_arc(pick_s, 15):
             raise Problem("level %d: the pick-up is on a bend" % self.i)
@@ -777,34 +784,19 @@ GM = "/GameManager1:GameManager1"
 
 
 def ui_word(name, word, text=None):
-    return button(name, GM, "GameMangerUIFunc", word, text)
-
-
-def panel(name, children, active=False):
-    o = {"name": name, "components": [{"type": "Image", "sprite": "Panel"}], "children": children}
-    if not active:
-        o["active"] = False
-    return o
+    return controller_word(GM, name, word, text)
 
 
 def canvas():
     return {"name": "Canvas", "children": [
         panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip", "Play")], active=True),
-        {"name": "TimerPanal", "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Timer", "0 0 : 0 0")]},
-        {"name": "CoinPanal", "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Coins", "0")]},
+        panel("TimerPanal", [label("Timer", "0 0 : 0 0")], active=True),
+        panel("CoinPanal", [label("Coins", "0")], active=True),
         ui_word("Pause", "Pause"),
-        panel("LevelCompeletePanal", [label("Title", "Level complete!"), ui_word("Next", "Next"),
-                                      ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]),
-        panel("LevelFailedPanal", [label("Title", "Level failed"), ui_word("Restart", "Restart"),
-                                   ui_word("Menu", "Menu")]),
-        panel("LevelPausedPanal", [label("Title", "Paused"), ui_word("Resume", "Resume"),
-                                   ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]),
+    ] + result_panels(GM, "Level complete!", "Level failed") + [
         {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
         {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
+        dashboard()]}
 
 
 WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
@@ -935,7 +927,7 @@ def scene(levels):
 
 def build_levels(table):
     levels = []
-    for i, layout in enumerate(table):
+    for i, layout in enumerate(read_rows(table, LEVEL_FIELDS, "level")):
         lv = Level(i, layout)
         lv.build()
         levels.append(lv)
@@ -943,14 +935,9 @@ def build_levels(table):
     return levels
 
 
-def main():
-    try:
-        levels = build_levels(LEVELS)
-    except Problem as p:
-        print("challenge_levels: " + str(p), file=sys.stderr)
-        return 1
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    write_scene(out, scene(levels))
+def build(flags):
+    levels = build_levels(LEVELS)
+    lines = []
     for lv in levels:
         if lv.kind == "coins":
             timer = COIN_TIMERS[lv.i]
@@ -959,11 +946,11 @@ def main():
             extra = "opponent %.0f s, margin %.1f s" % (lv.opponent_time, lv.opponent_time - lv.good_time)
         else:
             extra = "%d passengers" % lv.layout["waiting"]
-        print("level %d: %-10s %-24s %3.0f m, %d turns, %d Damage, good driver %3.0f s, %s" %
-              (lv.i, lv.kind, lv.setting, lv.end_s, len(turn_sequence(lv.layout["road"])), len(lv.damage),
-               lv.good_time, extra))
-    return 0
+        lines.append("level %d: %-10s %-24s %3.0f m, %d turns, %d Damage, good driver %3.0f s, %s" %
+                     (lv.i, lv.kind, lv.setting, lv.end_s, len(turn_sequence(lv.layout["road"])), len(lv.damage),
+                      lv.good_time, extra))
+    return scene(levels), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("challenge_levels", build, OUT))
