@@ -166,7 +166,10 @@ class RefusedLevels(unittest.TestCase):
             ("road running into itself", 1, lambda l: l.update(road=[("S", 120), ("C", 9, 180), ("S", 120)]),
              "from itself"),
             ("no such setting", 1, lambda l: l.update(setting="moon base"), "setting 'moon base'"),
-            ("no such piece", 1, lambda l: l["road"].append(("Z", 3)), "is not S, C or J"),
+            ("no such piece", 1, lambda l: l["road"].append(("Z", 3)), "('Z', 3) is no piece"),
+            ("no way ahead at a T", 0, lambda l: l["road"].__setitem__(1, ("J", "T", "ahead")),
+             "a T junction has no arm 'ahead'"),
+            ("race without an opponent", 4, lambda l: l.pop("opponent_speed"), "gives 'opponent_speed'"),
         ]
         for name, i, change, message in cases:
             with self.subTest(name):
