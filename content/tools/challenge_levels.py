@@ -53,7 +53,6 @@ OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
 ROAD_WIDTH = 12.0          # coin and passenger levels: two lanes, the bus drives the middle
 RACE_ROAD_WIDTH = 14.0     # races: a lane each
 RACE_LANE = 3.5            # lane centres either side of the centreline
-LANE = 3.0                 # coin lanes either side of the centreline
 BAY = ROAD_WIDTH / 2 + kit.KERB_WIDTH + kit.PAVEMENT_WIDTH / 2  # a coin on the pavement of a bay
 BAY_HALF = 8.0             # a bay's low kerb reaches this far either side of its coin
 BUS_Y = 1.2                # the bus's rest height above the ground
@@ -120,16 +119,6 @@ SETTINGS = {
 DAMAGE_KINDS = {"works": ((2.4, 1.2, 6.0), "Barrier"), "lorry": ((2.5, 3.2, 10.0), "ChLorry")}
 
 
-def lane_coins(s0, s1, step=16.0, first=1):
-    """Coins from s0 to s1 every `step` m, alternately in the right and left lane (`first` +1: right)."""
-    out, side, s = [], first, s0
-    while s <= s1 + 1e-6:
-        out.append((s, side * LANE))
-        side = -side
-        s += step
-    return out
-
-
 # The levels. road: the pieces in driving order from the start: ("S", length),
 # ("C", radius, angle) with angle + to the right, and ("J", "T" or "X", the arm
 # taken: "left", "right" or "ahead"; the other arms are side streets closed
@@ -137,7 +126,9 @@ def lane_coins(s0, s1, step=16.0, first=1):
 # starting point along the centreline; lateral offsets are + to the right.
 # Coin levels give their coins (s, offset) and the "Damage" objects
 # (s, offset, kind); races the opponent's speed and their "Damage"; passenger
-# levels the pick-up's s, how many wait there, and their "Damage".
+# levels the pick-up's s, how many wait there, and their "Damage". Coins lie
+# 3 m either side of the centre (a lane each) or on the pavement of a bay
+# (BAY), where the kerb is low.
 LEVELS = [
     dict(  # 0
         kind="coins", setting="town streets",
@@ -197,7 +188,7 @@ LEVELS = [
         instruction="Race through the docks. The red bus knows the way, and lorries are parked in your lane: "
                     "don't hang about!",
         road=[("S", 100), ("C", 30, -90), ("S", 90), ("C", 30, 90), ("S", 70), ("C", 40, 110), ("S", 100)],
-        opponent_speed=7.65, damage=[(60, -5.5, "lorry"), (320, -5.5, "works"), (470, -5.5, "lorry")]),
+        opponent_speed=7.75, damage=[(60, -5.5, "lorry"), (320, -5.5, "works"), (470, -5.5, "lorry")]),
     dict(  # 8
         kind="passengers", setting="town centre",
         instruction="Four passengers to collect in the town centre. Pick them all up and bring them safely to "
@@ -269,11 +260,6 @@ class Path:
 
     def on_arc(self, s, margin=0.0):
         return any(g["kind"] == "arc" and g["s0"] - margin <= s <= g["s0"] + g["length"] + margin for g in self.segs)
-
-    def samples(self, offset, step):
-        """Points every `step` m of arc length along the line `offset` right of the centre, ends included."""
-        n = max(1, int(round(self.length / step)))
-        return [self.at(self.length * k / n, offset)[0] for k in range(n + 1)]
 
     def lane(self, offset, step, until=None):
         """Points every `step` m along the line `offset` right of the centreline, measured along that line."""
