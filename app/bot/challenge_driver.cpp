@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "challenge/game_manager1.h"
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 
@@ -42,24 +43,10 @@ using bot::length;
 using bot::shown;
 using bot::unitOr;
 
-bool envFlag(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v && *v != '0';
-}
-
-// BUSGAME_BOT_PACE: a factor on the bot's speed at every point of the road (a
-// slower player, for the tests that check a race is lost at 85 % of the bot's
-// pace). Speeds scale with it; the grip it asks for in bends, its braking and
-// its throttle with its square, since v^2 = 2 a s keeps the same speed profile
-// scaled. Unset, empty or not a number in (0, 1]: full pace.
-float paceFromEnvironment() {
-  const char* v = std::getenv("BUSGAME_BOT_PACE");
-  if (!v || !*v) return 1;
-  char* end = nullptr;
-  const float f = std::strtof(v, &end);
-  return (*end == 0 && f > 0 && f <= 1) ? f : 1;
-}
-
+// The bot at a share of its pace (BUSGAME_BOT_PACE): its speed at every point
+// of the road scales with it; the grip it asks for in bends, its braking and
+// its throttle with its square, since v^2 = 2 a s keeps the same speed
+// profile scaled.
 bot::PilotSettings pacedSettings(float pace) {
   bot::PilotSettings s;
   s.cruise *= pace;
@@ -80,10 +67,10 @@ bool shownImage(const Ref<Image>& i) {
 ChallengeDriver::ChallengeDriver(Engine& engine)
     : engine_(engine),
       view_(engine),
-      pace_(paceFromEnvironment()),
+      pace_(bot::botEnvironment().pace),
       pilot_(pacedSettings(pace_)),
-      shortcut_(envFlag("BUSGAME_BOT_SHORTCUT")),
-      debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
+      shortcut_(bot::botEnvironment().shortcut),
+      debug_(bot::botEnvironment().debug) {}
 
 void ChallengeDriver::sceneLoaded() {
   view_.forget();
