@@ -55,6 +55,7 @@ RACE_ROAD_WIDTH = 14.0     # races: a lane each
 RACE_LANE = 3.5            # lane centres either side of the centreline
 BAY = ROAD_WIDTH / 2 + kit.KERB_WIDTH + kit.PAVEMENT_WIDTH / 2  # a coin on the pavement of a bay
 BAY_HALF = 8.0             # a bay's low kerb reaches this far either side of its coin
+STOP_BAY = 7.0             # and this far either side of a bus stop
 BUS_Y = 1.2                # the bus's rest height above the ground
 BUS_HALF_WIDTH = 1.25
 BUS_HALF_LENGTH = 6.0
@@ -368,7 +369,8 @@ class Level:
             if kind == "S":
                 length = a["length"] + (BEHIND_START if first else 0.0)
                 s0 = path.length - (BEHIND_START if first else 0.0)
-                gaps = [(side, a - s0, b - s0) for side, a, b in bays if s0 <= a and b <= s0 + length]
+                gaps = [(side, max(g0, s0) - s0, min(g1, s0 + length) - s0) for side, g0, g1 in bays
+                        if g0 < s0 + length and g1 > s0]
                 pc = t.straight(name, p, yaw, length, gaps=gaps)
                 if first:
                     t.close([pc.ends["in"]])
@@ -408,12 +410,29 @@ class Level:
         t.close(t.open_ends())
 
     def bays(self):
-        """Low kerbs where a coin lies on the pavement: (side, s0, s1)."""
+        """Low kerbs (side, s0, s1) where a coin lies on the pavement, and at the bus stops of a passenger
+        level, where the passengers step off the pavement."""
         out = []
         for s, off in self.coins:
             if abs(off) > self.width / 2:
                 out.append(("right" if off > 0 else "left", s - BAY_HALF, s + BAY_HALF))
+        if self.kind == "passengers":
+            for s in (self.layout.get("pick", 0), self.road_length()):
+                out.append(("right", s - STOP_BAY, s + STOP_BAY))
         return out
+
+    def road_length(self):
+        """The length of the table's road along its centreline, up to the finish or the drop-off."""
+        e = self.width / 2 + kit.CORNER_RADIUS
+        total = 0.0
+        for kind, a in self.pieces:
+            if kind == "S":
+                total += a["length"]
+            elif kind == "C":
+                total += abs(math.radians(a["angle"])) * a["radius"]
+            else:
+                total += 2 * e if a["arm"] == "ahead" else math.pi / 2 * e
+        return total
 
     def dress(self):
         """What stands along the road: the setting's rows, lamps, trees and hills."""
@@ -545,7 +564,7 @@ class Level:
         go, yaw = self.pose(pick_s)
         self.children.append(self.volume("Pick", "Pick", pick_s, [self.width - 2, 4, 8]))
         self.children.append({"name": "Go", "tag": "Go", "position": vec(go, BUS_Y), "rotation": rot(yaw)})
-        self.children.append(bus_stop_sign("PickSign", in_frame(go, yaw, KERBSIDE + 0.9, -2.5), yaw))
+        self.children.append(bus_stop_sign("PickSign", in_frame(go, yaw, KERBSIDE - 0.3, -6.0), yaw))
         # The passengers walk to where the bus's door is when it stands at the stop, so they meet
         # the bus there and nowhere else.
         door = in_frame(go, yaw, DOOR[0], DOOR[2])
@@ -572,7 +591,7 @@ class Level:
         stop, syaw = self.pose(self.end_s)
         self.children.append(self.volume("Drop", "Drop", self.end_s, [self.width - 2, 4, 8]))
         self.children.append({"name": "Stop", "tag": "Stop", "position": vec(stop, BUS_Y), "rotation": rot(syaw)})
-        self.children.append(bus_stop_sign("TerminalSign", in_frame(stop, syaw, KERBSIDE + 0.9, -2.5), syaw))
+        self.children.append(bus_stop_sign("TerminalSign", in_frame(stop, syaw, KERBSIDE - 0.3, -6.0), syaw))
         spots = []
         self.seated = []
         for k in range(n):
