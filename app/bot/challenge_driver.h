@@ -14,8 +14,6 @@
 
 namespace bg {
 
-class GameManager1;
-
 class ChallengeDriver : public System {
  public:
   explicit ChallengeDriver(Engine& engine);
