@@ -102,7 +102,8 @@ COIN_TIMERS = {0: 50.0, 3: 85.0, 6: 120.0}
 SHIRTS = ["ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtPurple"]
 
 # What stands along the road in each setting: the rows beside the straights
-# (left, right), what lines every other edge, lamps, and hills beyond.
+# (left, right), what lines every other edge, lamps, trees in the fields
+# beyond, and hills.
 SETTINGS = {
     "town streets": dict(left="buildings", right="buildings", rest="buildings", lamps=True),
     "country road with hedges": dict(left="hedge", right="hedge", rest="hedge", trees=True, hills=3),
@@ -443,10 +444,18 @@ class Level:
             if look.get("lamps") and length > 30:
                 t.lamps(pc, "left", every=30)
         t.enclose(look["rest"])
+        road = [self.pose(q)[0] for q in frange(0, self.path.length, 5)]
+        if look.get("trees"):
+            # Field trees beyond the rows, clear of every stretch of the road.
+            back = self.width / 2 + kit.KERB_WIDTH + kit.PAVEMENT_WIDTH + 5
+            for k, s in enumerate(frange(10, self.path.length - 10, 23)):
+                p, _ = self.pose(s, (1 if k % 2 else -1) * (back + 3 * (k % 3)))
+                if all(dist(p, q) > back - 1 for q in road):
+                    t.tree(p)
         for k in range(look.get("hills", 0)):
             s = self.path.length * (k + 0.5) / look["hills"]
             p, yaw = self.pose(s, (1 if k % 2 else -1) * (70 + 15 * (k % 3)))
-            if all(dist(p, self.pose(q)[0]) > 55 for q in frange(0, self.path.length, 5)):
+            if all(dist(p, q) > 55 for q in road):
                 t.hill(p, 40 + 8 * (k % 3), 18 + 6 * (k % 2))
 
     # -------------------------------------------------------- parts
