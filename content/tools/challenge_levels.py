@@ -42,8 +42,8 @@ import os
 import sys
 
 import world_kit as kit
-from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
-                          music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
+                          level_scene, music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
 from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool
 from scene_writer import ui_word as controller_word
 
@@ -923,18 +923,9 @@ def game_manager(levels):
 
 
 def scene(levels):
-    return {"objects": [
-        ground_and_hills(),
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "ChSkyDay"}]},
-        {"name": "Levels", "children": [l.level_object() for l in levels]},
-        bus(levels),
-        {"name": "BusController"},
-        driving_camera(14, 5),
-        game_manager(levels),
-        # The music source is the level's main sound: it plays whenever a level is driven.
-        music_source(),
-        horn(),
-        canvas()]}
+    # The music source is the level's main sound: it plays whenever a level is driven.
+    return level_scene(ground_and_hills(), "ChSkyDay", [l.level_object() for l in levels], bus(levels),
+                       driving_camera(14, 5), game_manager(levels), [music_source()], canvas())
 
 
 # ---------------------------------------------------------------- output

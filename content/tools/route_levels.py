@@ -37,8 +37,8 @@ import math
 import os
 import sys
 
-from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, ground_and_hills, horn, in_frame,
-                          label, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
+                          level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
 from scene_writer import ui_word as controller_word
 
@@ -880,14 +880,8 @@ def game_manager(levels):
 
 
 def scene(levels):
-    return {"objects": [
-        ground_and_hills(),
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
-        {"name": "Levels", "children": [l.level_object() for l in levels]},
-        bus(levels),
-        {"name": "BusController"},
-        driving_camera(14, 5),
-        game_manager(levels),
+    return level_scene(ground_and_hills(), "Sky", [l.level_object() for l in levels], bus(levels),
+                       driving_camera(14, 5), game_manager(levels), [
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
         {"name": "Voices", "components": [
@@ -896,9 +890,7 @@ def scene(levels):
                                            "VoicePickUp", "VoiceDropOff"]}]},
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
-        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
-        horn(),
-        canvas()]}
+        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas())
 
 
 # ---------------------------------------------------------------- output

@@ -140,17 +140,22 @@ def dashboard(extra=(), engine_extra=None):
         button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine", extra=engine_extra)] + list(extra)}
 
 
-def ground_and_hills():
-    """The environment of the road modes: wide flat ground and a ring of hills, inactive until a level starts."""
+def ground_and_hills(surface=None, standing=False, hills=8):
+    """The environment of the road modes, inactive until a level starts: wide flat ground (of
+    `surface`, else the default ground) and a ring of hills, domes standing on the ground when
+    `standing`, else balls resting on it."""
+    collider = {"type": "Collider", "size": [4000, 1, 4000]}
+    if surface:
+        collider["surface"] = surface
+    height, y = (120, 0) if standing else (60, 30)
     return {"name": "Env", "active": False, "children": [
-        {"name": "Ground", "position": [0, -0.5, 0],
-         "components": [{"type": "Collider", "size": [4000, 1, 4000]}],
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [collider],
          "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [4000, 0.02, 4000],
                        "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
         {"name": "Hills", "children": [
-            {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), 30, r3(900 * math.cos(k * 0.785))],
-             "scale": [300, 60, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-            for k in range(8)]}]}
+            {"name": "Hill%d" % k, "position": [r3(900 * math.sin(k * 0.785)), y, r3(900 * math.cos(k * 0.785))],
+             "scale": [300, height, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
+            for k in range(hills)]}]}
 
 
 def driving_camera(distance, height):
@@ -160,6 +165,19 @@ def driving_camera(distance, height):
             "components": [{"type": "Camera", "depth": 0},
                            {"type": "DrivingCamera", "target": "/Bus", "distance": distance, "height": height},
                            {"type": "Vintage"}]}
+
+
+def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas):
+    """A level scene's objects in the order every mode keeps: its environment (or None), the sky
+    box of material `sky`, the levels, the bus and its controls, the driving camera, the level
+    controller, the mode's sound objects, the horn and the canvas."""
+    return {"objects": ([env] if env else []) + [
+        {"name": "Sky", "components": [{"type": "Skybox", "material": sky}]},
+        {"name": "Levels", "children": levels},
+        bus,
+        {"name": "BusController"},
+        camera,
+        manager] + sounds + [horn(), canvas]}
 
 
 def music_source():

@@ -34,7 +34,8 @@ import math
 import os
 import sys
 
-from scene_writer import Problem, button, dashboard, driving_camera, horn, label, music_source, panel, r3, result_panels
+from scene_writer import Problem, button, dashboard, driving_camera, label, level_scene, music_source, panel, r3
+from scene_writer import result_panels
 from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool, ui_word, xyz
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -554,16 +555,8 @@ def game_manager(courses):
 
 
 def scene(courses):
-    return {"objects": [
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
-        {"name": "Levels", "children": [c.course_object() for c in courses]},
-        bus(courses),
-        {"name": "BusController"},
-        driving_camera(16, 6),
-        game_manager(courses),
-        music_source(),
-        horn(),
-        canvas()]}
+    return level_scene(None, "StSkyNoon", [c.course_object() for c in courses], bus(courses), driving_camera(16, 6),
+                       game_manager(courses), [music_source()], canvas())
 
 
 # ---------------------------------------------------------------- output
