@@ -782,8 +782,7 @@ def canvas():
     return {"name": "Canvas", "children": [
         panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip")], active=True),
         label("Timer", "0 6 : 4 5"),
-        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed",
-                                                   paused_buttons=("Resume", "Menu")) + [
+        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed") + [
         label("TurnONEng", "Press the engine button to start the engine", active=False),
         label("TurnOFEng", "Turn the engine off to refuel", active=False),
         {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
