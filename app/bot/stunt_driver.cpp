@@ -33,6 +33,26 @@ constexpr float kRollerGap = 10;
 
 // Shorter than this, a step between arrows gives no direction.
 constexpr float kNoDirection = 1e-3f;
+// The speed the bot arrives at an arrow with no sign: as fast as the bus goes.
+constexpr float kFullSpeed = 16;
+// Sweeping blocks matter this far around the bus.
+constexpr float kSweeperRange = 90;
+
+bool envFlag(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && *v != '0';
+}
+
+// The speed (m/s) a guide arrow's sign asks for: a child tagged "SpeedSign"
+// whose name is the figure in km/h, as a player reads it; 0 for none.
+float signedSpeed(const GameObject& arrow) {
+  for (const GameObject* c : arrow.children())
+    if (c->tag() == "SpeedSign") {
+      const float kmh = std::strtof(c->name().c_str(), nullptr);
+      if (kmh > 0) return kmh / 3.6f;
+    }
+  return 0;
+}
 
 using bot::flat;
 using bot::shown;
@@ -66,8 +86,8 @@ StuntDriver::StuntDriver(Engine& engine) : engine_(engine), view_(engine), pilot
   s.finishSpeed = 16;
   return s;
 }()) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
+  debug_ = envFlag("BUSGAME_BOT_DEBUG");
+  straight_ = envFlag("BUSGAME_BOT_STRAIGHT");
 }
 
 void StuntDriver::sceneLoaded() {
@@ -75,8 +95,10 @@ void StuntDriver::sceneLoaded() {
   pilot_.forget();
   collected_ = false;
   arrows_.clear();
+  signs_.clear();
   rollers_.clear();
   next_ = 0;
+  pickUp_ = false;
   failedSince_ = -1;
   continues_ = 0;
   nextEnginePress_ = 0;
@@ -89,10 +111,28 @@ void StuntDriver::collect() {
   if (!arrows) return;  // the course is not active yet
   collected_ = true;
   for (const GameObject* a : arrows->children())
-    if (a->tag() == "GuideArrow") arrows_.push_back(flat(a->position()));
+    if (a->tag() == "GuideArrow") {
+      arrows_.push_back(flat(a->position()));
+      signs_.push_back(signedSpeed(*a));
+    }
   engine_.forEachObject([&](GameObject& o) {
-    if (o.tag() == "Roller" && o.activeInHierarchy()) rollers_.push_back(o.ref());
+    if (!o.activeInHierarchy()) return;
+    if (o.tag() == "Roller") rollers_.push_back(o.ref());
+    // A block sweeping across the road is seen as traffic: let it go by.
+    if (o.tag() == "Sweeper") view_.addVehicle(o.ref());
   });
+}
+
+void StuntDriver::pickUpArrows(const bot::BusView& bus) {
+  // The arrow nearest the bus; currentArrow then moves on past those behind it.
+  float best = -1;
+  for (size_t k = 0; k < arrows_.size(); ++k) {
+    const float d = std::hypot(arrows_[k].x - bus.position.x, arrows_[k].z - bus.position.z);
+    if (best < 0 || d < best) {
+      best = d;
+      next_ = static_cast<int>(k);
+    }
+  }
 }
 
 int StuntDriver::currentArrow(const bot::BusView& bus) {
@@ -150,7 +190,7 @@ void StuntDriver::continueAfterFailure() {
   if (b && b->press()) {
     ++continues_;
     failedSince_ = -1;
-    next_ = 0;  // the bus is back at a checkpoint: find the arrow ahead again
+    pickUp_ = true;  // the bus is back at a checkpoint: find the arrows from there
     pilot_.forget();
     if (debug_) std::fprintf(stderr, "bot continue %d (%s)\n", continues_, b->onClick.function.c_str());
   }
@@ -166,7 +206,7 @@ void StuntDriver::input() {
   }
   if (shown(gm->LevelFailedPanal)) {
     bus->setInputs(0, 1, 0);
-    continueAfterFailure();
+    if (!straight_) continueAfterFailure();
     return;
   }
   failedSince_ = -1;
@@ -179,6 +219,10 @@ void StuntDriver::input() {
     return;
   }
   const double now = engine_.time().unscaledTime;
+  if (pickUp_) {
+    pickUpArrows(bv);
+    pickUp_ = false;
+  }
   if (!bv.engineRunning) {
     if (now >= nextEnginePress_ && view_.pressEngine()) nextEnginePress_ = now + kClickGap;
     bus->setInputs(0, 0, 0);
@@ -188,6 +232,11 @@ void StuntDriver::input() {
   if (bus->wheelsOnGround() == 0) {
     bus->setInputs(0, 0, 0);
     if (debug_) debugLine(bv, {}, "air");
+    return;
+  }
+  // A careless driver for the tests: foot down, wheel straight, whatever comes.
+  if (straight_) {
+    bus->setInputs(1, 0, 0);
     return;
   }
   const int k = currentArrow(bv);
@@ -203,14 +252,15 @@ void StuntDriver::input() {
   goal.to = to;
   const bot::Flat from = k > 0 ? arrows_[k - 1] : bv.position;
   goal.along = bot::unitOr({to.x - from.x, to.z - from.z}, bv.forward, kNoDirection);
-  goal.arriveSpeed = 16;
+  goal.arriveSpeed = signs_[k] > 0 ? signs_[k] : kFullSpeed;
   // Rollers on their way across: come to rest short of where they cross.
   const float hold = holdShortOfRollers(bv, goal.along);
   if (hold >= 0) {
     goal.to = {bv.position.x + goal.along.x * hold, bv.position.z + goal.along.z * hold};
     goal.restAt = true;
   }
-  const bot::Controls c = pilot_.drive(bv, goal, {}, engine_.time().time);
+  view_.hazards(bv.position, kSweeperRange, hazards_);
+  const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
   bus->setInputs(c.throttle, c.brake, c.steer);
   if (debug_) {
     debugLine(bv, c, "drive");
