@@ -699,12 +699,13 @@ class Course:
         def clear_of_volumes(p):
             c = (p[0], p[1] + BUS_Y, p[2])
             for _, pos, size in keep_clear:
-                if box_distance(c, pos, size) < COIN_GAP:
+                if box_distance(c, pos, size) < COIN_GAP + 0.01:
                     return False
             return True
 
         for p in self.coin_spots:
-            if any(math.dist(p, c) < COIN_GAP for c in self.coins):
+            # A hair over the gap, so rounded positions keep it.
+            if any(math.dist(p, c) < COIN_GAP + 0.01 for c in self.coins):
                 continue
             if not clear_of_volumes(p):
                 continue
