@@ -133,7 +133,7 @@ COURSES = [
         ("checkpoint",), ("road", 60), ("sweep", 60, 4), ("road", 50), ("slope", 50, 3), ("road", 60),
         ("padgap", J(lead=12, gap=36, dy=-7, land=190)), ("shift", 45, -12), ("road", 30), ("finish", 60)]),
     dict(name="Rocket road", pieces=[
-        ("road", 100), ("pad", 40), ("road", 120),
+        ("road", 100), ("pad", 40), ("road", 50),
         ("jump", J(angle=12, ramp=8, gap=6, dy=0, land=16, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
         ("checkpoint",), ("road", 100), ("jump", J(angle=13, ramp=9, gap=8, dy=0, land=45)), ("road", 30),
         ("padjump", J(angle=5, ramp=14, gap=42, dy=-2, land=190)), ("shift", 45, 12), ("road", 30),
@@ -147,7 +147,7 @@ COURSES = [
     dict(name="Grand finale", pieces=[
         ("road", 100), ("shift", 45, 12), ("road", 60), ("jump", J(angle=13, ramp=9, gap=8, dy=-1, land=36)),
         ("narrow", 40, 7), ("road", 30), ("checkpoint",), ("road", 40), ("rollers", 100, -1, 6), ("road", 20),
-        ("sweep", 60, 4), ("road", 40), ("pad", 40), ("road", 120),
+        ("sweep", 60, 4), ("road", 40), ("pad", 40), ("road", 50),
         ("jump", J(angle=12, ramp=8, gap=6, dy=0, land=16, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
         ("checkpoint",), ("road", 100), ("padgap", J(lead=12, gap=40, dy=-7, land=190)), ("shift", 45, 12),
         ("road", 30), ("finish", 60)]),

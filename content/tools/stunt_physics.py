@@ -14,9 +14,12 @@ PAD_SPEED = 50.0
 GOVERNOR_BAND = 0.05   # the engine force fades out over this share below the top speed
 OVERRUN_BAND = 0.05    # and the over-run drag comes in over this share above it
 
-# The stunt scene's bus (every skin drives the same).
+# The stunt scene's bus (every skin drives the same). The over-run drag is
+# fitted to the game rather than copied from the drive model's 40: with what
+# the wheels lose at speed the bus falls back from a pad faster (measured at
+# full throttle on a flat straight: 45.5 to 20 m/s over 108 m).
 BUS = dict(mass=10000.0, engine=14000.0, brake=50000.0, hold=0.3, top=55 / 3.6, rolling=0.015,
-           air=4.0, overrun=40.0)
+           air=4.0, overrun=70.0)
 BUSES = [BUS, BUS, BUS]
 
 # The bot's cruising speed: the share of the top speed it holds on a straight.
