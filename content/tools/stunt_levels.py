@@ -47,6 +47,7 @@ import os
 import sys
 
 import stunt_physics as phys
+import world_kit as kit
 from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -528,17 +529,18 @@ class Course:
         need = max(phys.coast(bus, fastest, seconds) for bus in phys.BUSES) + BUS_FRONT + RUNOFF_MARGIN
         self.runoff = 10 * math.ceil(need / 10)
         self.runoff_need = need
+        # The world kit's road, kerbs with guard rails each side and a wall
+        # across its end: nothing a bus can leave the run-off by. Its pieces
+        # stand on the ground of their own object, raised to the road here.
         z0 = self.z
-        k = self.n("platform")
-        self.slab("Platform%d" % k, (self.x, self.y, z0), (self.x, self.y, z0 + self.runoff), ROAD_WIDTH)
+        town = kit.Town("Course%dRunOff" % self.i, road_width=ROAD_WIDTH)
+        run = town.straight("RunOff", (self.x, z0), 0, self.runoff)
+        town.close([run.ends["out"]])
+        self.runoff_object = dict(town.scene_object("RunOff"), position=vec(0, self.y, 0))
         self.profile.append((z0, self.runoff, 0.0, False))
-        for side in (-1, 1):
-            self.add("Road", box("RunOffWall%s" % ("L" if side < 0 else "R"),
-                                 (self.x + side * (ROAD_WIDTH / 2 + 0.4), self.y + 0.75, z0 + self.runoff / 2),
-                                 (0.8, 1.5, self.runoff), "StBarrier"))
-        self.add("Road", box("Barrier", (self.x, self.y + 1.5, z0 + self.runoff + 0.75), (ROAD_WIDTH + 1.6, 3, 1.5),
-                             "StBarrier"))
-        self.z = z0 + self.runoff + 1.5
+        # Where the run-off ends at the kerb before the wall (the tests find it by name).
+        self.add("Scenery", {"name": "Barrier", "position": vec(self.x, self.y, z0 + self.runoff)})
+        self.z = z0 + self.runoff + kit.PAVEMENT_WIDTH + 1
         self.fastest_finish = fastest
 
     # ------------------------------------------------------------ speeds along the course
@@ -723,6 +725,7 @@ class Course:
         children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sx, sy + BUS_Y, sz)}]
         for key in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Hazards", "Scenery"):
             children.append({"name": key, "children": self.groups[key]})
+        children.append(self.runoff_object)
         # What a player sees of the line to drive: arrows in driving order,
         # some with a speed sign (km/h) for the jump ahead.
         arrows = []

@@ -389,7 +389,7 @@ TEST(StuntFinish, TheBusStopsOnTheRunOff) {
   ASSERT_GT(after, 3);
   EXPECT_NEAR(last[1], roadY + 1.1, 0.3) << "on the road, not in the air";
   EXPECT_GT(last[2], finish["position"][2].get<double>());
-  EXPECT_LT(last[2] + 6, barrier["position"][2].get<double>() - 0.75) << "short of the barrier";
+  EXPECT_LT(last[2] + 6, barrier["position"][2].get<double>()) << "short of the barrier";
 }
 
 }  // namespace
