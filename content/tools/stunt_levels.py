@@ -57,7 +57,6 @@ ROAD_WIDTH = 12.0
 ROAD_THICK = 1.0
 BUS_Y = 1.2             # the bus's rest height above the road
 COURSE_SPACING = 600.0  # courses sit side by side along x
-G = 9.81
 
 BUS_REAR = 2.8          # rear axle behind the bus's centre
 BUS_FRONT_AXLE = 3.2    # front axle ahead of it
@@ -184,10 +183,6 @@ def volume(name, tag, pos, size, rot=None, children=None):
     if children:
         o["children"] = children
     return o
-
-
-def kmh(v):
-    return v * 3.6
 
 
 class Course:
