@@ -58,10 +58,12 @@ ROAD_THICK = 1.0
 BUS_Y = 1.2             # the bus's rest height above the road
 COURSE_SPACING = 600.0  # courses sit side by side along x
 
-BUS_REAR = 2.8          # rear axle behind the bus's centre
+BUS_REAR = 2.8          # rear axle behind the bus's centre: the bus leaves the lip with its centre
+                        # this far beyond it
 BUS_FRONT_AXLE = 3.2    # front axle ahead of it
 BUS_FRONT = 6.0         # front bumper ahead of it
-LAND_MARGIN = 1.0       # the rear axle lands this far past the gap's edge at least
+LAND_MARGIN = 1.5       # the bus's centre (its weight) comes down this far past the gap's edge at least:
+                        # short of that it tips back into the gap, beyond it onto the landing
 OVERSHOOT_MARGIN = 1.0  # and the front axle this far short of the landing's end
 
 COIN_GAP = 15.0
@@ -100,55 +102,55 @@ RUNOFF_MARGIN = 12.0    # road left between the bus's front and the barrier at t
 J = dict
 COURSES = [
     dict(name="First flight", pieces=[
-        ("road", 140), ("jump", J(angle=12, ramp=9, gap=7, dy=0, land=60)), ("road", 60), ("checkpoint",),
+        ("road", 140), ("jump", J(angle=12, ramp=9, gap=12, dy=0, land=60)), ("road", 60), ("checkpoint",),
         ("road", 110), ("slope", 24, -3), ("road", 80),
         ("padgap", J(lead=12, gap=34, dy=-5, land=190, slow=True)), ("road", 40), ("finish", 60)]),
     dict(name="Side step", pieces=[
-        ("road", 110), ("shift", 50, 10), ("road", 90), ("jump", J(angle=13, ramp=9, gap=8, dy=-1, land=45)),
+        ("road", 110), ("shift", 50, 10), ("road", 90), ("jump", J(angle=13, ramp=9, gap=12, dy=-1, land=45)),
         ("road", 40), ("checkpoint",), ("road", 100), ("slope", 60, 3.5), ("road", 90),
         ("padjump", J(angle=5, ramp=14, gap=35, dy=0, land=180)), ("road", 60), ("finish", 60)]),
     dict(name="Rolling stones", pieces=[
         ("road", 110), ("rollers", 100, 1, 6), ("shift", 45, -12), ("road", 80),
-        ("jump", J(angle=12, ramp=9, gap=7, dy=0, land=40)), ("shift", 45, 12), ("road", 40), ("checkpoint",),
+        ("jump", J(angle=12, ramp=9, gap=12, dy=0, land=40)), ("shift", 45, 12), ("road", 40), ("checkpoint",),
         ("road", 90), ("padgap", J(lead=12, gap=36, dy=-6, land=190)), ("road", 40), ("finish", 60)]),
     dict(name="Tightrope", pieces=[
         ("road", 100), ("narrow", 60, 6), ("road", 40), ("shift", 45, 12), ("road", 80),
-        ("jump", J(angle=13, ramp=9, gap=8, dy=0, land=45)), ("narrow", 50, 6), ("road", 30), ("checkpoint",),
+        ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("narrow", 50, 6), ("road", 30), ("checkpoint",),
         ("road", 100), ("padjump", J(angle=5, ramp=14, gap=38, dy=-1, land=180)), ("shift", 45, -12),
         ("road", 40), ("finish", 60)]),
     dict(name="Double hop", pieces=[
-        ("road", 130), ("jump", J(angle=12, ramp=9, gap=7, dy=-1, land=34)),
-        ("jump", J(angle=12, ramp=9, gap=7, dy=-1, land=45, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("road", 130), ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=34)),
+        ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=45, slow=False)), ("shift", 45, -12), ("road", 40),
         ("checkpoint",), ("road", 100), ("slope", 30, -4), ("road", 60),
-        ("jump", J(angle=14, ramp=10, gap=8, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
+        ("jump", J(angle=14, ramp=10, gap=13, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
         ("padgap", J(lead=12, gap=38, dy=-6, land=190)), ("road", 30), ("finish", 60)]),
     dict(name="Boulder run", pieces=[
         ("road", 110), ("rollers", 100, -1, 6), ("road", 40), ("sweep", 60, 4), ("road", 60), ("checkpoint",),
-        ("road", 100), ("jump", J(angle=13, ramp=9, gap=8, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
+        ("road", 100), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
         ("rollers", 100, 1, 5), ("road", 30), ("padjump", J(angle=5, ramp=14, gap=40, dy=-2, land=180)),
         ("road", 30), ("finish", 60)]),
     dict(name="Zigzag", pieces=[
         ("road", 100), ("shift", 45, -12), ("road", 30), ("shift", 45, 12), ("road", 30), ("shift", 45, -12),
-        ("road", 60), ("jump", J(angle=13, ramp=9, gap=8, dy=-2, land=45)), ("shift", 45, 12), ("road", 40),
+        ("road", 60), ("jump", J(angle=13, ramp=9, gap=12, dy=-2, land=45)), ("shift", 45, 12), ("road", 40),
         ("checkpoint",), ("road", 60), ("sweep", 60, 4), ("road", 50), ("slope", 50, 3), ("road", 60),
         ("padgap", J(lead=12, gap=36, dy=-7, land=190)), ("shift", 45, -12), ("road", 30), ("finish", 60)]),
     dict(name="Rocket road", pieces=[
         ("road", 100), ("pad", 40), ("road", 50),
-        ("jump", J(angle=12, ramp=8, gap=6, dy=0, land=16, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
-        ("checkpoint",), ("road", 100), ("jump", J(angle=13, ramp=9, gap=8, dy=0, land=45)), ("road", 30),
+        ("jump", J(angle=12, ramp=8, gap=11, dy=0, land=14, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("checkpoint",), ("road", 100), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("road", 30),
         ("padjump", J(angle=5, ramp=14, gap=42, dy=-2, land=190)), ("shift", 45, 12), ("road", 30),
         ("finish", 60)]),
     dict(name="Avalanche", pieces=[
-        ("road", 120), ("jump", J(angle=13, ramp=9, gap=8, dy=0, land=40)), ("shift", 45, 12), ("road", 40),
+        ("road", 120), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=40)), ("shift", 45, 12), ("road", 40),
         ("checkpoint",), ("road", 40), ("rollers", 100, 1, 7), ("road", 20), ("narrow", 50, 7), ("road", 40),
         ("sweep", 60, 4), ("road", 40), ("rollers", 100, -1, 6), ("road", 40),
         ("padjump", J(angle=5, ramp=14, gap=40, dy=-1, land=190)), ("shift", 45, -12), ("road", 30),
         ("finish", 60)]),
     dict(name="Grand finale", pieces=[
-        ("road", 100), ("shift", 45, 12), ("road", 60), ("jump", J(angle=13, ramp=9, gap=8, dy=-1, land=36)),
+        ("road", 100), ("shift", 45, 12), ("road", 60), ("jump", J(angle=13, ramp=9, gap=12, dy=-1, land=36)),
         ("narrow", 40, 7), ("road", 30), ("checkpoint",), ("road", 40), ("rollers", 100, -1, 6), ("road", 20),
         ("sweep", 60, 4), ("road", 40), ("pad", 40), ("road", 50),
-        ("jump", J(angle=12, ramp=8, gap=6, dy=0, land=16, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("jump", J(angle=12, ramp=8, gap=11, dy=0, land=14, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
         ("checkpoint",), ("road", 100), ("padgap", J(lead=12, gap=40, dy=-7, land=190)), ("shift", 45, 12),
         ("road", 30), ("finish", 60)]),
 ]
@@ -361,7 +363,7 @@ class Course:
         j["bot_speed"] = [self.piece_speeds(lip_z, b, "bot", sign) for b in phys.BUSES]
         j["fast"] = max(j["fast_each"])
         # The centre comes down here at the most, at the fastest the course gives.
-        far = max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["fast_each"]))
+        far = BUS_REAR + max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["fast_each"]))
         j["far"] = far
         self.jumps.append(j)
         if slow:
@@ -387,8 +389,8 @@ class Course:
 
     def window(self, angle, rise, gap, dy, land):
         """The speeds off the lip between falling short and overshooting, for the course's bus."""
-        shortest = gap + LAND_MARGIN + BUS_REAR
-        longest = gap + land - OVERSHOOT_MARGIN - BUS_FRONT_AXLE
+        shortest = gap + LAND_MARGIN - BUS_REAR
+        longest = gap + land - OVERSHOOT_MARGIN - BUS_FRONT_AXLE - BUS_REAR
         return phys.window(phys.BUS, angle, rise, -dy, shortest, longest)
 
     def jump(self, j, pad):
@@ -732,9 +734,7 @@ class Course:
                  "rotation": [0, r3(yaw), 0], "scale": [0.6, 0.2, 2],
                  "components": [{"type": "Renderer", "materials": ["StArrow"]}]}
             if sign:
-                a["children"] = [{"name": str(sign), "tag": "SpeedSign", "position": [0, 2.5, 0],
-                                  "scale": [3, 5, 0.5],
-                                  "components": [{"type": "Renderer", "materials": ["StSign"]}]}]
+                a["children"] = speed_sign(sign)
             arrows.append(a)
         children.append({"name": "GuideArrows", "children": arrows})
         minx, maxx = self.x0 - COURSE_SPACING / 2 + 10, self.x0 + COURSE_SPACING / 2 - 10
@@ -750,6 +750,41 @@ class Course:
             dict(box("Rocket%d" % k, ((k - FIREWORKS[self.i] / 2) * 3, 8 + (k % 3) * 3, 0), (1, 1, 1), "StFirework",
                      solid=False), active=False) for k in range(FIREWORKS[self.i])]})
         return {"name": "Course%d" % self.i, "active": False, "children": children}
+
+
+ARROW_SCALE = (0.6, 0.2, 2.0)
+SIGN_HEIGHT = 2.4   # the board's centre above the arrow
+SEGMENTS = {"0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc", "5": "afgcd", "6": "afgedc",
+            "7": "abc", "8": "abcdefg", "9": "abcdfg"}
+
+
+def speed_sign(kmh):
+    """A board above a guide arrow showing `kmh` in bars a player reads from
+    behind the arrow; the board is tagged "SpeedSign" and named by the figure,
+    which is what the bot reads. Children of the scaled arrow, so their local
+    values are divided by its scale."""
+    def child(name, pos, size, material, tag=None):
+        o = {"name": name}
+        if tag:
+            o["tag"] = tag
+        o["position"] = [r3(pos[k] / ARROW_SCALE[k]) for k in range(3)]
+        o["scale"] = [r3(size[k] / ARROW_SCALE[k]) for k in range(3)]
+        o["components"] = [{"type": "Renderer", "materials": [material]}]
+        return o
+
+    text = str(kmh)
+    out = [child(text, (0, SIGN_HEIGHT, 0), (1.2 * len(text) + 0.8, 2.0, 0.2), "StSign", tag="SpeedSign")]
+    w, h, t = 0.7, 1.3, 0.16
+    face = -0.12  # just in front of the board, on the side the bus comes from
+    for i, digit in enumerate(text):
+        cx = (i - (len(text) - 1) / 2) * 1.2
+        bars = {"a": (0, h / 2, w, t), "g": (0, 0, w, t), "d": (0, -h / 2, w, t),
+                "f": (-w / 2, h / 4, t, h / 2), "b": (w / 2, h / 4, t, h / 2),
+                "e": (-w / 2, -h / 4, t, h / 2), "c": (w / 2, -h / 4, t, h / 2)}
+        for seg in SEGMENTS[digit]:
+            x, y, sx, sy = bars[seg]
+            out.append(child("Digit%d%s" % (i, seg), (cx + x, SIGN_HEIGHT + y, face), (sx, sy, 0.04), "StTrimBlack"))
+    return out
 
 
 def box_distance(p, centre, size):
