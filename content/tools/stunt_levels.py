@@ -277,6 +277,11 @@ class Course:
         self.start = (self.x, self.y, self.z + 10)
         self.events.append((self.z + 10, "rest"))
         self.arrow(self.x, self.z + 20)
+        # A bus put back on the start marker after a fall in slow motion (a
+        # free continue keeps the time scale) drives on at normal speed once
+        # it moves off: the marker itself has none, so a bus standing there
+        # stays in slow motion.
+        self.tag_volume("StartDrop", "Drop", (self.x, self.y + BUS_Y, self.z + 10 + BUS_FRONT + 2.3), (ROAD_WIDTH, 4, 4))
         for p in self.plan["pieces"]:
             kind = p[0]
             if kind == "road":

@@ -341,6 +341,29 @@ TEST_P(BotStuntForcedFalls, ContinuesAfterEachCheckpointAndFinishes) {
 INSTANTIATE_TEST_SUITE_P(EveryCourse, BotStuntForcedFalls, ::testing::Range(0, 10),
                          [](const ::testing::TestParamInfo<int>& p) { return "Course" + std::to_string(p.param); });
 
+// A fall in slow motion before the first checkpoint, with too few coins for
+// the paid continue: the free continue keeps slow motion, and the bus puts
+// it behind it within its first metres off the start marker.
+TEST(BotStuntSlowMotionFall, GoesOnAtNormalSpeedOffTheStart) {
+  const Scratch s;
+  auto args = botLevelArgs("stunt", 0, 0, s.path("data"), "300");
+  args.insert(args.end(), {"--script", s.write("fall.script", "when active @GameManager2.SlowMoBuscam enter CLOSE\n").string(),
+                           "--trace", s.path("trace.jsonl").string()});
+  const RunResult r = runBusgame(args);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
+  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+  double continuedAt = -1;
+  for (const auto& e : eventsOf(events, "active"))
+    if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == false) continuedAt = e["rt"];
+  ASSERT_GT(continuedAt, 0);
+  double normalAt = -1;
+  for (const auto& e : eventsOf(events, "timescale"))
+    if (normalAt < 0 && e["rt"].get<double>() >= continuedAt && e["v"].get<double>() == 1.0) normalAt = e["rt"];
+  ASSERT_GT(normalAt, 0);
+  EXPECT_LT(normalAt - continuedAt, 6.0) << "seconds of slow motion after the continue";
+}
+
 // Full throttle with the wheel straight (and no continue) is not a way
 // through: the first two courses may let it pass, none after them.
 TEST(StuntDifficulty, FullThrottleWithNoSteeringFailsFromTheThirdCourseOn) {
