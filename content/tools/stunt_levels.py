@@ -371,9 +371,12 @@ class Course:
         far = BUS_REAR + max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["fast_each"]))
         j["far"] = far
         self.jumps.append(j)
+        # Slow motion ends just after a bus driven as the bot drives comes
+        # down (a faster one leaves it in the air, just before it lands).
+        far_bot = BUS_REAR + max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["bot_speed"]))
         if slow:
             pick_z = lip_z + BUS_FRONT + 1.5
-            drop_z = lip_z + far + BUS_FRONT + 3
+            drop_z = lip_z + far_bot + BUS_FRONT + 3
             self.tag_volume("SlowMo%d" % k, "Pick", (self.x, lip_y + BUS_Y, pick_z), (ROAD_WIDTH, 6, 3))
             self.tag_volume("SlowMoEnd%d" % k, "Drop", (self.x, land_y + 4, drop_z), (ROAD_WIDTH + 4, 12, 4))
             self.slow.append((lip_z, drop_z))
