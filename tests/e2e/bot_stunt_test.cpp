@@ -379,40 +379,44 @@ TEST(StuntDifficulty, FullThrottleWithNoSteeringFailsFromTheThirdCourseOn) {
 }
 
 // The finish of the first course (the one a straight run can finish, after
-// its pad gap, so at the fastest the course gives): a player who keeps the
-// foot down over the line is held by the finish on the run-off, on the road
-// and short of the barrier, and stays there under the complete panel.
+// its pad gap, so at the fastest the course gives), with each bus: a player
+// who keeps the foot down over the line is held by the finish on the run-off,
+// on the road and short of the barrier, and stays there under the complete
+// panel.
 TEST(StuntFinish, TheBusStopsOnTheRunOff) {
-  const Scratch s;
-  const auto script = std::filesystem::path(BUSGAME_TEST_DATA) / "e2e_content" / "stunt0_runoff.script";
-  const RunResult r = runBusgame({"run", "--mode", "stunt", "--level", "0", "--script", script.string(), "--data-dir",
-                                  s.path("data").string(), "--max-time", "120", "--quiet", "--trace",
-                                  s.path("trace.jsonl").string(), "--trace-poses"});
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
-  const auto events = traceEvents(readFile(s.path("trace.jsonl")));
-  double completeAt = -1;
-  for (const auto& e : eventsOf(events, "active"))
-    if (e["obj"] == "/Canvas/LevelCompeletePanal" && e["on"] == true) completeAt = e["rt"];
-  ASSERT_GT(completeAt, 0);
   const json& finish = objectOf(courseObject(0), "FinishLine");
   const json& barrier = objectOf(courseObject(0), "Barrier");
   const double roadY = finish["position"][1].get<double>() - 1.2;
-  int after = 0;
-  std::vector<double> last;
-  for (const auto& e : eventsOf(events, "pose")) {
-    if (e["rt"].get<double>() < completeAt) continue;
-    const std::vector<double> p = e["p"];
-    if (!last.empty()) {
-      EXPECT_EQ(p, last) << "the bus moved under the complete panel";
+  const auto script = std::filesystem::path(BUSGAME_TEST_DATA) / "e2e_content" / "stunt0_runoff.script";
+  for (int bus = 0; bus < 3; ++bus) {
+    SCOPED_TRACE("bus " + std::to_string(bus));
+    const Scratch s;
+    const RunResult r = runBusgame({"run", "--mode", "stunt", "--level", "0", "--bus", std::to_string(bus), "--script",
+                                    script.string(), "--data-dir", s.path("data").string(), "--max-time", "100",
+                                    "--quiet", "--trace", s.path("trace.jsonl").string(), "--trace-poses"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
+    const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+    double completeAt = -1;
+    for (const auto& e : eventsOf(events, "active"))
+      if (e["obj"] == "/Canvas/LevelCompeletePanal" && e["on"] == true) completeAt = e["rt"];
+    ASSERT_GT(completeAt, 0);
+    int after = 0;
+    std::vector<double> last;
+    for (const auto& e : eventsOf(events, "pose")) {
+      if (e["rt"].get<double>() < completeAt) continue;
+      const std::vector<double> p = e["p"];
+      if (!last.empty()) {
+        EXPECT_EQ(p, last) << "the bus moved under the complete panel";
+      }
+      last = p;
+      ++after;
     }
-    last = p;
-    ++after;
+    ASSERT_GT(after, 3);
+    EXPECT_NEAR(last[1], roadY + 1.1, 0.3) << "on the road, not in the air";
+    EXPECT_GT(last[2], finish["position"][2].get<double>());
+    EXPECT_LT(last[2] + 6, barrier["position"][2].get<double>()) << "short of the barrier";
   }
-  ASSERT_GT(after, 3);
-  EXPECT_NEAR(last[1], roadY + 1.1, 0.3) << "on the road, not in the air";
-  EXPECT_GT(last[2], finish["position"][2].get<double>());
-  EXPECT_LT(last[2] + 6, barrier["position"][2].get<double>()) << "short of the barrier";
 }
 
 }  // namespace
