@@ -1,7 +1,8 @@
 // The stunt bot finishes every course of the game's stunt scene with each of
 // the three buses, through the built executable, with no content fault, no
 // continue and slow motion kept to a fifth of the run; with a fall forced
-// after every checkpoint it continues and still finishes; a driver holding
+// after every checkpoint it continues and still finishes; a bus too slow for
+// a jump falls short of it; a driver holding
 // full throttle with the wheel straight fails every course from the third
 // on; a bus that keeps its foot down over the finish comes to a stop on the
 // run-off. The committed stunt scene keeps the content plan that scenario
@@ -362,6 +363,38 @@ TEST(BotStuntSlowMotionFall, GoesOnAtNormalSpeedOffTheStart) {
     if (normalAt < 0 && e["rt"].get<double>() >= continuedAt && e["v"].get<double>() == 1.0) normalAt = e["rt"];
   ASSERT_GT(normalAt, 0);
   EXPECT_LT(normalAt - continuedAt, 6.0) << "seconds of slow motion after the continue";
+}
+
+// The first jump's speed window from below, in the game: at half throttle
+// the bus comes to the ramp at about 11 m/s and falls short into the gap
+// before the checkpoint; at full throttle it clears the gap and reaches it.
+TEST(StuntJumps, TheFirstJumpIsShortAtHalfThrottleAndClearedAtFull) {
+  struct Case {
+    const char* throttle;
+    bool fallsShort;
+  };
+  for (const Case& c : {Case{"0.5", true}, Case{"1", false}}) {
+    SCOPED_TRACE(std::string("throttle ") + c.throttle);
+    const Scratch s;
+    const auto script = s.write("drive.script", std::string("at 7.05 drive ") + c.throttle + " 0 0\n");
+    const RunResult r = runBusgame({"run", "--mode", "stunt", "--level", "0", "--script", script.string(), "--data-dir",
+                                    s.path("data").string(), "--max-time", "45", "--quiet", "--trace",
+                                    s.path("trace.jsonl").string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    double failedAt = -1, checkpointAt = -1;
+    for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "active")) {
+      if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true && failedAt < 0) failedAt = e["rt"];
+      if (e["obj"] == "/Levels/Course0/Volumes/CheckPoint0/Flag" && e["on"] == false && checkpointAt < 0)
+        checkpointAt = e["rt"];
+    }
+    if (c.fallsShort) {
+      EXPECT_GT(failedAt, 0);
+      EXPECT_LT(checkpointAt, 0) << "reached the checkpoint after the jump";
+    } else {
+      EXPECT_GT(checkpointAt, 0);
+      EXPECT_LT(failedAt, 0) << "failed before the checkpoint";
+    }
+  }
 }
 
 // Full throttle with the wheel straight (and no continue) is not a way
