@@ -2,10 +2,9 @@
 // the three buses, through the built executable, with no content fault, no
 // continue and slow motion kept to a fifth of the run; with a fall forced
 // after every checkpoint it continues and still finishes; a bus too slow for
-// a jump falls short of it; a driver holding
-// full throttle with the wheel straight fails every course from the third
-// on; a bus that keeps its foot down over the finish comes to a stop on the
-// run-off. The committed stunt scene keeps the content plan that scenario
+// a jump falls short of it; a driver holding full throttle with the wheel
+// straight fails every course from the third on; a bus that keeps its foot
+// down over the finish comes to a stop on the run-off. The committed stunt scene keeps the content plan that scenario
 // files rely on (coins spaced, roller counts and order, firework groups,
 // overlays, the failed panel's offers).
 #include <gtest/gtest.h>
