@@ -35,8 +35,16 @@ constexpr float kRollerGap = 10;
 constexpr float kNoDirection = 1e-3f;
 // The speed the bot arrives at an arrow with no sign: as fast as the bus goes.
 constexpr float kFullSpeed = 16;
-// Sweeping blocks matter this far around the bus.
-constexpr float kSweeperRange = 90;
+// Sweeping blocks: seen this far ahead; the bus keeps this much room each
+// side of its own width and between its nose and a block's line when it
+// waits; it accelerates from rest at least this briskly (m/s2) when it
+// reckons how long it needs to get past.
+constexpr float kSweeperAhead = 80;
+constexpr float kSweeperSideRoom = 1.5f;
+constexpr float kSweeperGap = 4;
+constexpr float kPullAway = 0.9f;
+// Planned braking for a block (m/s2), well inside what the brakes give.
+constexpr float kSweeperBrake = 3;
 
 bool envFlag(const char* name) {
   const char* v = std::getenv(name);
@@ -97,6 +105,7 @@ void StuntDriver::sceneLoaded() {
   arrows_.clear();
   signs_.clear();
   rollers_.clear();
+  sweepers_.clear();
   next_ = 0;
   pickUp_ = false;
   failedSince_ = -1;
@@ -118,8 +127,7 @@ void StuntDriver::collect() {
   engine_.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     if (o.tag() == "Roller") rollers_.push_back(o.ref());
-    // A block sweeping across the road is seen as traffic: let it go by.
-    if (o.tag() == "Sweeper") view_.addVehicle(o.ref());
+    if (o.tag() == "Sweeper") sweepers_.push_back({o.ref()});
   });
 }
 
@@ -171,6 +179,54 @@ float StuntDriver::holdShortOfRollers(const bot::BusView& bus, bot::Flat along) 
     const float away = (v.x * side.x + v.z * side.z) * (off > 0 ? 1.0f : -1.0f);
     if (std::fabs(off) > kRollerPassed && away > 0) continue;
     const float stop = ahead - kRollerGap - bus.halfLength;
+    if (hold < 0 || stop < hold) hold = std::max(stop, 0.0f);
+  }
+  return hold;
+}
+
+float StuntDriver::holdShortOfSweepers(const bot::BusView& bus, bot::Flat along) {
+  const bot::Flat side{along.z, -along.x};
+  const double now = engine_.time().time;
+  float hold = -1;
+  for (Sweeper& w : sweepers_) {
+    const GameObject* o = w.object.tryGet();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vec3 p = o->position();
+    const Vec3 size = o->lossyScale();
+    const float halfDepth = 0.5f * std::fabs(size.z), halfWidth = 0.5f * std::fabs(size.x);
+    const bot::Flat d{p.x - bus.position.x, p.z - bus.position.z};
+    const float ahead = d.x * along.x + d.z * along.z;
+    const float off = d.x * side.x + d.z * side.z;
+    // Its motion across the line, as a person sees it from one moment to the next.
+    if (w.seenAt >= 0 && now > w.seenAt + 1e-6)
+      w.speed = 0.5f * w.speed + 0.5f * static_cast<float>((off - w.off) / (now - w.seenAt));
+    w.off = off;
+    w.seenAt = now;
+    w.reach = std::max(w.reach, std::fabs(off));
+    if (ahead < -bus.halfLength - halfDepth || ahead > kSweeperAhead) continue;
+    // How long the bus needs from here until its tail is past the block's line.
+    const float clear = ahead + bus.halfLength + halfDepth + 1;
+    const float v = std::max(bus.speed, 0.0f);
+    const float need = clear <= 0 ? 0 : (std::sqrt(v * v + 2 * kPullAway * clear) - v) / kPullAway;
+    // When the block is next over the bus's lane: now, on its way in, or back
+    // from the far end of its run (as far out as it has been seen going).
+    const float lane = bus.halfWidth + halfWidth + kSweeperSideRoom;
+    const float speed = std::fabs(w.speed);
+    float comes = 0;
+    if (std::fabs(off) > lane) {
+      const bool towards = off * w.speed < 0;
+      if (speed < 0.1f)
+        comes = 1e9f;  // standing still out of the way
+      else if (towards)
+        comes = (std::fabs(off) - lane) / speed;
+      else
+        comes = (2 * w.reach - std::fabs(off) - lane) / speed;
+    }
+    if (comes > need) continue;
+    // In its way in time: wait short of its line, unless too close to stop
+    // there (then go on and get past).
+    const float stop = ahead - halfDepth - kSweeperGap - bus.halfLength;
+    if (stop < v * v / (2 * kSweeperBrake)) continue;
     if (hold < 0 || stop < hold) hold = std::max(stop, 0.0f);
   }
   return hold;
@@ -253,18 +309,20 @@ void StuntDriver::input() {
   const bot::Flat from = k > 0 ? arrows_[k - 1] : bv.position;
   goal.along = bot::unitOr({to.x - from.x, to.z - from.z}, bv.forward, kNoDirection);
   goal.arriveSpeed = signs_[k] > 0 ? signs_[k] : kFullSpeed;
-  // Rollers on their way across: come to rest short of where they cross.
-  const float hold = holdShortOfRollers(bv, goal.along);
+  // Rollers on their way across, or a block sweeping across the road by the
+  // time the bus would be there: come to rest short of where they cross.
+  float hold = holdShortOfRollers(bv, goal.along);
+  if (const float sweep = holdShortOfSweepers(bv, goal.along); sweep >= 0 && (hold < 0 || sweep < hold)) hold = sweep;
   if (hold >= 0) {
     goal.to = {bv.position.x + goal.along.x * hold, bv.position.z + goal.along.z * hold};
     goal.restAt = true;
   }
-  view_.hazards(bv.position, kSweeperRange, hazards_);
-  const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
+  const bot::Controls c = pilot_.drive(bv, goal, {}, engine_.time().time);
   bus->setInputs(c.throttle, c.brake, c.steer);
   if (debug_) {
     debugLine(bv, c, "drive");
-    if (hold >= 0 && engine_.time().frameCount % 30 == 0) std::fprintf(stderr, "   waiting for rollers: %.1f m\n", hold);
+    if (hold >= 0 && engine_.time().frameCount % 30 == 0)
+      std::fprintf(stderr, "   waiting for rollers or a sweeper: %.1f m\n", hold);
   }
 }
 

@@ -37,6 +37,9 @@ class StuntDriver : public System {
   // How far ahead the bus's centre must come to rest to let rolling rollers
   // cross in front of it; negative when none is coming.
   float holdShortOfRollers(const bot::BusView& bus, bot::Flat along) const;
+  // The same for blocks sweeping across the road: short of a block's line
+  // when it will be over the bus's lane before the bus is past it.
+  float holdShortOfSweepers(const bot::BusView& bus, bot::Flat along);
   void continueAfterFailure();
   void debugLine(const bot::BusView& bus, const bot::Controls& c, const char* state) const;
 
@@ -46,7 +49,14 @@ class StuntDriver : public System {
   bool collected_ = false;
   std::vector<bot::Flat> arrows_;
   std::vector<float> signs_;  // per arrow: the speed its sign asks for, 0 for none
-  std::vector<bot::Hazard> hazards_;
+  // A sweeping block as seen: its offset across the bus's line, how fast
+  // that changes, and the farthest out it has been seen.
+  struct Sweeper {
+    Ref<GameObject> object;
+    float off = 0, speed = 0, reach = 0;
+    double seenAt = -1;
+  };
+  std::vector<Sweeper> sweepers_;
   std::vector<Ref<GameObject>> rollers_;
   int next_ = 0;
   bool pickUp_ = false;  // a continue put the bus back: pick up the arrows from where it stands

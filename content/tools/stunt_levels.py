@@ -73,7 +73,7 @@ ROLLER_LEAD = 62.0      # from the start of a roller platform to the crossing
 ROLLER_GAP = 0.025      # game time between two entries of the roller list
 ROLLER_HOLD = 18.0      # the bus's centre comes to rest this far short of a crossing
 SWEEP_HOLD = 16.0       # and of a sweeping block's line
-SWEEP_REACH = 20.0      # a sweeping block runs this far each side of the road's centre line
+SWEEP_REACH = 25.0      # a sweeping block runs this far each side of the road's centre line
 SLOW_SCALE = 0.2
 SLOW_LEAD = 0.5         # game time from a slow-motion volume to slow motion
 SLOW_SHARE = 1 / 6      # slow motion's most of a run (real time)
@@ -95,7 +95,8 @@ RUNOFF_MARGIN = 12.0    # road left between the bus's front and the barrier at t
 #   ("padgap", dict)            a speed pad `lead` before the road's end, a gap and a lower landing
 #                               (keys lead, gap, dy, land, slow)
 #   ("pad", L)                  a straight with a speed pad at its start
-#   ("rollers", L, SIDE, N)     a straight crossed by N rollers from the side SIDE (+1 right)
+#   ("rollers", L, SIDE, N)     a straight crossed by N rollers from the side SIDE (+1 right); one a
+#                               course at most, as its roller volume releases all of the course's rollers
 #   ("sweep", L, SPEED)         a straight with a block sweeping across it at SPEED
 #   ("checkpoint",)             a checkpoint volume here
 #   ("finish", L)               a straight of L, the finish line, and the run-off to the barrier
@@ -125,9 +126,9 @@ COURSES = [
         ("jump", J(angle=14, ramp=10, gap=13, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
         ("padgap", J(lead=12, gap=38, dy=-6, land=190)), ("road", 30), ("finish", 60)]),
     dict(name="Boulder run", pieces=[
-        ("road", 110), ("rollers", 100, -1, 6), ("road", 40), ("sweep", 60, 4), ("road", 60), ("checkpoint",),
+        ("road", 110), ("rollers", 100, -1, 8), ("road", 40), ("sweep", 60, 4), ("road", 60), ("checkpoint",),
         ("road", 100), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
-        ("rollers", 100, 1, 5), ("road", 30), ("padjump", J(angle=5, ramp=14, gap=40, dy=-2, land=180)),
+        ("sweep", 60, 4), ("road", 70), ("padjump", J(angle=5, ramp=14, gap=40, dy=-2, land=180)),
         ("road", 30), ("finish", 60)]),
     dict(name="Zigzag", pieces=[
         ("road", 100), ("shift", 45, -12), ("road", 30), ("shift", 45, 12), ("road", 30), ("shift", 45, -12),
@@ -142,8 +143,8 @@ COURSES = [
         ("finish", 60)]),
     dict(name="Avalanche", pieces=[
         ("road", 120), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=40)), ("shift", 45, 12), ("road", 40),
-        ("checkpoint",), ("road", 40), ("rollers", 100, 1, 7), ("road", 20), ("narrow", 50, 7), ("road", 40),
-        ("sweep", 60, 4), ("road", 40), ("rollers", 100, -1, 6), ("road", 40),
+        ("checkpoint",), ("road", 40), ("rollers", 100, 1, 8), ("road", 20), ("narrow", 50, 7), ("road", 40),
+        ("sweep", 60, 4), ("road", 40), ("narrow", 60, 6), ("road", 80),
         ("padjump", J(angle=5, ramp=14, gap=40, dy=-1, land=190)), ("shift", 45, -12), ("road", 30),
         ("finish", 60)]),
     dict(name="Grand finale", pieces=[
@@ -646,6 +647,8 @@ class Course:
         share = self.slow_share()
         if share > SLOW_SHARE:
             raise Problem("course %d: slow motion takes %.0f%% of a run" % (self.i, 100 * share))
+        if self.count.get("rollers", 0) > 1:
+            raise Problem("course %d: more than one roller crossing (its roller volume releases them all)" % self.i)
         if len(self.coins) < 12:
             raise Problem("course %d: only %d coins fit" % (self.i, len(self.coins)))
         for a in range(len(self.coins)):
