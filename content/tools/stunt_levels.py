@@ -123,7 +123,7 @@ COURSES = [
         ("road", 130), ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=34)),
         ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=45, slow=False)), ("shift", 45, -12), ("road", 40),
         ("checkpoint",), ("road", 100), ("slope", 30, -4), ("road", 60),
-        ("jump", J(angle=14, ramp=10, gap=13, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
+        ("jump", J(angle=14, ramp=10, gap=13, dy=0, land=45, slow=False)), ("shift", 45, 12), ("road", 40),
         ("padgap", J(lead=12, gap=38, dy=-6, land=190)), ("road", 30), ("finish", 60)]),
     dict(name="Boulder run", pieces=[
         ("road", 110), ("rollers", 100, -1, 8), ("road", 40), ("sweep", 60, 4), ("road", 60), ("checkpoint",),
@@ -663,8 +663,9 @@ class Course:
     def summary(self):
         """One line per course: length, coins, rollers, run-off, slow-motion
         share, and each jump with its speed window and the bot's speed at it."""
-        jumps = ", ".join("%s %.0f m gap @%.0f: %.1f-%.1f m/s (bot %.1f)" % (
-            j["kind"], j["gap"], j["lip"], j["lo"], j["hi"], min(j["bot_speed"])) for j in self.jumps)
+        jumps = ", ".join("%s %.0f m gap @%.0f: %.1f-%.1f m/s (bot %.1f-%.1f)" % (
+            j["kind"], j["gap"], j["lip"], j["lo"], j["hi"], min(j["bot_speed"]), max(j["bot_speed"]))
+            for j in self.jumps)
         return "course %d %-14s %4.0f m, %2d coins, %d rollers, run-off %.0f m, slow %.0f%% | %s" % (
             self.i, self.plan["name"], self.end_z, len(self.coins), len(self.rollers), self.runoff,
             100 * self.slow_share(), jumps)

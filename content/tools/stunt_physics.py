@@ -4,8 +4,8 @@ speed, rolling resistance, air drag, and past the top speed the over-run drag
 that pulls a bus thrown by a speed pad back to it), and how far it flies off
 a lip. The tool checks its jumps, run-ups, landings and run-offs with it.
 
-Figures match the vehicle's drive model and the stunt scene's bus; a bus is
-a dict with the keys of BUS below. Units: metres, seconds, kilograms, newtons.
+Figures match the vehicle's drive model and the stunt scene's buses; a bus
+is a dict with the keys of DEFAULT below. Units: metres, seconds, kilograms, newtons.
 """
 import math
 
@@ -14,13 +14,28 @@ PAD_SPEED = 50.0
 GOVERNOR_BAND = 0.05   # the engine force fades out over this share below the top speed
 OVERRUN_BAND = 0.05    # and the over-run drag comes in over this share above it
 
-# The stunt scene's bus (every skin drives the same). The over-run drag is
-# fitted to the game rather than copied from the drive model's 40: with what
-# the wheels lose at speed the bus falls back from a pad faster (measured at
-# full throttle on a flat straight: 45.5 to 20 m/s over 108 m).
-BUS = dict(mass=10000.0, engine=14000.0, brake=50000.0, hold=0.3, top=55 / 3.6, rolling=0.015,
-           air=4.0, overrun=70.0)
-BUSES = [BUS, BUS, BUS]
+# What every bus shares. The over-run drag is fitted to the game rather
+# than copied from the drive model's 40: with what the wheels lose at speed
+# the bus falls back from a pad faster (measured at full throttle on a flat
+# straight: 45.5 to 20 m/s over 108 m).
+COMMON = dict(hold=0.3, rolling=0.015, air=4.0, overrun=70.0)
+# The stunt scene's bus as the scene's vehicle has it.
+DEFAULT = dict(COMMON, mass=10000.0, engine=14000.0, top=55 / 3.6, brake=50000.0)
+
+
+def _coaches():
+    """The stunt buses by bus number: the coach list's handling where the
+    content has a bus table (buses.py), else the scene's one bus three times."""
+    try:
+        from buses import COACHES
+    except ImportError:
+        return [DEFAULT] * 3
+    return [dict(COMMON, mass=float(row[4]), engine=float(row[5]), top=row[6] / 3.6, brake=float(row[7]))
+            for row in COACHES]
+
+
+BUSES = _coaches()
+BUS = min(BUSES, key=lambda b: b["top"])  # the slowest, for figures that need one bus
 
 # The bot's cruising speed: the share of the top speed it holds on a straight.
 BOT_CRUISE = 0.95
@@ -110,7 +125,7 @@ def restless(bus, slope):
     """Whether a bus cannot stay at rest on the slope: its holding brake and
     its engine both lose against the pull of the slope, so it rolls back off."""
     pull = bus["mass"] * G * math.sin(slope)
-    return pull > 1.2 * max(bus["hold"] * bus["brake"], bus["engine"])
+    return pull > 1.05 * max(bus["hold"] * bus["brake"], bus["engine"])
 
 
 def stopping(bus, v, brake=1.0, step=0.1):
