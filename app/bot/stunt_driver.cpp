@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -45,11 +46,6 @@ constexpr float kSweeperGap = 4;
 constexpr float kPullAway = 0.9f;
 // Planned braking for a block (m/s2), well inside what the brakes give.
 constexpr float kSweeperBrake = 3;
-
-bool envFlag(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v && *v != '0';
-}
 
 // The speed (m/s) a guide arrow's sign asks for: a child tagged "SpeedSign"
 // whose name is the figure in km/h, as a player reads it; 0 for none.
@@ -94,8 +90,9 @@ StuntDriver::StuntDriver(Engine& engine) : engine_(engine), view_(engine), pilot
   s.finishSpeed = 16;
   return s;
 }()) {
-  debug_ = envFlag("BUSGAME_BOT_DEBUG");
-  straight_ = envFlag("BUSGAME_BOT_STRAIGHT");
+  const bot::BotEnvironment env = bot::botEnvironment();
+  debug_ = env.debug;
+  straight_ = env.straight;
 }
 
 void StuntDriver::sceneLoaded() {

@@ -63,8 +63,8 @@ Checks (each raises Problem naming the level, the piece and the place):
   check_edges(start)     no gap in the solid edges lets a bus off the town's
                          ground (roads, pavements, parks, lots).
 
-Materials (content/assets.json): Road, Kerb, LowKerb, Pavement, Marking,
-MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, Shelter,
+Materials (content/assets.json): Road, GuardKerb, LowKerb, Pavement, Marking,
+MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, BusShelter,
 TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its material; the map
 draws roads, edges and blocks.
 """
@@ -236,7 +236,7 @@ class Town:
         kc = add(add(a, fwd(yaw), length / 2), right(yaw), offset + side * KERB_WIDTH / 2)
         h = LOW_KERB_HEIGHT if low else KERB_HEIGHT
         kerb = _box("%s_%s" % (piece.name, self._name("K")), kc, yaw, (KERB_WIDTH, h, length), 0,
-                    "LowKerb" if low else "Kerb", True, PAVEMENT)
+                    "LowKerb" if low else "GuardKerb", True, PAVEMENT)
         self._add("Kerbs", kerb)
         if not low:
             piece.solid.append(Rect(kc, yaw, KERB_WIDTH, length))
@@ -268,7 +268,7 @@ class Town:
             L = dist(p, q) + KERB_WIDTH
             y = _yaw((q[0] - p[0], q[1] - p[1]))
             self._add("Kerbs", _box("%s_%s" % (piece.name, self._name("K")), mid, y, (KERB_WIDTH, KERB_HEIGHT, L),
-                                    0, "Kerb", True, PAVEMENT))
+                                    0, "GuardKerb", True, PAVEMENT))
             piece.solid.append(Rect(mid, y, KERB_WIDTH, L))
             if pavement:
                 rp = r + side_out * (KERB_WIDTH + PAVEMENT_WIDTH / 2)
@@ -464,7 +464,7 @@ class Town:
                       _yaw((nose_p[0] - main_kerb[0], nose_p[1] - main_kerb[1])), KERB_WIDTH, dist(main_kerb, nose_p))
         p.solid.append(across)
         self._add("Kerbs", _box("%s_Nose" % name, across.centre, across.yaw, (KERB_WIDTH, KERB_HEIGHT, across.length),
-                                0, "Kerb", True, PAVEMENT))
+                                0, "GuardKerb", True, PAVEMENT))
         # Between the lane and the main road before the nose: hatched asphalt.
         gore = Rect(add(add(start, fwd(yaw), (split + nose_s) / 2), right(yaw), sgn * (w / 2 + 1.1)), yaw, 2.2,
                     max(0.1, nose_s - split))
@@ -488,7 +488,7 @@ class Town:
             c = add(e.pos, fwd(e.yaw), KERB_WIDTH / 2)
             width = e.width + 2 * (KERB_WIDTH + PAVEMENT_WIDTH)
             self._add("Kerbs", _box("%s_End%s" % (e.piece.name, e.name), c, e.yaw, (width, KERB_HEIGHT, KERB_WIDTH),
-                                    0, "Kerb", True, PAVEMENT))
+                                    0, "GuardKerb", True, PAVEMENT))
             self.extra_solid.append(Rect(c, e.yaw, width, KERB_WIDTH))
             wc = add(e.pos, fwd(e.yaw), PAVEMENT_WIDTH + 0.5)
             self._add("Blocks", _box("%s_Wall%s" % (e.piece.name, e.name), wc, e.yaw, (width + 1, 2.0, 0.5), 0,
@@ -625,7 +625,7 @@ class Town:
 
     def shelter(self, p, yaw=0.0):
         """A bus shelter open towards `yaw` (the road)."""
-        return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0))
+        return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0), material="BusShelter")
 
     def traffic_light(self, p, yaw=0.0, piece=None):
         """A traffic light facing `yaw` (decoration: the lights cycle in the window)."""
