@@ -84,6 +84,14 @@ double gap(const Volume& coin, const Volume& other) {
   return std::sqrt(s);
 }
 
+// The real time an object's own active flag was first set to `on` in the
+// trace, or -1 when it never was.
+double firstSwitch(const std::vector<json>& events, const std::string& obj, bool on) {
+  for (const auto& e : eventsOf(events, "active"))
+    if (e["obj"] == obj && e["on"] == on) return e["rt"];
+  return -1;
+}
+
 TEST(StuntContent, EachCourseKeepsThePlan) {
   const json* levels = rootNamed("Levels");
   ASSERT_NE(levels, nullptr);
@@ -192,11 +200,9 @@ TEST_P(BotFinishesStuntCourse, WithoutAContinue) {
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
   EXPECT_TRUE(eventsOf(events, "fault").empty());
   int failedShown = 0;
-  double completeAt = -1;
-  for (const auto& e : eventsOf(events, "active")) {
+  for (const auto& e : eventsOf(events, "active"))
     if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) ++failedShown;
-    if (e["obj"] == "/Canvas/LevelCompeletePanal" && e["on"] == true && completeAt < 0) completeAt = e["rt"];
-  }
+  const double completeAt = firstSwitch(events, "/Canvas/LevelCompeletePanal", true);
   // Every failure the bot met needed a continue; the aim is none.
   EXPECT_EQ(failedShown, 0);
   ::testing::Test::RecordProperty("continues", std::to_string(failedShown));
@@ -353,9 +359,7 @@ TEST(BotStuntSlowMotionFall, GoesOnAtNormalSpeedOffTheStart) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
   const auto events = traceEvents(readFile(s.path("trace.jsonl")));
-  double continuedAt = -1;
-  for (const auto& e : eventsOf(events, "active"))
-    if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == false) continuedAt = e["rt"];
+  const double continuedAt = firstSwitch(events, "/Canvas/LevelFailedPanal", false);
   ASSERT_GT(continuedAt, 0);
   double normalAt = -1;
   for (const auto& e : eventsOf(events, "timescale"))
@@ -380,12 +384,9 @@ TEST(StuntJumps, TheFirstJumpIsShortAtHalfThrottleAndClearedAtFull) {
                                     s.path("data").string(), "--max-time", "45", "--quiet", "--trace",
                                     s.path("trace.jsonl").string()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    double failedAt = -1, checkpointAt = -1;
-    for (const auto& e : eventsOf(traceEvents(readFile(s.path("trace.jsonl"))), "active")) {
-      if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true && failedAt < 0) failedAt = e["rt"];
-      if (e["obj"] == "/Levels/Course0/Volumes/CheckPoint0/Flag" && e["on"] == false && checkpointAt < 0)
-        checkpointAt = e["rt"];
-    }
+    const auto events = traceEvents(readFile(s.path("trace.jsonl")));
+    const double failedAt = firstSwitch(events, "/Canvas/LevelFailedPanal", true);
+    const double checkpointAt = firstSwitch(events, "/Levels/Course0/Volumes/CheckPoint0/Flag", false);
     if (c.fallsShort) {
       EXPECT_GT(failedAt, 0);
       EXPECT_LT(checkpointAt, 0) << "reached the checkpoint after the jump";
@@ -429,9 +430,7 @@ TEST(StuntFinish, TheBusStopsOnTheRunOff) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(summaryOf(r, "stunt").result, "completed") << r.out;
     const auto events = traceEvents(readFile(s.path("trace.jsonl")));
-    double completeAt = -1;
-    for (const auto& e : eventsOf(events, "active"))
-      if (e["obj"] == "/Canvas/LevelCompeletePanal" && e["on"] == true) completeAt = e["rt"];
+    const double completeAt = firstSwitch(events, "/Canvas/LevelCompeletePanal", true);
     ASSERT_GT(completeAt, 0);
     int after = 0;
     std::vector<double> last;
