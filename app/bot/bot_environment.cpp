@@ -21,7 +21,7 @@ float paceFactor(const char* name) {
 
 BotEnvironment botEnvironment() {
   return {envFlag("BUSGAME_BOT_DEBUG"), envFlag("BUSGAME_BOT_CARELESS"), envFlag("BUSGAME_BOT_SHORTCUT"),
-          paceFactor("BUSGAME_BOT_PACE")};
+          paceFactor("BUSGAME_BOT_PACE"), envFlag("BUSGAME_BOT_STRAIGHT")};
 }
 
 }  // namespace bg::bot

@@ -11,6 +11,9 @@
 //                         share of the bot's own pace (the tests check that a
 //                         slower driver loses the late races); anything else
 //                         is full pace
+//   BUSGAME_BOT_STRAIGHT  in a stunt course, full throttle with the wheel
+//                         straight and no continue (the tests check that the
+//                         courses from the third on cannot be finished so)
 namespace bg::bot {
 
 struct BotEnvironment {
@@ -18,6 +21,7 @@ struct BotEnvironment {
   bool careless = false;
   bool shortcut = false;
   float pace = 1;
+  bool straight = false;
 };
 
 // Reads the variables as they are now.
