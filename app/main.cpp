@@ -1,5 +1,6 @@
 // busgame: `play` opens the window front end, `run` plays headless (see
 // headless_run.h and the README's "Running headless" section).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,10 @@
 #endif
 
 namespace {
+
+// Taken while the program starts up, before main: the summary's wall time
+// counts the whole process, content loading and teardown included.
+const auto kProcessStart = std::chrono::steady_clock::now();
 
 // `busgame play [options]`: see window/play_options.h.
 int play(const std::vector<std::string>& args) {
@@ -83,7 +88,9 @@ int main(int argc, char** argv) {
         std::fputs(bg::usageText(), stdout);
         return bg::kRunOk;
       }
-    return bg::runHeadless(bg::parseRunOptions(rest));
+    bg::RunOptions options = bg::parseRunOptions(rest);
+    options.processStart = kProcessStart;
+    return bg::runHeadless(options);
   } catch (const bg::UsageError& e) {
     std::fprintf(stderr, "busgame run: %s (see busgame --help)\n", e.what());
     return bg::kRunBadInput;

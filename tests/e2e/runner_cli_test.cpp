@@ -74,7 +74,7 @@ TEST(E2ECommandLine, SummaryLineCountsFramesAndTime) {
   const RunResult r = runWith(s, {"--scene", "Board", "--fps", "10", "--max-time", "1.5", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::regex summary(
-      R"(result: none mode=none level=-1 game_time=1\.500 real_time=1\.500 frames=15 wall=\d+\.\d{3} speedup=\d+\.\d)");
+      R"(result: none mode=none level=-1 game_time=1\.500 real_time=1\.500 frames=15 wall=\d+\.\d{3} speedup=\d+\.\d game_speedup=\d+\.\d)");
   EXPECT_TRUE(std::regex_match(lastLine(r.out), summary)) << r.out;
   EXPECT_EQ(lines(r.out).size(), 1u) << "--quiet prints the summary only: " << r.out;
 }
