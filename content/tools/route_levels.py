@@ -37,6 +37,7 @@ import math
 import os
 import sys
 
+from buses import BUS_PREFAB, ROUTE_BUSES, spec_objects
 from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
                           r3, right, seg_dist, write_scene)
 
@@ -805,9 +806,6 @@ def canvas():
              "overrides": {":Label.text": "Watch where you drive!"}}]}]}
 
 
-WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
-
-
 def bus(levels):
     by = {l.i: l for l in levels}
     waiting = ["%s/Waiting" % by[i].stops["pick"]["path"] if "pick" in by[i].stops else "%s/Stops/NoPassengers" % by[i].root
@@ -818,18 +816,9 @@ def bus(levels):
              "/Levels/Level5/Stops/Terminal/Gate"]
     # Level 9's pick-up walks the scene's own list of its passengers.
     pess1 = ["%s/Waiting/Passenger%d" % (by[9].stops["pick"]["path"], k) for k in range(by[9].layout["pick"][2])]
-    wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
-               "scale": [1, 0.35, 1],
-               "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
-              for k, w in enumerate(WHEELS)]
     return {
-        "name": "Bus", "tag": "Player", "active": False, "position": [0, BUS_Y, 0],
+        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
         "components": [
-            {"type": "Rigidbody", "mass": 10000},
-            {"type": "Collider", "size": [2.5, 3, 12], "center": [0, 0.9, 0]},
-            {"type": "BusVehicle", "controls": "/BusController", "wheels": WHEELS, "wheelRadius": 0.5,
-             "suspensionRestLength": 0.4, "suspensionTravel": 0.25, "suspensionStiffness": 30,
-             "suspensionCompression": 3, "suspensionRelaxation": 4, "wheelFriction": 1.2, "rollInfluence": 0.2},
             {"type": "CheckPointManager",
              "OpenGate": gates,
              "Pessenger": waiting,
@@ -848,7 +837,6 @@ def bus(levels):
             {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
              "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
                            "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
-            {"name": "Wheels", "children": wheels},
             {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
              "components": [{"type": "Camera", "depth": 1}]},
             {"name": "BusDoorCam", "active": False, "position": [4.5, 1.8, 8], "rotation": [5, -150, 0],
@@ -865,6 +853,7 @@ def game_manager(levels):
         "Bus": "/Bus",
         "BusBody": "/Bus/BusBody",
         "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
+        "BusSpecs": spec_objects(ROUTE_BUSES)[1],
         "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
         "LevelFailedPanal": "/Canvas/LevelFailedPanal",
         "LevelPausedPanal": "/Canvas/LevelPausedPanal",
@@ -896,6 +885,7 @@ def scene(levels):
         {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
         {"name": "Levels", "children": [l.level_object() for l in levels]},
         bus(levels),
+        spec_objects(ROUTE_BUSES)[0],
         {"name": "BusController"},
         driving_camera(14, 5),
         game_manager(levels),

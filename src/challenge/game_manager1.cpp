@@ -2,6 +2,7 @@
 
 #include "challenge/check_point_manager1.h"
 #include "game/bus_hold.h"
+#include "game/bus_choice.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
 #include "game/level_timer.h"
@@ -78,6 +79,7 @@ void GameManager1::Start() {
     sky->setMaterial(chosen);
   }
   if (Busno >= 0 && Busno < kSkinCount) ApplyBusSkin(*this, Busno);
+  ApplyChosenBus(BusSpecs, Busno, *Bus);
   inst->setText(Instruction[levelno]);
   Levels[levelno]->SetActive(true);
   ActiveBus = Bus;
@@ -260,6 +262,7 @@ void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {
       .field("pintudepan1", &GameManager1::pintudepan1)
       .field("pintudepan2", &GameManager1::pintudepan2)
       .field("pintudepan3", &GameManager1::pintudepan3)
+      .field("BusSpecs", &GameManager1::BusSpecs).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager1::EndingCam).indexedBy("MenuManager.Level_num1")
       .field("FireWork", &GameManager1::FireWork).indexedBy("MenuManager.Level_num1")
       .command("GameMangerUIFunc", &GameManager1::GameMangerUIFunc)

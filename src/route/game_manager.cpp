@@ -1,5 +1,6 @@
 #include "route/game_manager.h"
 
+#include "game/bus_choice.h"
 #include "game/level_commands.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
@@ -28,6 +29,7 @@ void GameManager::Start() {
   Busno = MenuManager::Carnum;
   inst->setText(Instruction[levelno]);
   if (Busno >= 0 && Busno < kSkinCount) BusBody->GetComponent<Renderer>()->setMaterial(Mat[Busno]);
+  ApplyChosenBus(BusSpecs, Busno, *Bus);
   Levels[levelno]->SetActive(true);
   ActiveBus = Bus;
   // The level object is active now, so the marker found is the chosen level's.
@@ -94,6 +96,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("Bus", &GameManager::Bus)
       .field("BusBody", &GameManager::BusBody)
       .field("Mat", &GameManager::Mat).indexedBy("MenuManager.Carnum")
+      .field("BusSpecs", &GameManager::BusSpecs).indexedBy("MenuManager.Carnum")
       .field("LevelCompeletePanal", &GameManager::LevelCompeletePanal)
       .field("LevelFailedPanal", &GameManager::LevelFailedPanal)
       .field("LevelPausedPanal", &GameManager::LevelPausedPanal)

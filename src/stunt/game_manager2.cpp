@@ -1,6 +1,7 @@
 #include "stunt/game_manager2.h"
 
 #include "game/bus_hold.h"
+#include "game/bus_choice.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
 #include "platform/core/engine.h"
@@ -40,6 +41,7 @@ void GameManager2::Start() {
   // A scene without a sky box component has nothing to draw the sky with.
   if (Skybox* box = Skybox::current()) box->setMaterial(skyMaterial);
   if (Busno == 2 || Busno == 1 || Busno == 0) ApplySkin(Busno);
+  ApplyChosenBus(BusSpecs, Busno, *Bus);
   Levels[levelno]->SetActive(true);
   ActiveBus = Bus;
   // The course is active now, so the marker found is the chosen course's.
@@ -222,6 +224,7 @@ void GameManager2::Reflect(TypeBuilder<GameManager2>& t) {
       .field("pintudepan2", &GameManager2::pintudepan2)
       .field("pintudepan3", &GameManager2::pintudepan3)
       .field("Wings", &GameManager2::Wings).indexedBy("MenuManager.Carnum")
+      .field("BusSpecs", &GameManager2::BusSpecs).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager2::EndingCam)
       .field("FireWork", &GameManager2::FireWork).indexedBy("MenuManager.Level_num2")
       .field("FireWork1", &GameManager2::FireWork1).indexedBy("MenuManager.Level_num2")
