@@ -134,7 +134,7 @@ LEVELS = [
         instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction and keep clear of the barriers.",
         legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
         pick=(0, 60, 4), drop_gate="OPEN3",
-        traffic=[dict(leg=2, at=75, meet=58.9)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
+        traffic=[dict(leg=2, at=75, meet=59.0)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
     dict(  # 6
         instruction="Low on fuel: drive to the petrol pump and turn the engine off to refuel.",
         legs=[110, "L", 130, "R", 120], end="Pump",
@@ -148,7 +148,7 @@ LEVELS = [
         instruction="Two stops and heavy traffic: collect everyone and take them to the terminal.",
         legs=[100, "L", 120, "R", 140, "R", 90, "L", 80], end="Drop",
         pick=(0, 60, 2), pick1=(2, 80, 2),
-        traffic=[dict(leg=1, at=60, meet=47.4)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
+        traffic=[dict(leg=1, at=60, meet=47.5)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
     dict(  # 9
         instruction="Last run: pick up the passengers and bring them safely to the finish line. Mind the falling rocks!",
         legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",

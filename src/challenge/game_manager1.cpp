@@ -4,6 +4,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_choice.h"
 #include "game/bus_skin.h"
+#include "game/engine_button.h"
 #include "game/level_commands.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
@@ -109,6 +110,8 @@ void GameManager1::Start() {
     case ChallengeKind::None:
       break;
   }
+  // The player's engine button waits for "Skip", which starts the engine.
+  HoldEngineButton(StartEng, true);
 }
 
 void GameManager1::Update() {
@@ -130,7 +133,9 @@ void GameManager1::GameMangerUIFunc(std::string word) {
       startSequence(StartCoinLevel());
     }
     if (kind == ChallengeKind::Race) startSequence(StartRace());
-    // The engine is off when the level starts, so the press starts it.
+    // The engine is off when the level starts, so the press starts it; the
+    // player's button waited for it.
+    HoldEngineButton(StartEng, false);
     StartEng->GetComponent<Button>()->press();
   }
 }

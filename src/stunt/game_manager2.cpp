@@ -3,6 +3,7 @@
 #include "game/bus_hold.h"
 #include "game/bus_choice.h"
 #include "game/bus_skin.h"
+#include "game/engine_button.h"
 #include "game/level_commands.h"
 #include "platform/core/engine.h"
 #include "progress/menu_manager.h"
@@ -50,6 +51,8 @@ void GameManager2::Start() {
   Bus->SetActive(true);
   Check = StartingPoint;
   startSequence(StartLevels());
+  // The player's engine button waits for the countdown's "Go", which starts the engine.
+  HoldEngineButton(StartEng, true);
 }
 
 void GameManager2::ApplySkin(int bus) {
@@ -74,6 +77,7 @@ Sequence GameManager2::StartLevels() {
   co_await WaitRealtime(kCountStep);
 
   CountDown->setSprite(Go);
+  HoldEngineButton(StartEng, false);
   PressDashboardButton(StartEng);
   co_await WaitRealtime(kCountStep);
 

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Content, ChallengeScenario,
                                            Scenario{"level3_pause_in_countdown.script", 3},
                                            Scenario{"level6_timer_runs_out.script", 6},
                                            Scenario{"level2_stop_timeline.script", 2},
-                                           Scenario{"level1_race_lost.script", 1}),
+                                           Scenario{"level1_race_lost.script", 1},
+                                           Scenario{"level0_engine_before_skip.script", 0}),
                          [](const ::testing::TestParamInfo<Scenario>& p) {
                            std::string n = p.param.file;
                            n = n.substr(0, n.find('.'));
