@@ -16,8 +16,8 @@ BUS_PREFAB = "prefabs/bus.json"
 # (object name, price, title, build, mass kg, engine force N, top speed km/h,
 #  brake force N, tyre grip, steering lock degrees)
 ROUTE_BUSES = [
-    ("Bus0", 0, "City Hopper", "city", 10000, 14000, 55, 50000, 1.20, 32),
-    ("Bus1", 10000, "School Runner", "school", 9800, 15000, 58, 53000, 1.25, 33),
+    ("Bus0", 0, "School Runner", "school", 10000, 14000, 55, 50000, 1.20, 32),
+    ("Bus1", 10000, "City Hopper", "city", 9800, 15000, 58, 53000, 1.25, 33),
     ("Bus2", 20000, "Metro Flex", "articulated", 10400, 16800, 61, 60000, 1.30, 34),
     ("Bus3", 35000, "Sky Decker", "doubledecker", 10600, 18600, 64, 66000, 1.35, 35),
 ]
