@@ -30,11 +30,11 @@ void BusSpec::Reflect(TypeBuilder<BusSpec>& t) {
   t.onePerObject()
       .field("title", &BusSpec::title)
       .field("build", &BusSpec::build)
-      .field("mass", &BusSpec::mass).above(0)
-      .field("engineForce", &BusSpec::engineForce).atLeast(0)
-      .field("topSpeedKmh", &BusSpec::topSpeedKmh).above(0)
-      .field("brakeForce", &BusSpec::brakeForce).atLeast(0)
-      .field("wheelFriction", &BusSpec::wheelFriction).atLeast(0)
+      .field("mass", &BusSpec::mass).between(1e-3, 1e7)  // as a Rigidbody's
+      .field("engineForce", &BusSpec::engineForce).between(0, 1e8)
+      .field("topSpeedKmh", &BusSpec::topSpeedKmh).above(0).atMost(1000)
+      .field("brakeForce", &BusSpec::brakeForce).between(0, 1e8)
+      .field("wheelFriction", &BusSpec::wheelFriction).between(0, 1e3)
       .field("steerLimit", &BusSpec::steerLimit).between(0, 90);
 }
 
