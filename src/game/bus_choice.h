@@ -7,7 +7,7 @@
 namespace bg {
 
 // Applies entry `bus` of a level controller's bus list (`BusSpecs`, by bus
-// number) to the player bus, before the bus wakes. A scene that lists no buses
+// number) to the player bus. A scene that lists no buses
 // keeps the bus as it built it; a number outside a written list was refused
 // when the scene loaded.
 void ApplyChosenBus(const List<Ref<BusSpec>>& specs, int bus, GameObject& busObject);

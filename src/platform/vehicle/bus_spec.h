@@ -24,9 +24,8 @@ class BusSpec : public Component {
 
   // Copies this spec onto `bus`: its own BusSpec (when it carries one, so the
   // window draws the chosen build), its BusVehicle's handling and its
-  // Rigidbody's mass. Apply before the bus's body enters the world: a body
-  // already in it keeps the mass it entered with. A bus without a BusVehicle
-  // or a Rigidbody is a content fault.
+  // Rigidbody's mass (a body already in the world takes it at the next step).
+  // A bus without a BusVehicle or a Rigidbody is a content fault.
   void ApplyTo(GameObject& bus) const;
 
   static void Reflect(TypeBuilder<BusSpec>& t);

@@ -51,12 +51,8 @@ struct ListedBusScene : BusScene {
     s.brakeForce = j.value("brakeForce", s.brakeForce);
     s.wheelFriction = j.value("wheelFriction", s.wheelFriction);
     s.steerLimit = j.value("steerLimit", s.steerLimit);
-    // The spec lands on a body already in the world here: rebuild it so it
-    // takes the new mass, as a level start's sleeping bus would.
-    busObject.SetActive(false);
     s.ApplyTo(busObject);
-    busObject.SetActive(true);
-    step(100);
+    step(100);  // settle again with the new mass
     bus.StartEngine();
   }
 };
