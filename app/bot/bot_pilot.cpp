@@ -116,7 +116,7 @@ Pilot::Blocking Pilot::firstTraffic(const std::vector<Hazard>& hazards, Flat fro
     Flat velocity;
     if (const auto it = seen_.find(h.id); it != seen_.end()) velocity = it->second.velocity;
     const bool predict = length(velocity) > kMovingSpeed;
-    for (int t = 0; t <= (predict ? 3 : 0); ++t) {
+    for (int t = 0; t <= (predict ? s_.trafficLookahead : 0); ++t) {
       const Flat shift = velocity * static_cast<float>(t);
       float near = 1e9f, far = -1e9f, left = 1e9f, right = -1e9f;
       for (const Flat& q : h.outline) {
@@ -291,7 +291,7 @@ Controls Pilot::drive(const BusView& bus, const Goal& goal, const std::vector<Ha
                                        : Blocking{};
   if (b.hazard) {
     d_.hazard = b.hazard->id;
-    const float w = std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - 3, 0.0f));
+    const float w = std::sqrt(2 * s_.brakeAccel * std::max(b.near - bus.halfLength - s_.trafficGap, 0.0f));
     if (w < wanted) {
       d_.waiting = Decision::Wait::Traffic;
       wanted = w;

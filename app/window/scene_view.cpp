@@ -20,6 +20,7 @@
 
 #include "gl.h"
 #include "platform/core/engine.h"
+#include "platform/vehicle/driving_camera.h"
 #include "platform/ui/render.h"
 #include "render/effect_pass.h"
 #include "render/gl_program.h"
@@ -314,7 +315,7 @@ Camera* SceneView::activeCamera(const Engine& engine) {
   return best;
 }
 
-void SceneView::collect(const Engine& engine) {
+void SceneView::collect(const Engine& engine, const FramePoses* poses) {
   parts_.clear();
   engine.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
@@ -331,6 +332,11 @@ void SceneView::collect(const Engine& engine) {
     }
     turnOnTurntable(o, first, engine.time().unscaledTime, parts_);
     addTurntableDisc(o, parts_);
+    if (poses && parts_.size() > first) {
+      const glm::mat4 drawn = poses->correction(o);
+      if (drawn != glm::mat4(1))
+        for (size_t i = first; i < parts_.size(); ++i) parts_[i].model = drawn * parts_[i].model;
+    }
   });
   models_.endFrame();
 }
@@ -401,7 +407,7 @@ void SceneView::drawParts(const std::vector<const Part*>& parts, bool cullBack) 
   glDisable(GL_CULL_FACE);
 }
 
-void SceneView::draw(const Engine& engine, int width, int height) {
+void SceneView::draw(const Engine& engine, int width, int height, const FramePoses* poses) {
   const auto now = std::chrono::steady_clock::now();
   models_.time = std::chrono::duration<float>(now - start_).count();
   models_.dt = std::min(0.1f, std::chrono::duration<float>(now - last_).count());
@@ -424,16 +430,30 @@ void SceneView::draw(const Engine& engine, int width, int height) {
   // The world is Y up, Z forward, X right: a left-handed frame, so the view and
   // projection are the left-handed ones (a right-handed view would mirror it).
   const GameObject& eye = camera->gameObject();
-  const glm::vec3 eyePos = eye.position();
-  const glm::mat4 view = glm::lookAtLH(eyePos, eyePos + eye.forward(), eye.up());
+  glm::vec3 eyePos = eye.position(), eyeForward = eye.forward(), eyeUp = eye.up();
+  if (poses) {
+    // A camera on a body moves with the body as drawn; a driving camera keeps
+    // the place it has behind its target as drawn.
+    glm::mat4 drawn = poses->correction(eye);
+    if (drawn == glm::mat4(1))
+      if (const DrivingCamera* follow = eye.GetComponent<DrivingCamera>().tryGet())
+        if (const GameObject* target = follow->target.tryGet()) {
+          const glm::vec3 t = target->position();
+          drawn = glm::translate(glm::mat4(1), glm::vec3(poses->correction(*target) * glm::vec4(t, 1)) - t);
+        }
+    eyePos = glm::vec3(drawn * glm::vec4(eyePos, 1));
+    eyeForward = glm::mat3(drawn) * eyeForward;
+    eyeUp = glm::mat3(drawn) * eyeUp;
+  }
+  const glm::mat4 view = glm::lookAtLH(eyePos, eyePos + eyeForward, eyeUp);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
   const glm::mat4 projection = glm::perspectiveLH_NO(fov, aspect, 0.1f, 3000.0f);
   const glm::mat4 viewProjection = projection * view;
 
-  collect(engine);
+  collect(engine, poses);
   glm::mat4 lightMatrix(1);
-  drawShadows(eyePos + eye.forward() * (kShadowSpan * 0.35f), sky.toSun, lightMatrix);
+  drawShadows(eyePos + eyeForward * (kShadowSpan * 0.35f), sky.toSun, lightMatrix);
 
   const std::vector<ImageEffect*> effects = EffectPass::effectsOn(*camera);
   // The software renderer pays for every pixel shaded: the view is drawn at a

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_poses.h"
 #include "models/model.h"
 #include "shapes.h"
 
@@ -33,8 +34,9 @@ class SceneView {
   SceneView(const SceneView&) = delete;
   SceneView& operator=(const SceneView&) = delete;
 
-  // Draws into the window's framebuffer of width x height pixels.
-  void draw(const Engine& engine, int width, int height);
+  // Draws into the window's framebuffer of width x height pixels, each body
+  // at its pose for this frame when `poses` says it (see FramePoses).
+  void draw(const Engine& engine, int width, int height, const FramePoses* poses = nullptr);
 
   // The camera the view looks through: the active Camera with the highest
   // depth (the first in scene order among equals), or nullptr.
@@ -52,7 +54,7 @@ class SceneView {
   };
   static constexpr int kSurfaces = static_cast<int>(Surface::Rock) + 1;
   void upload(Mesh& mesh, Shape shape);
-  void collect(const Engine& engine);
+  void collect(const Engine& engine, const FramePoses* poses);
   void drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix);
   // Draws the parts in order; with cullBack, closed parts skip the faces turned away.
   void drawParts(const std::vector<const Part*>& parts, bool cullBack);

@@ -67,6 +67,11 @@ void gather(const GameObject& o, UiPart& part) {
       part.buttons.push_back(buttonOf(*c, *b));
       continue;
     }
+    if (const Meter* m = enabledComponent<Meter>(*c)) {
+      const Label* l = enabledComponent<Label>(*c);
+      part.meters.push_back({l ? l->text() : std::string(), std::clamp(m->fill, 0.0f, 1.0f)});
+      continue;
+    }
     if (const Label* l = enabledComponent<Label>(*c); l && !l->text().empty()) {
       if (part.title.empty())
         part.title = l->text();
@@ -150,6 +155,11 @@ class Sorter {
     p.owner = &o;
     if (label && !label->text().empty()) p.title = label->text();
     gather(o, p);
+    if (p.buttons.empty() && !p.meters.empty()) {
+      p.kind = UiPart::Kind::Card;
+      out_.push_back(std::move(p));
+      return true;
+    }
     if (p.buttons.empty()) {
       // A readout of the HUD: a timer or a counter with its caption ("Coins"
       // and "0"), on a plate of its own or not; the HUD draws its own plate.

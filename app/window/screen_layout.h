@@ -20,6 +20,12 @@ struct UiButton {
   bool numbered = false;                // the caption is a number (a level button)
 };
 
+// A bar with its caption ("Top speed"): a child object with a Meter and a Label.
+struct UiMeter {
+  std::string caption;
+  float fill = 0;  // 0 to 1
+};
+
 struct UiPart {
   enum class Kind {
     Backdrop,    // a lone opaque picture: fills the screen behind everything
@@ -36,6 +42,7 @@ struct UiPart {
     Banner,      // a panel with one label and at most one button
     FullScreen,  // a panel with an opaque picture and no button: covers everything
     Overlay,     // a screen with labels and buttons but no picture: the view stays open
+    Card,        // labels with bars and no button (a bus on show): beside a showroom's frame
     Panel,       // any other panel
   };
   Kind kind = Kind::Prompt;
@@ -43,6 +50,7 @@ struct UiPart {
   std::string title;               // panels: the first label; lone labels: their text
   std::vector<std::string> lines;  // panels: the other labels, in scene order
   std::vector<UiButton> buttons;
+  std::vector<UiMeter> meters;     // cards: their bars, in scene order
   Color color{0.1f, 0.12f, 0.18f, 0.9f};  // the picture's colour
   std::string caption;                    // pictures: their sprite's caption; counters: their caption
 };

@@ -56,6 +56,7 @@ void WindowView::begin(Engine& engine) {
     playerAttached_ = true;
     AppServices::instance().launchBrowser = true;
   }
+  poses_.attach(engine);
   start_ = Clock::now();
 }
 
@@ -103,7 +104,8 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     glClearColor(cover->r, cover->g, cover->b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
-    view_->draw(engine, width, height);
+    poses_.prepare(engine);
+    view_->draw(engine, width, height, &poses_);
   }
   gui_.beginFrame();
   screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value());
@@ -142,6 +144,7 @@ void WindowView::end(Engine& engine) {
                    static_cast<unsigned long long>(frames_ - kWarmUpFrames));
     }
   }
+  poses_.detach();
   engine_ = nullptr;
 }
 

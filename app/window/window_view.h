@@ -48,6 +48,7 @@ class WindowView : public FrameView {
   Controls controls_;
   Screens screens_;
   PlayerInput player_;
+  FramePoses poses_;  // detached by end(), while the engine lives
   Engine* engine_ = nullptr;
   bool playerAttached_ = false;
   bool closed_ = false;

@@ -45,6 +45,7 @@ import math
 import os
 import sys
 
+from buses import BUS_PREFAB, COACHES, spec_objects
 import world_kit as kit
 from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
                           level_scene, music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
@@ -817,7 +818,6 @@ def canvas():
         dashboard()]}
 
 
-WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
 # The second list's three coaches, coloured as the showroom and the stunt scene show them.
 SKIN_COLOURS = ["Orange", "Purple", "Teal"]
 
@@ -837,9 +837,6 @@ def skin_lists():
 
 def bus(levels):
     by = {l.i: l for l in levels}
-    wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
-               "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
-              for k, w in enumerate(WHEELS)]
 
     def mesh(name, pos, scale, materials):
         return {"name": name, "position": pos, "scale": scale,
@@ -859,13 +856,8 @@ def bus(levels):
         return {"name": name, "active": False, "children": people}
 
     return {
-        "name": "Bus", "tag": "Player", "active": False, "position": [0, BUS_Y, 0],
+        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
         "components": [
-            {"type": "Rigidbody", "mass": 10000},
-            {"type": "Collider", "size": [2.5, 3, 12], "center": [0, 0.9, 0]},
-            {"type": "BusVehicle", "controls": "/BusController", "wheels": WHEELS, "wheelRadius": 0.5,
-             "suspensionRestLength": 0.4, "suspensionTravel": 0.25, "suspensionStiffness": 30,
-             "suspensionCompression": 3, "suspensionRelaxation": 4, "wheelFriction": 1.2, "rollInfluence": 0.2},
             {"type": "CheckPointManager1", "Pessenger": [],
              "L3PessOnBus": "/Bus/Seats/L3PessOnBus", "L6PessOnBus": "/Bus/Seats/L6PessOnBus",
              "L9PessOnBus": "/Bus/Seats/L9PessOnBus"}],
@@ -877,7 +869,6 @@ def bus(levels):
             mesh("D022", [-1.45, 1.6, 5.8], [0.15, 0.5, 0.3], ["ChMirrorOrange"]),
             mesh("pintudepan", [0, 1.2, 6.02], [2.3, 1.6, 0.06], ["ChDoorOrange", "Glass"]),
             mesh("Windows", [0, 1.6, 0.3], [2.52, 0.9, 10.5], ["Glass"]),
-            {"name": "Wheels", "children": wheels},
             {"name": "DoorPoint", "position": list(DOOR)},
             {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
              "components": [{"type": "Camera", "depth": 1}]},
@@ -893,6 +884,7 @@ def game_manager(levels):
         "Levels": ["/Levels/Level%d" % i for i in range(10)],
         "SkyBoxes": ["ChSkyDay", "ChSkyDusk", "ChSkyHaze"],
         "Bus": "/Bus",
+        "BusSpecs": spec_objects(COACHES)[1],
         "Oponent": ["/Levels/Level%d/Opponent/OpponentBus" % i for i in (1, 4, 7, 9)],
         "Level3Pessenger": by[2].waiting_path,
         "Level6Pessenger": by[5].waiting_path,
@@ -929,7 +921,8 @@ def game_manager(levels):
 def scene(levels):
     # The music source is the level's main sound: it plays whenever a level is driven.
     return level_scene(ground_and_hills(), "ChSkyDay", [l.level_object() for l in levels], bus(levels),
-                       driving_camera(14, 5), game_manager(levels), [music_source()], canvas())
+                       driving_camera(14, 5), game_manager(levels), [music_source()], canvas(),
+                       specs=spec_objects(COACHES)[0])
 
 
 # ---------------------------------------------------------------- output

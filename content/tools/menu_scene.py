@@ -24,19 +24,21 @@ import math
 import os
 import sys
 
+import buses
 from scene_writer import Field, Problem, r3, read_rows, run_tool, xyz
 from scene_writer import button as scene_button
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "menu.json")
 
-# The showroom buses: (object name, price, body material). Their colours follow
-# the gameplay scenes' skins, bus index for bus index (the second list's those
-# of the stunt scene).
-ROUTE_BUSES = [("Bus0", 0, "BusYellow"), ("Bus1", 10000, "BusRed"),
-               ("Bus2", 20000, "BusBlue"), ("Bus3", 35000, "BusGreen")]
-COACHES = [("Coach0", 0, "MenuCoachOrange"), ("Coach1", 8000, "MenuCoachPurple"),
-           ("Coach2", 16000, "MenuCoachTeal")]
+# The showroom buses: (object name, price, body material), names and prices
+# from the bus table (tools/buses.py). Their colours follow the gameplay
+# scenes' skins, bus index for bus index (the second list's those of the stunt
+# scene).
+ROUTE_COLOURS = ["BusYellow", "BusRed", "BusBlue", "BusGreen"]
+COACH_COLOURS = ["MenuCoachOrange", "MenuCoachPurple", "MenuCoachTeal"]
+ROUTE_BUSES = [(b[0], b[1], c) for b, c in zip(buses.ROUTE_BUSES, ROUTE_COLOURS)]
+COACHES = [(b[0], b[1], c) for b, c in zip(buses.COACHES, COACH_COLOURS)]
 
 SPACING = 8.0          # between neighbouring buses (and so their camera points), m
 COACH_ROW_Z = 40.0     # the second list stands in its own row
@@ -107,19 +109,31 @@ def check_list(buses, row_z, what):
                 raise Problem("%s: the glide from %d to %d takes over %.0f s" % (what, a, b, MAX_GLIDE_SECONDS))
 
 
-def bus_model(name, i, row_z, material, coach):
+def bus_card(bus):
+    """What the showroom says of a bus on show: its name and four bars, from
+    the same values the level start applies (the window draws it beside the
+    bus, and only while the showroom is open)."""
+    return {"name": "Card", "components": [{"type": "Label", "text": bus[2]}],
+            "children": [{"name": caption.replace(" ", ""), "components": [
+                {"type": "Label", "text": caption}, {"type": "Meter", "fill": fill}]}
+                for caption, fill in buses.bars(bus)]}
+
+
+def bus_model(name, i, row_z, material, coach, spec):
     length, height = (13.0, 3.4) if coach else (12.0, 3.0)
     wheels = [{"name": "Wheel%d" % k, "position": [sx * 1.1, 0.5, sz * length * 0.32], "rotation": [0, 0, 90],
                "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
               for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
     # "Turntable" is read by no game code: the window turns the bus on show.
     return {"name": name, "tag": "Turntable", "active": False, "position": xyz(*bus_position(i, row_z)),
+            "components": [buses.spec(spec)],
             "children": [
         {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
          "components": [{"type": "Renderer", "materials": [material]}]},
         {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
          "components": [{"type": "Renderer", "materials": ["Glass"]}]},
-        {"name": "Wheels", "children": wheels}]}
+        {"name": "Wheels", "children": wheels},
+        bus_card(spec)]}
 
 
 def showroom():
@@ -131,8 +145,10 @@ def showroom():
     return {"name": "Showroom", "children": [
         {"name": "Floor", "position": [12, -0.05, 20], "scale": [80, 0.1, 80],
          "components": [{"type": "Renderer", "materials": ["MenuFloor"]}]},
-        {"name": "RouteBuses", "children": [bus_model(n, i, 0.0, m, False) for i, (n, _, m) in enumerate(ROUTE_BUSES)]},
-        {"name": "Coaches", "children": [bus_model(n, i, COACH_ROW_Z, m, True) for i, (n, _, m) in enumerate(COACHES)]},
+        {"name": "RouteBuses", "children": [bus_model(n, i, 0.0, m, False, buses.ROUTE_BUSES[i])
+                                            for i, (n, _, m) in enumerate(ROUTE_BUSES)]},
+        {"name": "Coaches", "children": [bus_model(n, i, COACH_ROW_Z, m, True, buses.COACHES[i])
+                                         for i, (n, _, m) in enumerate(COACHES)]},
         {"name": "CamPoints", "children": points}]}
 
 
@@ -183,6 +199,7 @@ def canvas():
             button("Left", "CarSelFun", "Left", "< Previous"),
             button("Right", "CarSelFun", "Right", "Next >"),
             {"name": "Price", "active": False, "components": [{"type": "Label", "text": "$0"}]},
+            {"name": "Owned", "active": False, "components": [{"type": "Label", "text": "Owned"}]},
             button("Select", "Selection1", "Select"),
             button("Buy", "Selection1", "Buy", active=False),
             word("Back", "Back")], picture=None),
@@ -226,7 +243,8 @@ def menu_manager():
         "S2": "/Canvas/MainCanvas/SoundOff",
         "Cash": "/Canvas/Cash",
         "P1": "/Canvas/CarSelection/Price",
-        "PP": "/Canvas/CarSelection/Price"}]}
+        "PP": "/Canvas/CarSelection/Price",
+        "Owned": "/Canvas/CarSelection/Owned"}]}
 
 
 def scene():
@@ -249,13 +267,18 @@ def build(flags):
     read_rows(ROUTE_BUSES, BUS_FIELDS, "route bus")
     read_rows(COACHES, BUS_FIELDS, "coach")
     read_rows(MODE_LEVELS, MODE_FIELDS, "mode")
+    try:
+        buses.check(buses.ROUTE_BUSES, "route buses")
+        buses.check(buses.COACHES, "second list")
+    except ValueError as e:
+        raise Problem(str(e))
     check_list(ROUTE_BUSES, 0.0, "route buses")
     check_list(COACHES, COACH_ROW_Z, "second list")
     lines = []
-    for what, buses, row in (("route", ROUTE_BUSES, 0.0), ("second", COACHES, COACH_ROW_Z)):
-        points = [camera_point(i, row) for i in range(len(buses))]
+    for what, listed, row in (("route", ROUTE_BUSES, 0.0), ("second", COACHES, COACH_ROW_Z)):
+        points = [camera_point(i, row) for i in range(len(listed))]
         longest = max(glide_frames(a, b) for a in points for b in points if a != b)
-        lines.append("%s list: %d buses, longest glide %.2f s" % (what, len(buses), longest / FPS))
+        lines.append("%s list: %d buses, longest glide %.2f s" % (what, len(listed), longest / FPS))
     return scene(), lines
 
 

@@ -45,6 +45,7 @@ from scene_writer import (Problem, add, button, dashboard, dist, driving_camera,
                           level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
 from scene_writer import ui_word as controller_word
+from buses import BUS_PREFAB, ROUTE_BUSES, spec_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
@@ -139,7 +140,7 @@ LEVELS = [
         instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction and keep clear of the barriers.",
         legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
         pick=(0, 60, 4), drop_gate="OPEN3",
-        traffic=[dict(leg=2, at=75, meet=58.9)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
+        traffic=[dict(leg=2, at=75, meet=59.0)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
     dict(  # 6
         instruction="Low on fuel: drive to the petrol pump and turn the engine off to refuel.",
         legs=[110, "L", 130, "R", 120], end="Pump",
@@ -153,7 +154,7 @@ LEVELS = [
         instruction="Two stops and heavy traffic: collect everyone and take them to the terminal.",
         legs=[100, "L", 120, "R", 140, "R", 90, "L", 80], end="Drop",
         pick=(0, 60, 2), pick1=(2, 80, 2),
-        traffic=[dict(leg=1, at=60, meet=47.4)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
+        traffic=[dict(leg=1, at=60, meet=47.5)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
     dict(  # 9
         instruction="Last run: pick up the passengers and bring them safely to the finish line. Mind the falling rocks!",
         legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",
@@ -798,9 +799,6 @@ def canvas():
              "overrides": {":Label.text": "Watch where you drive!"}}]}]}
 
 
-WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
-
-
 def bus(levels):
     by = {l.i: l for l in levels}
     waiting = ["%s/Waiting" % by[i].stops["pick"]["path"] if "pick" in by[i].stops else "%s/Stops/NoPassengers" % by[i].root
@@ -811,18 +809,9 @@ def bus(levels):
              "/Levels/Level5/Stops/Terminal/Gate"]
     # Level 9's pick-up walks the scene's own list of its passengers.
     pess1 = ["%s/Waiting/Passenger%d" % (by[9].stops["pick"]["path"], k) for k in range(by[9].layout["pick"][2])]
-    wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
-               "scale": [1, 0.35, 1],
-               "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
-              for k, w in enumerate(WHEELS)]
     return {
-        "name": "Bus", "tag": "Player", "active": False, "position": [0, BUS_Y, 0],
+        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
         "components": [
-            {"type": "Rigidbody", "mass": 10000},
-            {"type": "Collider", "size": [2.5, 3, 12], "center": [0, 0.9, 0]},
-            {"type": "BusVehicle", "controls": "/BusController", "wheels": WHEELS, "wheelRadius": 0.5,
-             "suspensionRestLength": 0.4, "suspensionTravel": 0.25, "suspensionStiffness": 30,
-             "suspensionCompression": 3, "suspensionRelaxation": 4, "wheelFriction": 1.2, "rollInfluence": 0.2},
             {"type": "CheckPointManager",
              "OpenGate": gates,
              "Pessenger": waiting,
@@ -841,7 +830,6 @@ def bus(levels):
             {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
              "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
                            "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
-            {"name": "Wheels", "children": wheels},
             {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
              "components": [{"type": "Camera", "depth": 1}]},
             {"name": "BusDoorCam", "active": False, "position": [4.5, 1.8, 8], "rotation": [5, -150, 0],
@@ -858,6 +846,7 @@ def game_manager(levels):
         "Bus": "/Bus",
         "BusBody": "/Bus/BusBody",
         "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
+        "BusSpecs": spec_objects(ROUTE_BUSES)[1],
         "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
         "LevelFailedPanal": "/Canvas/LevelFailedPanal",
         "LevelPausedPanal": "/Canvas/LevelPausedPanal",
@@ -894,7 +883,8 @@ def scene(levels):
                                            "VoicePickUp", "VoiceDropOff"]}]},
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
-        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas())
+        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas(),
+        specs=spec_objects(ROUTE_BUSES)[0])
 
 
 # ---------------------------------------------------------------- output

@@ -167,14 +167,15 @@ def driving_camera(distance, height):
                            {"type": "Vintage"}]}
 
 
-def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas):
+def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas, specs=None):
     """A level scene's objects in the order every mode keeps: its environment (or None), the sky
-    box of material `sky`, the levels, the bus and its controls, the driving camera, the level
-    controller, the mode's sound objects, the horn and the canvas."""
+    box of material `sky`, the levels, the bus, the mode's bus list (`specs`, or None) and the
+    bus's controls, the driving camera, the level controller, the mode's sound objects, the horn
+    and the canvas."""
     return {"objects": ([env] if env else []) + [
         {"name": "Sky", "components": [{"type": "Skybox", "material": sky}]},
         {"name": "Levels", "children": levels},
-        bus,
+        bus] + ([specs] if specs else []) + [
         {"name": "BusController"},
         camera,
         manager] + sounds + [horn(), canvas]}

@@ -48,6 +48,7 @@ import sys
 
 import stunt_physics as phys
 import world_kit as kit
+from buses import BUS_PREFAB, COACHES, spec_objects
 from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -857,28 +858,19 @@ def canvas():
             button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
 
 
-WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
 
 
 def bus(courses):
     rollers = roller_list(courses)
-    wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
-               "scale": [1, 0.35, 1],
-               "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StTyre"]}]}
-              for k, w in enumerate(WHEELS)]
 
     def mesh(name, pos, scale, material):
         return {"name": name, "position": pos, "scale": scale,
                 "components": [{"type": "Renderer", "materials": [material]}]}
 
     return {
-        "name": "Bus", "tag": "Player", "active": False, "position": [0, BUS_Y, 0],
+        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
+        "overrides": {"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)},
         "components": [
-            {"type": "Rigidbody", "mass": 10000},
-            {"type": "Collider", "size": [2.5, 3, 12], "center": [0, 0.9, 0]},
-            {"type": "BusVehicle", "controls": "/BusController", "wheels": WHEELS, "wheelRadius": 0.5,
-             "suspensionRestLength": 0.4, "suspensionTravel": 0.25, "suspensionStiffness": 30,
-             "suspensionCompression": 3, "suspensionRelaxation": 4, "wheelFriction": 1.2, "rollInfluence": 0.2},
             {"type": "CheckPointManager2",
              "Objects": ["/Canvas/Praise/Praise%d" % k for k in range(len(PRAISE))],
              "check": 20000,
@@ -892,7 +884,6 @@ def bus(courses):
             mesh("pintudepan", [0, 0.9, 6.02], [2.4, 2.6, 0.06], "StGlass"),
             mesh("LW", [-1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
             mesh("RW", [1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
-            {"name": "Wheels", "children": wheels},
             {"name": "SlowMoBuscam", "active": False, "position": [14, 4, 6], "rotation": [10, -110, 0],
              "components": [{"type": "Camera", "depth": 1}]}]}
 
@@ -937,6 +928,7 @@ def game_manager(courses):
     for k, (_, trim, _) in enumerate(SKINS):
         gm["pintudepan%d" % (k + 1)] = ["StGlass", trim]
     gm["Wings"] = [w for _, _, w in SKINS]
+    gm["BusSpecs"] = spec_objects(COACHES)[1]
     gm["EndingCam"] = "/Bus/SlowMoBuscam"
     gm["FireWork"] = ["/Levels/Course%d/FireWork" % i for i in range(len(courses))]
     gm["FireWork1"] = ["/Levels/Course%d/FireWork1" % i for i in range(len(courses))]
@@ -948,6 +940,7 @@ def scene(courses):
         {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
         {"name": "Levels", "children": [c.course_object() for c in courses]},
         bus(courses),
+        spec_objects(COACHES)[0],
         {"name": "BusController"},
         driving_camera(16, 6),
         game_manager(courses),

@@ -3,6 +3,7 @@
 #include "challenge/check_point_manager1.h"
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
+#include "game/engine_button.h"
 #include "game/level_commands.h"
 #include "game/level_end.h"
 #include "game/level_start.h"
@@ -91,6 +92,8 @@ void GameManager1::Start() {
     case ChallengeKind::None:
       break;
   }
+  // The player's engine button waits for "Skip", which starts the engine.
+  HoldEngineButton(StartEng, true);
 }
 
 void GameManager1::Update() {
@@ -112,7 +115,9 @@ void GameManager1::GameMangerUIFunc(std::string word) {
       startSequence(StartCoinLevel());
     }
     if (kind == ChallengeKind::Race) startSequence(StartRace());
-    // The engine is off when the level starts, so the press starts it.
+    // The engine is off when the level starts, so the press starts it; the
+    // player's button waited for it.
+    HoldEngineButton(StartEng, false);
     StartEng->GetComponent<Button>()->press();
   }
 }
@@ -239,6 +244,7 @@ void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {
       .field("pintudepan1", &GameManager1::pintudepan1)
       .field("pintudepan2", &GameManager1::pintudepan2)
       .field("pintudepan3", &GameManager1::pintudepan3)
+      .field("BusSpecs", &GameManager1::BusSpecs).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager1::EndingCam).indexedBy("MenuManager.Level_num1")
       .field("FireWork", &GameManager1::FireWork).indexedBy("MenuManager.Level_num1")
       .command("GameMangerUIFunc", &GameManager1::GameMangerUIFunc)

@@ -187,6 +187,7 @@ void MenuManager::Reflect(TypeBuilder<MenuManager>& t) {
       .field("Cash", &MenuManager::Cash)
       .field("P1", &MenuManager::P1)
       .field("PP", &MenuManager::PP)
+      .field("Owned", &MenuManager::Owned)
       .field("MoveTo", &MenuManager::MoveTo)
       .field("MoveTo1", &MenuManager::MoveTo1)
       .field("MoveTo2", &MenuManager::MoveTo2)

@@ -57,6 +57,7 @@ class MenuManager : public Component, public LevelSelection {
   Ref<Label> Cash;
   Ref<Label> P1;          // price text
   Ref<GameObject> PP;     // price panel
+  Ref<GameObject> Owned;  // shown in place of the price while the bus shown is owned; may be left unset
   bool MoveTo = false;   // the camera glides to a route bus
   bool MoveTo1 = false;  // to a bus of the second list
   bool MoveTo2 = false;  // nothing uses it

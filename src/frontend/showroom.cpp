@@ -34,9 +34,15 @@ const std::string& shownName(const BusList& l) { return l.buses[l.index]->name()
 bool shownIsOwned(const BusList& l) { return progressStore().GetInt(OwnershipKey(shownName(l))) == 1; }
 std::string priceText(int32_t price) { return "$" + std::to_string(price); }
 
+// Says "Owned" in place of the price, where the scene has the word.
+void showOwned(MenuManager& m, bool owned) {
+  if (m.Owned.handle() != Handle{}) m.Owned->SetActive(owned);
+}
+
 // The controls for the bus shown: an owned bus can be selected; any other
 // shows its price and can be bought.
 void showControlsFor(MenuManager& m, const BusList& l) {
+  showOwned(m, shownIsOwned(l));
   if (shownIsOwned(l)) {
     m.PP->SetActive(false);
     m.Sel->setInteractable(true);
@@ -101,6 +107,7 @@ void purchase(MenuManager& m, const BusList& l) {
   const std::string name = shownName(l);
   BuyBus(name, l.prices[l.index]);
   if (progressStore().GetInt(OwnershipKey(name)) == 1) {
+    showOwned(m, true);
     m.PP->SetActive(false);
     m.Sel->setInteractable(true);
     m.Bu->gameObject().SetActive(false);

@@ -17,7 +17,8 @@
 //   5. the sky box takes one of the first three of SkyBoxes, drawn at random
 //      (not with SkyRule::None; with Required a scene without a sky box is a
 //      fault, with Optional it keeps no sky)
-//   6. `skin`(Busno) when 0 <= Busno < skinCount
+//   6. `skin`(Busno) when 0 <= Busno < skinCount; then the bus's handling,
+//      BusSpecs[Busno] (a controller that lists its buses, see ApplyChosenBus)
 //   7. the instruction (InstructionAt::AfterSkin)
 //   8. Levels[levelno] on; ActiveBus <- Bus; `startingPoint` <- the active
 //      "StartingPoint" marker (the level's own, as only its level object is
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/bus_choice.h"
 #include "game/bus_hold.h"
 #include "platform/core/error.h"
 #include "platform/ui/render.h"
@@ -74,6 +76,7 @@ void StartLevel(Controller& c, TransformRef& startingPoint, int32_t level, const
         throw ContentError("the scene has no sky box");
     }
   if (c.Busno >= 0 && c.Busno < rules.skinCount) skin(c.Busno);
+  if constexpr (requires { c.BusSpecs; }) ApplyChosenBus(c.BusSpecs, c.Busno, *c.Bus);
   if (rules.instruction == InstructionAt::AfterSkin) showInstruction();
   c.Levels[c.levelno]->SetActive(true);
   c.ActiveBus = c.Bus;

@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/bus_spec.h"
 
 namespace bg {
 
@@ -29,6 +30,7 @@ class GameManager : public Component {
   Ref<GameObject> Bus;
   Ref<GameObject> BusBody;        // its renderer takes the skin
   List<AssetRef<Material>> Mat;   // skins by bus number 0 to 3
+  List<Ref<BusSpec>> BusSpecs;    // handling by bus number, applied with the skin
   Ref<GameObject> LevelCompeletePanal;
   Ref<GameObject> LevelFailedPanal;
   Ref<GameObject> LevelPausedPanal;

@@ -2,6 +2,7 @@
 
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
+#include "game/engine_button.h"
 #include "game/level_commands.h"
 #include "game/level_end.h"
 #include "game/level_start.h"
@@ -37,6 +38,8 @@ void GameManager2::Start() {
              [this](int bus) { ApplySkin(bus); });
   Check = StartingPoint;
   startSequence(StartLevels());
+  // The player's engine button waits for the countdown's "Go", which starts the engine.
+  HoldEngineButton(StartEng, true);
 }
 
 void GameManager2::ApplySkin(int bus) {
@@ -61,6 +64,7 @@ Sequence GameManager2::StartLevels() {
   co_await WaitRealtime(kCountStep);
 
   CountDown->setSprite(Go);
+  HoldEngineButton(StartEng, false);
   PressDashboardButton(StartEng);
   co_await WaitRealtime(kCountStep);
 
@@ -204,6 +208,7 @@ void GameManager2::Reflect(TypeBuilder<GameManager2>& t) {
       .field("pintudepan2", &GameManager2::pintudepan2)
       .field("pintudepan3", &GameManager2::pintudepan3)
       .field("Wings", &GameManager2::Wings).indexedBy("MenuManager.Carnum")
+      .field("BusSpecs", &GameManager2::BusSpecs).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager2::EndingCam)
       .field("FireWork", &GameManager2::FireWork).indexedBy("MenuManager.Level_num2")
       .field("FireWork1", &GameManager2::FireWork1).indexedBy("MenuManager.Level_num2")

@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Stunt, StuntContentScenario,
                          ::testing::Values(StuntScenario{"stunt0_countdown.script", 0},
                                            StuntScenario{"stunt5_countdown_paused.script", 5},
                                            StuntScenario{"stunt1_slow_motion.script", 1},
-                                           StuntScenario{"stunt0_finish.script", 0}),
+                                           StuntScenario{"stunt0_finish.script", 0},
+                                           StuntScenario{"stunt0_engine_in_countdown.script", 0}),
                          [](const ::testing::TestParamInfo<StuntScenario>& p) {
                            std::string n = p.param.file;
                            n = n.substr(0, n.find('.'));

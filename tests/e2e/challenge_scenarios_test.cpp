@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Content, ChallengeScenario,
                                            Scenario{"level2_stop_timeline.script", 2},
                                            Scenario{"level1_race_lost.script", 1},
                                            Scenario{"level7_lorry_in_lane.script", 7},
-                                           Scenario{"level5_damage_after_pickup.script", 5}),
+                                           Scenario{"level5_damage_after_pickup.script", 5},
+                                           Scenario{"level0_engine_before_skip.script", 0}),
                          [](const ::testing::TestParamInfo<Scenario>& p) {
                            std::string n = p.param.file;
                            n = n.substr(0, n.find('.'));

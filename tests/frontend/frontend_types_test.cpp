@@ -31,7 +31,7 @@ TEST(FrontendTypes, RegisteredWithEveryFieldAndCommand) {
         "CarIndex: Int",          "CarIndex1: Int",       "CarIndex2: Int",        "Distance: Int",
         "Sel: Button",            "Bu: Button",           "Left: Button",          "Right: Button",
         "Soun: AudioSource",      "S1: Object",           "S2: Object",            "Cash: Label",
-        "P1: Label",              "PP: Object",           "MoveTo: Bool",          "MoveTo1: Bool",
+        "P1: Label",              "PP: Object",           "Owned: Object",         "MoveTo: Bool",          "MoveTo1: Bool",
         "MoveTo2: Bool",          "M1: Bool",             "M2: Bool",              "M3: Bool"},
        {"MainMenuFunc", "BackPressOperation", "LevelSelectioBack", "CarSelectioBack", "ModeSelectioBack", "Quit",
         "Level", "Level1", "Level2", "CarSelect", "CarSelect1", "CarSelect2", "CarSelFun", "Selection1",

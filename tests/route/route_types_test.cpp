@@ -36,7 +36,8 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
   const Expected types[] = {
       {"GameManager",
        {"Instance:Component<GameManager>", "Env:Object", "Levels:Object[]", "PesMode:Object[]", "Bus:Object",
-        "BusBody:Object", "Mat:Asset<Material>[]", "LevelCompeletePanal:Object", "LevelFailedPanal:Object",
+        "BusBody:Object", "Mat:Asset<Material>[]", "BusSpecs:Component<BusSpec>[]",
+        "LevelCompeletePanal:Object", "LevelFailedPanal:Object",
         "LevelPausedPanal:Object", "InstructionPanal:Object", "Flicker:Object", "ActiveBus:Object",
         "BusController:Object", "MainDRVcam:Object", "BusPickCam:Object", "BusDoorCam:Object", "TurnOFEng:Object",
         "TurnONEng:Object", "FuelPump:Object", "DoorOPCL:Object", "StartingPoint:Transform", "levelno:Int",

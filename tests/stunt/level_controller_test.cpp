@@ -252,7 +252,7 @@ TEST(StuntRegistration, FieldsInDeclaredOrder) {
   const TypeInfo* t = Registry::instance().find("GameManager2");
   ASSERT_NE(t, nullptr);
   const auto names = testing_support::fieldNames(*t);
-  ASSERT_EQ(names.size(), 64u);
+  ASSERT_EQ(names.size(), 65u);
   EXPECT_EQ(names[0], "static Instance: GameManager2");
   EXPECT_EQ(names[1], "static Check: Transform");
   EXPECT_EQ(names[14], "StartingPoint: Transform");

@@ -5,11 +5,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "bus_look.h"
 #include "model.h"
 #include "platform/anim/animator.h"
 #include "platform/core/object.h"
 #include "platform/path/path_mover.h"
 #include "platform/ui/render.h"
+#include "platform/vehicle/bus_spec.h"
 #include "platform/vehicle/bus_vehicle.h"
 
 namespace bg::window {
@@ -17,7 +19,8 @@ namespace bg::window {
 namespace {
 
 bool isVehicleRoot(const GameObject& o) {
-  return o.GetComponent<BusVehicle>().live() || o.GetComponent<PathMover>().live() || o.tag() == "Traffic";
+  return o.GetComponent<BusVehicle>().live() || o.GetComponent<BusSpec>().live() || o.GetComponent<PathMover>().live() ||
+         o.tag() == "Traffic";
 }
 
 // The vehicle's frame without scale: where its wheels and lights are placed.
@@ -48,15 +51,56 @@ float steerOf(const GameObject& root) {
   return b ? b->steeringAngle() : 0.0f;
 }
 
-void lights(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, bool bus) {
+// Where the vehicle's own wheels stand, in its frame.
+WheelPlan wheelPlan(const GameObject& root) {
+  WheelPlan p;
+  bool any = false;
+  for (int i = 0; i < root.childCount(); ++i) {
+    const GameObject* c = root.GetChild(i).tryGet();
+    if (!c || c->name() != "Wheels") continue;
+    for (int k = 0; k < c->childCount(); ++k) {
+      const GameObject* w = c->GetChild(k).tryGet();
+      if (!w) continue;
+      const glm::vec3 at = inFrame(root, *w), s = w->lossyScale();
+      if (!any) p.y = at.y, p.rearZ = at.z, p.frontZ = at.z;
+      p.y = std::min(p.y, at.y);
+      p.rearZ = std::min(p.rearZ, at.z);
+      p.frontZ = std::max(p.frontZ, at.z);
+      p.diameter = std::max(s.x, s.z);
+      p.width = std::min({s.x, s.y, s.z});
+      any = true;
+    }
+  }
+  return p;
+}
+
+void lamp(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 at, glm::vec3 size, Color c, bool lit) {
+  out.push_back({Shape::Box, placed(frame, at, size), lit ? c : Color{c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1},
+                 lit ? Surface::Glow : Surface::Plain, size, false});
+}
+
+void lights(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, bool bus,
+            const BusLamps& lamps) {
   const float halfW = size.x / 2, halfL = size.z / 2, bottom = centre.y - size.y / 2;
   const Color head{1, 0.97f, 0.85f, 1}, tail{0.9f, 0.08f, 0.05f, 1}, trim{0.08f, 0.08f, 0.09f, 1};
+  const Color amber{1, 0.58f, 0.08f, 1}, reverse{0.95f, 0.95f, 1, 1};
   const float lampY = bottom + (bus ? 0.45f : 0.35f) * (bus ? 1.0f : size.y);
   for (float side : {-1.0f, 1.0f}) {
     out.push_back({Shape::Box, placed(frame, {side * (halfW - 0.35f), lampY, centre.z + halfL}, {0.45f, 0.22f, 0.06f}),
                    head, Surface::Glow, {0.45f, 0.22f, 0.06f}, false});
-    out.push_back({Shape::Box, placed(frame, {side * (halfW - 0.3f), lampY, centre.z - halfL}, {0.35f, 0.25f, 0.06f}),
-                   tail, Surface::Glow, {0.35f, 0.25f, 0.06f}, false});
+    // Tail lamps, bright and larger while braking.
+    const glm::vec3 tailSize = lamps.braking ? glm::vec3(0.42f, 0.34f, 0.07f) : glm::vec3(0.35f, 0.25f, 0.06f);
+    const Color tailNow = lamps.braking ? Color{1, 0.12f, 0.08f, 1} : tail;
+    out.push_back({Shape::Box, placed(frame, {side * (halfW - 0.3f), lampY, centre.z - halfL}, tailSize), tailNow,
+                   Surface::Glow, tailSize, false});
+    if (!bus) continue;
+    // Reversing lamps beside the tails, indicators at the four corners.
+    lamp(out, frame, {side * (halfW - 0.75f), lampY, centre.z - halfL - 0.01f}, {0.22f, 0.2f, 0.06f}, reverse,
+         lamps.reversing);
+    const bool blinking = lamps.indicator == (side < 0 ? -1 : 1) && lamps.blinkOn;
+    for (float end : {-1.0f, 1.0f})
+      lamp(out, frame, {side * (halfW - 0.08f), lampY + 0.3f, centre.z + end * (halfL + 0.01f)},
+           {0.2f, 0.18f, 0.07f}, amber, blinking);
   }
   // Bumpers, dark, round the bottom of both ends.
   for (float end : {-1.0f, 1.0f})
@@ -117,7 +161,8 @@ bool buildBusPart(const GameObject& o, const Renderer& r, Color color, ModelCont
   out.push_back({Shape::Box, worldMatrix(o), color, Surface::Plain, scale});
   const glm::vec3 centre = inFrame(*root, o);
   const bool bus = scale.z > 7;
-  lights(out, frame, centre, scale, bus);
+  lights(out, frame, centre, scale, bus, lampsOf(*root, ctx));
+  if (bus) addBuild(out, frame, centre, scale, color, buildOf(*root), wheelPlan(*root), ctx.memory(*root, 0));
   if (!hasWheels(*root)) {
     const float d = bus ? 1.0f : 0.7f, w = bus ? 0.35f : 0.25f;
     const float y = centre.y - scale.y / 2 + (bus ? 0.2f : 0.0f);

@@ -4,11 +4,11 @@
 namespace bg {
 
 void registerPlatformTypes();  // all of the below, once
-void registerUiTypes();        // Label, Button, Image, Renderer, Camera, Skybox
+void registerUiTypes();        // Label, Button, Image, Meter, Renderer, Camera, Skybox
 void registerAudioTypes();     // AudioSource
 void registerAnimTypes();      // Animator
 void registerPhysicsTypes();   // Collider, Rigidbody
-void registerVehicleTypes();   // BusVehicle, driving camera
+void registerVehicleTypes();   // BusVehicle, BusSpec, driving camera
 void registerPathTypes();      // PathMover
 
 }  // namespace bg

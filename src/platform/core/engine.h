@@ -122,6 +122,9 @@ class Engine {
   // --- the frame
   // Runs one frame that took `realDelta` seconds of real time.
   void frame(double realDelta);
+  // How far game time has run past the last fixed step, as a share of a step
+  // (0 to 1): a front end draws bodies that far between their last two steps.
+  double fixedStepFraction() const { return fixedAccumulator_ / time_.fixedDeltaTime; }
 
   // --- random: one generator for the whole game
   Random& random() { return random_; }

@@ -50,4 +50,6 @@ void Image::setSprite(const AssetRef<Sprite>& sprite) {
 
 void Image::Reflect(TypeBuilder<Image>& t) { t.field("sprite", &Image::sprite_); }
 
+void Meter::Reflect(TypeBuilder<Meter>& t) { t.field("fill", &Meter::fill).between(0, 1); }
+
 }  // namespace bg

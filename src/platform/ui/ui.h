@@ -67,4 +67,13 @@ class Image : public Component {
   AssetRef<Sprite> sprite_;
 };
 
+// A bar filled to a share (a showroom's top-speed bar): content sets it, the
+// window draws it beside its object's Label.
+class Meter : public Component {
+  BG_COMPONENT(Meter)
+ public:
+  float fill = 0;  // 0 (empty) to 1 (full)
+  static void Reflect(TypeBuilder<Meter>& t);
+};
+
 }  // namespace bg

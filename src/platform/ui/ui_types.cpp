@@ -10,6 +10,7 @@ void registerUiTypes() {
   r.add<Label>();
   r.add<Button>();
   r.add<Image>();
+  r.add<Meter>();
   r.add<Renderer>();
   r.add<Camera>();
   r.add<Skybox>();

@@ -1,4 +1,5 @@
 #include "platform/content/types.h"
+#include "platform/vehicle/bus_spec.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "platform/vehicle/driving_camera.h"
 
@@ -6,6 +7,7 @@ namespace bg {
 
 void registerVehicleTypes() {
   Registry::instance().add<BusVehicle>();
+  Registry::instance().add<BusSpec>();
   Registry::instance().add<DrivingCamera>();
 }
 
