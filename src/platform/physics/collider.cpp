@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/physics/physics_system.h"
+#include "platform/physics/surfaces.h"
 
 namespace bg {
 
@@ -18,8 +19,18 @@ void Collider::resolveShapeName() {
   shapeName_.clear();
 }
 
+void Collider::resolveSurface() {
+  const auto& table = physics::SurfaceTable::instance();
+  surfaceIndex_ = surface.empty() ? 0 : table.indexOf(surface);
+  if (surfaceIndex_ < 0) {
+    surfaceIndex_ = 0;
+    throw ContentError("unknown surface \"" + surface + "\" (" + table.names() + ")");
+  }
+}
+
 void Collider::OnEnable() {
   resolveShapeName();
+  resolveSurface();
   system_ = &physics::PhysicsSystem::of(engine());
   system_->colliderEnabled(*this);
 }
@@ -42,7 +53,8 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
       .field("size", &Collider::size).above(0)
       .field("radius", &Collider::radius).above(0)
       .field("height", &Collider::height).atLeast(0)
-      .field("isTrigger", &Collider::isTrigger);
+      .field("isTrigger", &Collider::isTrigger)
+      .field("surface", &Collider::surface);
 }
 
 }  // namespace bg

@@ -105,6 +105,7 @@ void PhysicsSystem::addStaticCollider(Collider& c) {
   e.bullet->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   e.bullet->setUserIndex(int(e.id));
+  e.bullet->setUserIndex2(c.surfaceIndex());  // what a wheel on it drives on
   world_->addStatic(*e.bullet, Motion::Static, c.isTrigger);
   c.entry_ = &e;
 }
@@ -263,6 +264,8 @@ void PhysicsSystem::buildBody(BodyState& b) {
     compound->addChildShape(shapeOffset(*c, scale), parts.back().get());
   }
   b.rigid->setCollisionShape(b.solids.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));
+  // A wheel on a body drives on its first solid collider's surface.
+  b.rigid->setUserIndex2(b.solids.empty() ? 0 : b.solids.front()->surfaceIndex());
   b.compound = std::move(compound);
   b.parts = std::move(parts);
   b.appliedMass = -1;  // inertia follows the new shape

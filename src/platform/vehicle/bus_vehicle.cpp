@@ -187,7 +187,10 @@ void BusVehicle::applyResistance(btRigidBody& body, const vehicle::DriveSettings
   if (share <= 0) return;
   const float mass = 1 / body.getInvMass();
   const float weight = mass * std::fabs(system_->world().dynamics().getGravity().y()) * share;
-  float force = vehicle::resistance(s, throttle, speed, engineRunning_, weight, share);
+  // The ground adds its own rolling resistance to the tyres'.
+  vehicle::DriveSettings onGround = s;
+  onGround.rollingResistance += rig_->groundRollingResistance();
+  float force = vehicle::resistance(onGround, throttle, speed, engineRunning_, weight, share);
   force = std::min(force, mass * std::fabs(speed) / dt);
   if (force <= 0) return;
   const Vec3 along = gameObject().forward() * (speed > 0 ? -force : force);
