@@ -793,3 +793,15 @@ class _Grid:
                 seen.add(n)
                 todo.append(n)
         return None if find_leak else seen
+
+
+# ---------------------------------------------------------------- added by the route town
+
+def leave_corners_to_rows(piece):
+    """Count a junction's corner pavements as lined: in a street grid the rows
+    of the streets beside a corner meet behind it, so nothing need stand on the
+    round itself (which would add a row for every few degrees of it). The
+    town's edge check still proves the corner closed."""
+    for key in piece.backs:
+        if key.startswith("corner"):
+            piece.lined.add(key)
