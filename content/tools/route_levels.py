@@ -66,6 +66,7 @@ RING_STEP_IN = 15.0         # onto the ring this many degrees round from the way
 YARD_DEPTH = 14.0           # the petrol station's yard behind the pavement
 CLIFF_DEPTH = 6.0
 CORNER_HOUSE = 14.0         # the house closing each corner of a junction, square
+ARC_STEP = 30.0             # degrees per piece of the town's kerbs and roads round its corners and curves
 CLIFF_HEIGHT = 11.0
 LINE_CLEAR = BUS_HALF_WIDTH + 1.0   # from the driving line to a kerb or anything solid
 ROUNDABOUT = (100.0, 100.0)
@@ -296,6 +297,7 @@ class TownPlan:
     and the petrol station stand in gaps of the building rows."""
 
     def __init__(self, stops, cliffs, yards):
+        kit.coarse_arcs(ARC_STEP)
         self.town = kit.Town("route town")
         self.streets = []   # (piece, line kind "x"/"z", fixed coordinate, from, to)
         self.cliffs = []
@@ -366,7 +368,8 @@ class TownPlan:
                         a, b = b, a
                     t.block("%s_Corner%+d%+d" % (piece.name, sx, sz), a, b, CORNER_HOUSE, "buildings")
         t.enclose("buildings")
-        self.solid_index = SolidIndex(self.solid_rects())
+        self.solid_index = RectIndex(self.solid_rects())
+        self.road_index = RectIndex([r for pc in t.pieces for r in pc.road] + t.extra_road)
 
     def outward(self, axis, line, side):
         """Whether a side of a street looks out of the town."""
@@ -446,8 +449,9 @@ def street_place(p, yaw, x, z0, z1):
     return None
 
 
-class SolidIndex:
-    """The town's solid rectangles in 20 m buckets, for the distance from a point to the nearest."""
+class RectIndex:
+    """The town's rectangles (kit Rects) in 20 m buckets: whether one covers a
+    point, and the distance from a point to the nearest."""
     CELL = 20.0
 
     def __init__(self, rects):
@@ -470,6 +474,10 @@ class SolidIndex:
                     if best is None or d < best:
                         best = d
         return best if best is not None else reach
+
+    def covers(self, p):
+        key = (int(math.floor(p[0] / self.CELL)), int(math.floor(p[1] / self.CELL)))
+        return any(r.contains(p) for r in self.buckets.get(key, ()))
 
 
 # ---------------------------------------------------------------- a level's layout
@@ -591,6 +599,7 @@ class Level:
     # ------------------------------------------------------------ objects
     def build(self, plan):
         self.road_rects = plan.road_rects()
+        self.roads = plan.road_index
         self.solids = plan.solid_index
         self.build_route()
         self.build_turn_prompts()
@@ -788,7 +797,7 @@ class Level:
             steps = max(1, int(dist(a, b) / 0.5))
             for j in range(steps + 1):
                 p = (a[0] + (b[0] - a[0]) * j / steps, a[1] + (b[1] - a[1]) * j / steps)
-                if not any(inside(p, r, 0.0) for r in self.road_rects):
+                if not self.roads.covers(p):
                     self.fail("driving line leaves the road at (%.1f, %.1f)", p[0], p[1])
                 room = self.solids.nearest(p, LINE_CLEAR + 1)
                 if room < LINE_CLEAR:
@@ -1208,7 +1217,7 @@ def scene(levels, plan):
 
 # ---------------------------------------------------------------- output
 
-def build_levels(layouts):
+def build_levels(layouts, check_town=True):
     """The levels of the table and the town they run through, checked: each
     level's own checks, then the town's (roads join, every route marker reached
     by road from the first start, no gap in the edges)."""
@@ -1225,7 +1234,8 @@ def build_levels(layouts):
     plan = TownPlan(bays, cliffs, yards)
     for lv in levels:
         lv.build(plan)
-    plan.town.check(start=levels[0].start[0], targets=[m["pos"] for lv in levels for m in lv.markers])
+    if check_town:
+        plan.town.check(start=levels[0].start[0], targets=[m["pos"] for lv in levels for m in lv.markers])
     return levels, plan
 
 

@@ -66,9 +66,9 @@ BAD = [
 class LevelChecks(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The whole table with its town, checked once; each bad level is then
-        # laid in that town on its own.
-        cls.levels, cls.plan = rl.build_levels(rl.LEVELS)
+        # The whole table with its town (whose own checks the scene's test runs
+        # with the tool); each bad level is then laid in that town on its own.
+        cls.levels, cls.plan = rl.build_levels(rl.LEVELS, check_town=False)
 
     def test_the_table_passes_with_ten_different_routes(self):
         turns = [tuple((c["kind"], lg["turn_after"][0]) for c, lg in zip(lv.corners, lv.legs)) for lv in self.levels]

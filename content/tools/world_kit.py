@@ -805,3 +805,11 @@ def leave_corners_to_rows(piece):
     for key in piece.backs:
         if key.startswith("corner"):
             piece.lined.add(key)
+
+
+def coarse_arcs(step):
+    """Draw every arc from now on in steps of up to `step` degrees: a town of
+    many junctions keeps its count of kerb, pavement and road pieces down (a
+    bus and a player see no difference at a kerb's 6 m round)."""
+    global MAX_ARC_STEP
+    MAX_ARC_STEP = step

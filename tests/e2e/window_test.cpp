@@ -462,12 +462,13 @@ TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
 }
 
 // In a level: Enter presses the instructions' button, E starts the engine,
-// Escape pauses and resumes, and the pause panel's "Menu" leaves the level.
+// Escape pauses and resumes, and the pause panel's "Menu" (after "Resume"
+// and "Restart") leaves the level.
 TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
   // A pause after each key that changes the screen, as a person waits to see it.
   const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
                            {"key Return", "sleep 0.3", "key e", "sleep 0.3", "key Escape", "sleep 0.4", "key Escape",
-                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Return"},
+                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Right Return"},
                            6);
   expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
                            {"/Canvas/LevelPausedPanal", true},
