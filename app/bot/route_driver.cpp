@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "route/game_manager.h"
@@ -22,19 +23,14 @@ constexpr float kNoDirection = 1;
 // The markers round a bend stand at least this far apart, m.
 constexpr float kBendStep = 12;
 
-bool envFlag(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v && *v != '0';
-}
-
-// BUSGAME_BOT_CARELESS: drive on into crossing traffic (the tests check the junctions' timing with it).
 bot::PilotSettings settingsFromEnvironment() {
   bot::PilotSettings s;
+  const bot::BotEnvironment env = bot::botEnvironment();
   // Town streets: a bus holds 4 m/s2 round a bend without a slide.
   s.lateralAccel = 4;
-  s.waitForTraffic = !envFlag("BUSGAME_BOT_CARELESS");
+  s.waitForTraffic = !env.careless;
   // The shortcut driver takes every bend at full speed: it does not read the road.
-  if (envFlag("BUSGAME_BOT_SHORTCUT")) s.lateralAccel = 1000;
+  if (env.shortcut) s.lateralAccel = 1000;
   return s;
 }
 }  // namespace
@@ -44,8 +40,8 @@ RouteDriver::RouteDriver(Engine& engine)
       view_(engine),
       settings_(settingsFromEnvironment()),
       pilot_(settings_),
-      shortcut_(envFlag("BUSGAME_BOT_SHORTCUT")),
-      debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
+      shortcut_(bot::botEnvironment().shortcut),
+      debug_(bot::botEnvironment().debug) {}
 
 void RouteDriver::sceneLoaded() {
   view_.forget();

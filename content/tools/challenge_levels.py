@@ -30,8 +30,10 @@ import math
 import os
 import sys
 
-from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
-                          music_source, right, seg_dist, write_scene)
+from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label, level_scene,
+                          music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import LEGS, NUMBER, Field, read_pieces, read_rows, run_tool
+from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
@@ -121,22 +123,12 @@ LEVELS = [
         legs=[160, "L", 150, "R", 150, "L", 130, "R", 110], opponent_speed=6.5),
 ]
 
+# What a level of the table may give (see the notes above the table).
+LEVEL_FIELDS = [Field("kind", str, True), Field("instruction", str, True), Field("legs", list, True),
+                Field("damage", list), Field("opponent_speed", NUMBER), Field("pick", NUMBER), Field("waiting", int)]
+
 
 # ---------------------------------------------------------------- geometry
-
-def r3(v):
-    v = round(v, 3)
-    return 0.0 if v == 0 else v
-
-
-def vec(p, y):
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    y = (yaw + 180) % 360 - 180
-    return [0, r3(y), 0]
-
 
 class Path:
     """The road's centreline, sampled densely: straights joined by arcs of CORNER_RADIUS."""
@@ -145,8 +137,9 @@ class Path:
     def __init__(self, legs):
         self.pts = []    # (pos, yaw, s, on_arc)
         self.legs = []   # (start pos, yaw, length) of each straight as laid out, corners included
-        turns = [x for x in legs if isinstance(x, str)]
-        lengths = [x for x in legs if not isinstance(x, str)]
+        pieces = read_pieces(legs, LEGS, "legs")
+        turns = [a["side"] for k, a in pieces if k == "turn"]
+        lengths = [a["length"] for k, a in pieces if k == "straight"]
         if len(turns) != len(lengths) - 1:
             raise Problem("legs and turns must alternate")
         p, yaw, s = (0.0, 0.0), 0.0, 0.0
@@ -518,34 +511,19 @@ GM = "/GameManager1:GameManager1"
 
 
 def ui_word(name, word, text=None):
-    return button(name, GM, "GameMangerUIFunc", word, text)
-
-
-def panel(name, children, active=False):
-    o = {"name": name, "components": [{"type": "Image", "sprite": "Panel"}], "children": children}
-    if not active:
-        o["active"] = False
-    return o
+    return controller_word(GM, name, word, text)
 
 
 def canvas():
     return {"name": "Canvas", "children": [
         panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip", "Play")], active=True),
-        {"name": "TimerPanal", "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Timer", "0 0 : 0 0")]},
-        {"name": "CoinPanal", "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Coins", "0")]},
+        panel("TimerPanal", [label("Timer", "0 0 : 0 0")], active=True),
+        panel("CoinPanal", [label("Coins", "0")], active=True),
         ui_word("Pause", "Pause"),
-        panel("LevelCompeletePanal", [label("Title", "Level complete!"), ui_word("Next", "Next"),
-                                      ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]),
-        panel("LevelFailedPanal", [label("Title", "Level failed"), ui_word("Restart", "Restart"),
-                                   ui_word("Menu", "Menu")]),
-        panel("LevelPausedPanal", [label("Title", "Paused"), ui_word("Resume", "Resume"),
-                                   ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]),
+    ] + result_panels(GM, "Level complete!", "Level failed") + [
         {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
         {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
+        dashboard()]}
 
 
 WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
@@ -658,50 +636,36 @@ def game_manager(levels):
 
 
 def scene(levels):
-    return {"objects": [
-        ground_and_hills(),
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "ChSkyDay"}]},
-        {"name": "Levels", "children": [l.level_object() for l in levels]},
-        bus(levels),
-        {"name": "BusController"},
-        driving_camera(14, 5),
-        game_manager(levels),
-        # The music source is the level's main sound: it plays whenever a level is driven.
-        music_source(),
-        horn(),
-        canvas()]}
+    # The music source is the level's main sound: it plays whenever a level is driven.
+    return level_scene(ground_and_hills(), "ChSkyDay", [l.level_object() for l in levels], bus(levels),
+                       driving_camera(14, 5), game_manager(levels), [music_source()], canvas())
 
 
 # ---------------------------------------------------------------- output
 
 def build_levels(table):
     levels = []
-    for i, layout in enumerate(table):
+    for i, layout in enumerate(read_rows(table, LEVEL_FIELDS, "level")):
         lv = Level(i, layout)
         lv.build()
         levels.append(lv)
     return levels
 
 
-def main():
-    try:
-        levels = build_levels(LEVELS)
-    except Problem as p:
-        print("challenge_levels: " + str(p), file=sys.stderr)
-        return 1
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    write_scene(out, scene(levels))
+def build(flags):
+    levels = build_levels(LEVELS)
+    lines = []
     for lv in levels:
-        extra = ""
         if lv.kind == "coins":
             extra = "%d coins, timer %.0f s" % (len(lv.coin_s), COIN_TIMERS[lv.i])
         elif lv.kind == "race":
             extra = "opponent %.0f s" % lv.opponent_time
         else:
             extra = "%d passengers" % lv.layout["waiting"]
-        print("level %d: %-10s %3.0f m, good driver %3.0f s, %s" % (lv.i, lv.kind, lv.path.length, lv.good_time, extra))
-    return 0
+        lines.append("level %d: %-10s %3.0f m, good driver %3.0f s, %s" % (lv.i, lv.kind, lv.path.length, lv.good_time,
+                                                                          extra))
+    return scene(levels), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("challenge_levels", build, OUT))

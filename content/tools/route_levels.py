@@ -38,8 +38,10 @@ import os
 import sys
 
 import world_kit as kit
-from scene_writer import (Problem, add, button, dist, driving_camera, fwd, horn, in_frame, label,
-                          r3, right, seg_dist, write_scene)
+from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, in_frame, label,
+                          level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
+from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
@@ -183,6 +185,13 @@ LEVELS = [
 ]
 
 
+# What a level of the table may give (see the notes above the table).
+LEVEL_FIELDS = [Field("instruction", str, True), Field("start", tuple, True), Field("legs", list, True),
+                Field("end", str, True), Field("straight", list), Field("pick", tuple), Field("pick1", tuple),
+                Field("gates", str), Field("drop_gate", str), Field("traffic", list), Field("barriers", list),
+                Field("crates", list), Field("rocks", list)]
+
+
 # ---------------------------------------------------------------- geometry
 
 def yaw_of(d):
@@ -206,15 +215,6 @@ def rect_outline(center, yaw, width, length, step=0.5):
         x = -hw + width * i / m
         pts += [in_frame(center, yaw, x, -hl), in_frame(center, yaw, x, hl)]
     return pts
-
-
-def vec(p, y):
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    y = (yaw + 180) % 360 - 180
-    return [0, r3(y), 0]
 
 
 # ---------------------------------------------------------------- the town
@@ -526,13 +526,17 @@ class Level:
         x, z, yaw = self.layout["start"]
         legs, p, yaw = [], (float(x), float(z)), float(yaw)
         turns = []
-        for item in self.layout["legs"]:
-            if isinstance(item, str):
-                turns.append((item, yaw))
-                yaw = norm_yaw(yaw + {"L": -90.0, "R": 90.0, "S": 0.0}[item])
+        pieces = [("turn", "S") if item == "S" else item for item in self.layout["legs"]]
+        for kind, args in read_pieces(pieces, LEGS, "level %d: legs" % self.i):
+            if kind == "turn":
+                side = args["side"]
+                if side not in ("L", "R", "S"):
+                    raise Problem("level %d: a turn is \"L\", \"R\" or \"S\", not %r" % (self.i, side))
+                turns.append((side, yaw))
+                yaw = norm_yaw(yaw + {"L": -90.0, "R": 90.0, "S": 0.0}[side])
             else:
-                e = add(p, fwd(yaw), item)
-                legs.append(dict(start=p, end=e, yaw=yaw, length=float(item)))
+                e = add(p, fwd(yaw), args["length"])
+                legs.append(dict(start=p, end=e, yaw=yaw, length=float(args["length"])))
                 p = e
         if len(turns) != len(legs) - 1:
             raise Problem("level %d: legs and turns must alternate" % self.i)
@@ -1070,35 +1074,22 @@ GM = "/GameManager:GameManager"
 
 
 def ui_word(name, word):
-    return button(name, GM, "GameMangerUIFunc", word)
+    return controller_word(GM, name, word)
 
 
 def canvas():
     return {"name": "Canvas", "children": [
-        {"name": "InstructionPanal", "components": [{"type": "Image", "sprite": "Panel"}], "children": [
-            label("Inst", "..."),
-            ui_word("Skip", "Skip")]},
+        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip")], active=True),
         label("Timer", "0 6 : 4 5"),
-        ui_word("Pause", "Pause"),
-        {"name": "LevelCompeletePanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Level complete!"), ui_word("Next", "Next"), ui_word("Restart", "Restart"),
-                      ui_word("Menu", "Menu")]},
-        {"name": "LevelFailedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Level failed"), ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]},
-        {"name": "LevelPausedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Paused"), ui_word("Resume", "Resume"), ui_word("Restart", "Restart"),
-                      ui_word("Menu", "Menu")]},
+        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed") + [
         label("TurnONEng", "Press the engine button to start the engine", active=False),
         label("TurnOFEng", "Turn the engine off to refuel", active=False),
         {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
                                                              {"type": "Label", "text": "Fuelling..."}]},
         button("DoorOPCL", GM, "DooorOpen", text="Open the door", active=False),
         {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine",
-                   extra=[{"type": "Animator", "enabled": False}]),
-            button("Radio", GM, "ChangingMp3", text="Radio"),
-            button("Horn", GM, "horn", text="Horn")]},
+        dashboard([button("Radio", GM, "ChangingMp3", text="Radio"), button("Horn", GM, "horn", text="Horn")],
+                  engine_extra=[{"type": "Animator", "enabled": False}]),
         {"name": "Reactions", "children": [
             {"prefab": "prefabs/reaction.json", "name": "Reaction0", "overrides": {":Label.text": "Hey, careful!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction1", "overrides": {":Label.text": "Ouch!"}},
@@ -1194,14 +1185,8 @@ def game_manager(levels):
 def scene(levels, plan):
     env = kit.environment()
     env["children"].append(plan.scene_object())
-    return {"objects": [
-        env,
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
-        {"name": "Levels", "children": [l.level_object() for l in levels]},
-        bus(levels),
-        {"name": "BusController"},
-        driving_camera(14, 5),
-        game_manager(levels),
+    return level_scene(env, "Sky", [l.level_object() for l in levels], bus(levels), driving_camera(14, 5),
+                       game_manager(levels), [
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
         {"name": "Voices", "components": [
@@ -1210,9 +1195,7 @@ def scene(levels, plan):
                                            "VoicePickUp", "VoiceDropOff"]}]},
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
-        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
-        horn(),
-        canvas()]}
+        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas())
 
 
 # ---------------------------------------------------------------- output
@@ -1239,23 +1222,17 @@ def build_levels(layouts, check_town=True):
     return levels, plan
 
 
-def main():
+def build(flags):
     global NO_TRAFFIC
-    args = [a for a in sys.argv[1:] if a != "--no-traffic"]
-    NO_TRAFFIC = len(args) < len(sys.argv) - 1
-    try:
-        levels, plan = build_levels(LEVELS)
-    except Problem as p:
-        print("route_levels: " + str(p), file=sys.stderr)
-        return 1
-    out = args[0] if args else OUT
-    write_scene(out, scene(levels, plan))
+    NO_TRAFFIC = "--no-traffic" in flags
+    levels, plan = build_levels(read_rows(LEVELS, LEVEL_FIELDS, "level"))
+    lines = []
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
         stops = [t for t in tags if t != "CheckPoint"]
-        print("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
-    return 0
+        lines.append("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
+    return scene(levels, plan), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("route_levels", build, OUT, flags=("--no-traffic",)))

@@ -34,7 +34,9 @@ import math
 import os
 import sys
 
-from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
+from scene_writer import Problem, button, dashboard, driving_camera, label, level_scene, music_source, panel, r3
+from scene_writer import result_panels
+from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool, ui_word, xyz
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene2.json")
@@ -106,19 +108,22 @@ COURSES = [
         ("road", 70), ("checkpoint",), ("road", 80), ("padjump", 55, 7, 14), ("road", 340), ("finish", 40)]),
 ]
 
+COURSE_FIELDS = [Field("name", str, True), Field("pieces", list, True)]
+_N = lambda name: Field(name, NUMBER, True)  # noqa: E731
+PIECES = {"road": [_N("length")], "narrow": [_N("length"), _N("width")], "shift": [_N("length"), _N("dx")],
+          "jump": [_N("gap"), _N("angle"), _N("ramp")], "padjump": [_N("gap"), _N("angle"), _N("ramp")],
+          "pad": [_N("length")], "rollers": [_N("length"), _N("side"), Field("count", int, True)],
+          "checkpoint": [], "finish": [_N("length")]}
+
 ROLLER_COURSES = (2, 5, 8)
 FIREWORKS = [4, 5, 6, 6, 7, 8, 8, 9, 10, 10]
-
-
-def vec(x, y, z):
-    return [r3(x), r3(y), r3(z)]
 
 
 def box(name, pos, size, material, rot=None, solid=True, tag=None, extra=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
-    o["position"] = vec(*pos)
+    o["position"] = xyz(*pos)
     if rot:
         o["rotation"] = [r3(a) for a in rot]
     o["scale"] = [r3(s) for s in size]
@@ -130,7 +135,7 @@ def box(name, pos, size, material, rot=None, solid=True, tag=None, extra=None):
 
 
 def volume(name, tag, pos, size, rot=None, children=None):
-    o = {"name": name, "tag": tag, "position": vec(*pos)}
+    o = {"name": name, "tag": tag, "position": xyz(*pos)}
     if rot:
         o["rotation"] = [r3(a) for a in rot]
     o["components"] = [{"type": "Collider", "isTrigger": True, "size": [r3(s) for s in size]}]
@@ -199,6 +204,7 @@ class Course:
         z = 0.0
         self.start = (x, z + 10)
         self.arrows.append((x, z + 20))
+        read_pieces(self.plan["pieces"], PIECES, "course %d" % self.i)
         pieces = self.plan["pieces"]
         for p in pieces:
             kind = p[0]
@@ -338,7 +344,7 @@ class Course:
             ry = (horiz - 2.5) * math.tan(a) + ROLLER_RADIUS + 0.1
             name = "Roller%d" % j
             self.add("Rollers", {
-                "name": name, "tag": "Roller", "position": vec(rx, ry, rz), "scale": [r3(2 * ROLLER_RADIUS)] * 3,
+                "name": name, "tag": "Roller", "position": xyz(rx, ry, rz), "scale": [r3(2 * ROLLER_RADIUS)] * 3,
                 "components": [{"type": "Renderer", "shape": "sphere", "materials": ["StRoller"]},
                                {"type": "Collider", "shape": "sphere", "radius": 0.5},
                                {"type": "Rigidbody", "mass": 1500, "isKinematic": True}]})
@@ -381,7 +387,7 @@ class Course:
             self.coins.append(p)
         for k, (cx, cz) in enumerate(self.coins):
             self.add("Coins", {
-                "name": "Coin%d" % k, "tag": "Coin", "position": vec(cx, BUS_Y, cz),
+                "name": "Coin%d" % k, "tag": "Coin", "position": xyz(cx, BUS_Y, cz),
                 "components": [{"type": "Collider", "isTrigger": True, "size": COIN_SIZE}],
                 "children": [{"name": "Disc", "position": [0, 0.6, 0], "rotation": [0, 0, 90], "scale": [1.6, 0.2, 1.6],
                               "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StCoin"]}]}]})
@@ -404,7 +410,7 @@ class Course:
     # ------------------------------------------------------------ the course object
     def course_object(self):
         sx, sz = self.start
-        children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sx, BUS_Y, sz)}]
+        children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": xyz(sx, BUS_Y, sz)}]
         for key in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Scenery"):
             children.append({"name": key, "children": self.groups[key]})
         # What a player sees of the line to drive: arrows in driving order.
@@ -413,7 +419,7 @@ class Course:
         for k, (ax, az) in enumerate(pts):
             nxt = pts[k + 1] if k + 1 < len(pts) else (ax, az + 1)
             yaw = math.degrees(math.atan2(nxt[0] - ax, nxt[1] - az))
-            arrows.append({"name": "Arrow%02d" % k, "tag": "GuideArrow", "position": vec(ax, 3.5, az),
+            arrows.append({"name": "Arrow%02d" % k, "tag": "GuideArrow", "position": xyz(ax, 3.5, az),
                            "rotation": [0, r3(yaw), 0], "scale": [0.6, 0.2, 2],
                            "components": [{"type": "Renderer", "materials": ["StArrow"]}]})
         children.append({"name": "GuideArrows", "children": arrows})
@@ -422,10 +428,10 @@ class Course:
         children.append(volume("Abyss", "CLOSE", (self.x0, ABYSS_Y, self.end_z / 2), (maxx - minx, 10, length)))
         children.append(box("Floor", (self.x0, FLOOR_Y, self.end_z / 2), (maxx - minx, 2, length), "StAbyss"))
         fx, fz = self.finish
-        children.append({"name": "FireWork", "active": False, "position": vec(fx, 12, fz + 10), "children": [
+        children.append({"name": "FireWork", "active": False, "position": xyz(fx, 12, fz + 10), "children": [
             box("Burst%d" % k, (6 * math.cos(k * 1.3), 2 * math.sin(k * 2.1), 6 * math.sin(k * 1.3)), (2, 2, 2),
                 "StFirework", solid=False) for k in range(5)]})
-        children.append({"name": "FireWork1", "position": vec(fx, 0, fz + 20), "children": [
+        children.append({"name": "FireWork1", "position": xyz(fx, 0, fz + 20), "children": [
             dict(box("Rocket%d" % k, ((k - FIREWORKS[self.i] / 2) * 3, 8 + (k % 3) * 3, 0), (1, 1, 1), "StFirework",
                      solid=False), active=False) for k in range(FIREWORKS[self.i])]})
         return {"name": "Course%d" % self.i, "active": False, "children": children}
@@ -443,11 +449,6 @@ def box_distance(p, centre, size):
 GM = "/GameManager:GameManager2"
 
 
-def panel(name, title, children):
-    return {"name": name, "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-            "children": [label("Title", title)] + children}
-
-
 PRAISE = ["Awesome!", "Great jump!", "Stunt master!", "Perfect!"]
 
 
@@ -455,23 +456,16 @@ def canvas():
     return {"name": "Canvas", "children": [
         {"name": "CoinPanal", "children": [label("CoinIcon", "Coins"), label("Coins", "0")]},
         {"name": "TimerPanal", "active": False, "children": [label("Timer", "")]},
-        button("Pause", GM, "GameMangerUIFunc", "Pause"),
+        ui_word(GM, "Pause", "Pause"),
         {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
-        panel("LevelCompeletePanal", "Course complete!", [
-            button("Next", GM, "GameMangerUIFunc", "Next"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelFailedPanal", "You crashed!", [
-            button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
-            button("FreeContinue", GM, "VideoRD", text="Continue for free"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelPausedPanal", "Paused", [
-            button("Resume", GM, "GameMangerUIFunc", "Resume"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("NoCashPanal", "Not enough coins", []),
-        panel("NoRWDPanal", "No reward available", []),
+    ] + result_panels(GM, "Course complete!", "You crashed!", failed_buttons=[
+        button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
+        button("FreeContinue", GM, "VideoRD", text="Continue for free"),
+        ui_word(GM, "Menu", "Menu")]) + [
+        panel("NoCashPanal", [], title="Not enough coins"),
+        panel("NoRWDPanal", [], title="No reward available"),
         {"name": "Praise", "children": [label("Praise%d" % k, t, active=False) for k, t in enumerate(PRAISE)]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
+        dashboard()]}
 
 
 WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.3, -2.8]]
@@ -561,52 +555,35 @@ def game_manager(courses):
 
 
 def scene(courses):
-    return {"objects": [
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
-        {"name": "Levels", "children": [c.course_object() for c in courses]},
-        bus(courses),
-        {"name": "BusController"},
-        driving_camera(16, 6),
-        game_manager(courses),
-        music_source(),
-        horn(),
-        canvas()]}
+    return level_scene(None, "StSkyNoon", [c.course_object() for c in courses], bus(courses), driving_camera(16, 6),
+                       game_manager(courses), [music_source()], canvas())
 
 
 # ---------------------------------------------------------------- output
 
 def build_courses():
     courses = []
-    for i, plan in enumerate(COURSES):
+    for i, plan in enumerate(read_rows(COURSES, COURSE_FIELDS, "course")):
         c = Course(i, plan)
         c.check()
         courses.append(c)
     return courses
 
 
-def main():
-    args = sys.argv[1:]
-    check_only = "--check" in args
-    args = [a for a in args if a != "--check"]
-    try:
-        courses = build_courses()
-    except Problem as p:
-        print("stunt_levels: " + str(p), file=sys.stderr)
-        return 1
-    if not check_only:
-        out = args[0] if args else OUT
-        write_scene(out, scene(courses))
+def build(flags):
+    courses = build_courses()
+    lines = []
     for c in courses:
         tags = {}
         for t, _, _ in c.tagged:
             tags[t] = tags.get(t, 0) + 1
         jumps = ", ".join("%s %.0f m (flies %.0f-%.0f)" % ("pad" if j["pad"] else "own", j["gap"], j["short"], j["long"])
                           for j in c.jumps)
-        print("course %d %-15s %4.0f m, %2d coins, %d rollers, %s | %s" % (
+        lines.append("course %d %-15s %4.0f m, %2d coins, %d rollers, %s | %s" % (
             c.i, c.plan["name"], c.end_z, len(c.coins), len(c.rollers),
             " ".join("%s=%d" % kv for kv in sorted(tags.items())), jumps))
-    return 0
+    return (None if "--check" in flags else scene(courses)), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("stunt_levels", build, OUT, flags=("--check",)))

@@ -36,6 +36,12 @@ the (point, yaw) to start the next piece from, the yaw facing out of the piece):
       a straight main road with a lane leaving it on `side`; ends "in", "out",
       "branch".
   close(ends)  a wall with a kerb across each given road end (a dead end).
+  open_ends()  the ends that meet no other piece's end and are not closed.
+  lay(prefix, start, yaw, pieces)  a road from a level table, in the tables'
+      grammar (scene_writer): 120 or ("straight", 120[, width]), "L"/"R" or
+      ("turn", "R"[, radius]) for a right-angle bend, ("curve", radius, angle),
+      ("junction", "X"|"T", exit), ("roundabout", exit[, radius, arms]),
+      ("slip", side, exit); each piece starts at the exit the last one names.
 
 Every road piece has a surface (asphalt collider), kerbs each side (solid, high
 enough to stop a bus: a kerb stone with a guard rail), pavements beyond them, and
@@ -63,15 +69,16 @@ Checks (each raises Problem naming the level, the piece and the place):
   check_edges(start)     no gap in the solid edges lets a bus off the town's
                          ground (roads, pavements, parks, lots).
 
-Materials (content/assets.json): Road, Kerb, LowKerb, Pavement, Marking,
-MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, Shelter,
+Materials (content/assets.json): Road, GuardKerb, LowKerb, Pavement, Marking,
+MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, BusShelter,
 TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its material; the map
 draws roads, edges and blocks.
 """
 
 import math
 
-from scene_writer import Problem, add, dist, fwd, in_frame, r3, right
+from scene_writer import NUMBER, Field, Problem, add, dist, fwd, ground_and_hills, in_frame, r3, read_pieces, right, rot
+from scene_writer import vec
 
 ROAD_WIDTH = 10.0
 KERB_WIDTH = 0.3
@@ -84,6 +91,18 @@ BUS_WIDTH = 2.5
 CORNER_RADIUS = 6.0     # the kerb's round at a junction's corner
 MAX_ARC_STEP = 15.0     # degrees per segment of a curved kerb or road
 
+TURN_RADIUS = 20.0      # a right-angle turn of the short form
+
+# A road in a level table (Town.lay): pieces in the grammar of scene_writer.
+ROAD_PIECES = {
+    "straight": [Field("length", NUMBER, True), Field("width", NUMBER)],
+    "turn": [Field("side", str, True), Field("radius", NUMBER)],
+    "curve": [Field("radius", NUMBER, True), Field("angle", NUMBER, True)],
+    "junction": [Field("kind", str, True), Field("exit", str, True)],
+    "roundabout": [Field("exit", str, True), Field("radius", NUMBER), Field("arms", tuple)],
+    "slip": [Field("side", str, True), Field("exit", str, True)],
+}
+
 # What each collider's ground is, as the surface table names it.
 ASPHALT, PAVEMENT, GRASS, GRAVEL = "asphalt", "pavement", "grass", "gravel"
 
@@ -94,16 +113,6 @@ def _yaw(d):
 
 def _norm(yaw):
     return (yaw + 180) % 360 - 180
-
-
-def vec(p, y):
-    """A scene position from a plane point and a height."""
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    """A scene rotation turning about the vertical by `yaw`."""
-    return [0, r3(_norm(yaw)), 0]
 
 
 def _box(name, centre, yaw, size, y, material=None, solid=False, surface=None, shape=None):
@@ -236,7 +245,7 @@ class Town:
         kc = add(add(a, fwd(yaw), length / 2), right(yaw), offset + side * KERB_WIDTH / 2)
         h = LOW_KERB_HEIGHT if low else KERB_HEIGHT
         kerb = _box("%s_%s" % (piece.name, self._name("K")), kc, yaw, (KERB_WIDTH, h, length), 0,
-                    "LowKerb" if low else "Kerb", True, PAVEMENT)
+                    "LowKerb" if low else "GuardKerb", True, PAVEMENT)
         self._add("Kerbs", kerb)
         if not low:
             piece.solid.append(Rect(kc, yaw, KERB_WIDTH, length))
@@ -268,7 +277,7 @@ class Town:
             L = dist(p, q) + KERB_WIDTH
             y = _yaw((q[0] - p[0], q[1] - p[1]))
             self._add("Kerbs", _box("%s_%s" % (piece.name, self._name("K")), mid, y, (KERB_WIDTH, KERB_HEIGHT, L),
-                                    0, "Kerb", True, PAVEMENT))
+                                    0, "GuardKerb", True, PAVEMENT))
             piece.solid.append(Rect(mid, y, KERB_WIDTH, L))
             if pavement:
                 rp = r + side_out * (KERB_WIDTH + PAVEMENT_WIDTH / 2)
@@ -464,7 +473,7 @@ class Town:
                       _yaw((nose_p[0] - main_kerb[0], nose_p[1] - main_kerb[1])), KERB_WIDTH, dist(main_kerb, nose_p))
         p.solid.append(across)
         self._add("Kerbs", _box("%s_Nose" % name, across.centre, across.yaw, (KERB_WIDTH, KERB_HEIGHT, across.length),
-                                0, "Kerb", True, PAVEMENT))
+                                0, "GuardKerb", True, PAVEMENT))
         # Between the lane and the main road before the nose: hatched asphalt.
         gore = Rect(add(add(start, fwd(yaw), (split + nose_s) / 2), right(yaw), sgn * (w / 2 + 1.1)), yaw, 2.2,
                     max(0.1, nose_s - split))
@@ -481,6 +490,36 @@ class Town:
         p.end("branch", add(bend_end, fwd(by), tail), by, lane)
         return p
 
+    def lay(self, prefix, start, yaw, pieces):
+        """A road of `pieces` in the table grammar (ROAD_PIECES), each starting where the last one
+        leaves (at the exit it names); the pieces are named prefix0, prefix1, ... Returns them."""
+        laid = []
+        at = (start, yaw)
+        for k, (kind, a) in enumerate(read_pieces(pieces, ROAD_PIECES, "%s: road %s" % (self.name, prefix))):
+            name = "%s%d" % (prefix, k)
+            out = a.get("exit", "out")
+            if kind == "straight":
+                piece = self.straight(name, *at, a["length"], width=a.get("width"))
+            elif kind == "turn":
+                if a["side"] not in ("L", "R"):
+                    raise Problem("%s: road %s, piece %d: a turn is \"L\" or \"R\", not %r" %
+                                  (self.name, prefix, k, a["side"]))
+                piece = self.curve(name, *at, a.get("radius", TURN_RADIUS), 90 if a["side"] == "R" else -90)
+            elif kind == "curve":
+                piece = self.curve(name, *at, a["radius"], a["angle"])
+            elif kind == "junction":
+                piece = self.junction(name, *at, kind=a["kind"])
+            elif kind == "roundabout":
+                piece = self.roundabout(name, *at, radius=a.get("radius", 14.0), arms=a.get("arms", (-90, 0, 90)))
+            else:
+                piece = self.slip_road(name, *at, side=a["side"])
+            if out not in piece.ends or out == "in":
+                raise Problem("%s: road %s, piece %d (%s) has no exit %r (it has %s)" %
+                              (self.name, prefix, k, kind, out, ", ".join(e for e in piece.ends if e != "in")))
+            at = piece.exit(out)
+            laid.append(piece)
+        return laid
+
     def close(self, ends):
         """A kerb and a wall across each road end: a dead end."""
         for e in ends:
@@ -488,7 +527,7 @@ class Town:
             c = add(e.pos, fwd(e.yaw), KERB_WIDTH / 2)
             width = e.width + 2 * (KERB_WIDTH + PAVEMENT_WIDTH)
             self._add("Kerbs", _box("%s_End%s" % (e.piece.name, e.name), c, e.yaw, (width, KERB_HEIGHT, KERB_WIDTH),
-                                    0, "Kerb", True, PAVEMENT))
+                                    0, "GuardKerb", True, PAVEMENT))
             self.extra_solid.append(Rect(c, e.yaw, width, KERB_WIDTH))
             wc = add(e.pos, fwd(e.yaw), PAVEMENT_WIDTH + 0.5)
             self._add("Blocks", _box("%s_Wall%s" % (e.piece.name, e.name), wc, e.yaw, (width + 1, 2.0, 0.5), 0,
@@ -625,7 +664,7 @@ class Town:
 
     def shelter(self, p, yaw=0.0):
         """A bus shelter open towards `yaw` (the road)."""
-        return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0))
+        return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0), material="BusShelter")
 
     def traffic_light(self, p, yaw=0.0, piece=None):
         """A traffic light facing `yaw` (decoration: the lights cycle in the window)."""
@@ -681,8 +720,9 @@ class Town:
 
     def check(self, start, targets):
         self.check_joins()
-        self.check_reachable(start, targets)
-        self.check_edges(start)
+        grid = self._grid()
+        self.check_reachable(start, targets, grid)
+        self.check_edges(start, grid)
 
     def check_joins(self):
         ends = [e for p in self.pieces for e in p.ends.values()]
@@ -702,18 +742,19 @@ class Town:
                               (self.name, e, o, e.width, o.width))
 
     def _grid(self):
+        """The town on the checks' grid (what a bus's centre can be on, what is road or ground)."""
         return _Grid(self)
 
-    def check_reachable(self, start, targets):
-        g = self._grid()
+    def check_reachable(self, start, targets, grid=None):
+        g = grid or self._grid()
         seen = g.flood(start, road_only=True)
         for k, t in enumerate(targets):
             if g.cell(t) not in seen:
                 raise Problem("%s: target %d at (%.1f, %.1f) is not reached by road from (%.1f, %.1f)" %
                               (self.name, k, t[0], t[1], start[0], start[1]))
 
-    def check_edges(self, start):
-        g = self._grid()
+    def check_edges(self, start, grid=None):
+        g = grid or self._grid()
         leak = g.flood(start, road_only=False, find_leak=True)
         if leak is not None:
             p = g.point(leak)
@@ -724,17 +765,10 @@ class Town:
                           "a gap in the solid edges is wide enough for it" % (self.name, p[0], p[1], where))
 
 
-def environment(hills=8, size=4000.0, ring=900.0):
-    """The wide ground of grass and a ring of hills standing on it, inactive until a level starts."""
-    return {"name": "Env", "active": False, "children": [
-        {"name": "Ground", "position": [0, -0.5, 0],
-         "components": [{"type": "Collider", "size": [size, 1, size], "surface": GRASS}],
-         "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [size, 0.02, size],
-                       "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-        {"name": "Hills", "children": [
-            {"name": "Hill%d" % k, "position": [r3(ring * math.sin(k * 0.785)), 0, r3(ring * math.cos(k * 0.785))],
-             "scale": [300, 120, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-            for k in range(hills)]}]}
+def environment(hills=8):
+    """The wide ground of grass (a bus off the town's roads is slow) and a ring of hills standing
+    on it, inactive until a level starts."""
+    return ground_and_hills(surface=GRASS, standing=True, hills=hills)
 
 
 def _meets(e, o):
@@ -765,13 +799,25 @@ class _Grid:
         return ((c[0] + 0.5) * self.CELL, (c[1] + 0.5) * self.CELL)
 
     def _raster(self, rects, grow):
+        """The cells whose centres lie in any of the rectangles grown by `grow`, row by row: each
+        row of cell centres crosses a rectangle in one stretch."""
         cells = set()
+        h = self.CELL
         for r in rects:
-            x0, z0, x1, z1 = r.bounds(grow)
-            for i in range(math.floor(x0 / self.CELL), math.floor(x1 / self.CELL) + 1):
-                for j in range(math.floor(z0 / self.CELL), math.floor(z1 / self.CELL) + 1):
-                    if r.contains(self.point((i, j)), grow):
-                        cells.add((i, j))
+            hw, hl = r.width / 2 + grow, r.length / 2 + grow
+            corners = [in_frame(r.centre, r.yaw, sx * hw, sz * hl) for sx, sz in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+            z_lo, z_hi = min(c[1] for c in corners), max(c[1] for c in corners)
+            for j in range(math.ceil(z_lo / h - 0.5), math.floor(z_hi / h - 0.5) + 1):
+                z = (j + 0.5) * h
+                xs = []
+                for k in range(4):
+                    (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+                    if (az <= z <= bz) or (bz <= z <= az):
+                        xs.append(ax if az == bz else ax + (z - az) * (bx - ax) / (bz - az))
+                if not xs:
+                    continue
+                for i in range(math.ceil(min(xs) / h - 0.5), math.floor(max(xs) / h - 0.5) + 1):
+                    cells.add((i, j))
         return cells
 
     def flood(self, start, road_only, find_leak=False):

@@ -50,9 +50,10 @@ void Collider::refreshPose() {
 void Collider::Reflect(TypeBuilder<Collider>& t) {
   t.field("shape", &Collider::shapeName_)
       .field("center", &Collider::center)
-      .field("size", &Collider::size).above(0)
-      .field("radius", &Collider::radius).above(0)
-      .field("height", &Collider::height).atLeast(0)
+      // From a millimetre to the size of a county: shapes the solver can carry.
+      .field("size", &Collider::size).between(1e-3, 1e5)
+      .field("radius", &Collider::radius).between(1e-3, 1e5)
+      .field("height", &Collider::height).between(0, 1e5)
       .field("isTrigger", &Collider::isTrigger)
       .field("surface", &Collider::surface);
 }

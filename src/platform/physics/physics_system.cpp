@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/error.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -450,6 +451,14 @@ void PhysicsSystem::pullPoses() {
     if (b->motion != Motion::Dynamic || !b->rigid->isActive()) continue;
     GameObject& o = *b->entry->object;
     const btTransform& t = b->rigid->getWorldTransform();
+    // A body gone to NaN or infinity poisons every pose after it, silently:
+    // stop where it happens, naming the body.
+    const btVector3& v = b->rigid->getLinearVelocity();
+    if (!std::isfinite(t.getOrigin().length2()) || !std::isfinite(t.getRotation().length2()) ||
+        !std::isfinite(v.length2()))
+      throw SimulationError("physics: the body of " + o.path() +
+                            " is no longer finite (its position, rotation or velocity is not a number); "
+                            "check its mass, collider and wheel values");
     o.setPosition(toVec3(t.getOrigin()));
     o.setRotation(toQuat(t.getRotation()));
     b->seenVersion = o.transformVersion();
