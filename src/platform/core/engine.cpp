@@ -109,7 +109,7 @@ Ref<GameObject> Engine::findByPath(std::string_view path) const {
 
 Component* Engine::findComponentByType(std::string_view type) const {
   auto known = typeFound_.find(type);
-  if (known != typeFound_.end() && known->second.version == structureVersion_) return known->second.component;
+  if (known != typeFound_.end() && known->second.version == structureVersion_) return known->second.component.tryGet();
   Component* found = nullptr;
   forEachObject([&](GameObject& o) {
     if (found) return;
@@ -120,7 +120,7 @@ Component* Engine::findComponentByType(std::string_view type) const {
       }
   });
   if (known == typeFound_.end()) known = typeFound_.emplace(std::string(type), TypeFound{}).first;
-  known->second = {structureVersion_, found};
+  known->second = {structureVersion_, found ? Ref<Component>(found->handle()) : Ref<Component>()};
   return found;
 }
 

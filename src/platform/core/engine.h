@@ -190,7 +190,7 @@ class Engine {
   uint64_t structureVersion_ = 0;
   struct TypeFound {
     uint64_t version = 0;
-    Component* component = nullptr;
+    Ref<Component> component;  // empty: none of the type
   };
   mutable std::map<std::string, TypeFound, std::less<>> typeFound_;
   std::vector<GameObject*> newObjects_;               // created, not yet offered Awake
