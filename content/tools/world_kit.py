@@ -14,13 +14,18 @@ A level tool builds its town on a `Town` and asks it for the scene objects:
     town.check(start=(0, 0), targets=[...])                 # raises Problem with what and where
     level_children.append(town.scene_object())              # one "Town" object
 
+`Town(name, road_width=ROAD_WIDTH)` collects one level's town; `name` starts
+every message of its checks. `town.scene_object(name="Town")` is everything it
+put in the scene, in groups (Roads, Kerbs, Pavements, Markings, Blocks, Props),
+to hang under the level's own object.
+
 Plane coordinates are those of scene_writer: a point on the ground is (x, z), a
 yaw of 0 faces +z and 90 faces +x; heights are above the ground's top (y = 0).
 
 Road pieces (each returns a `Piece` with named `ends`; `piece.exit(name)` gives
 the (point, yaw) to start the next piece from, the yaw facing out of the piece):
   straight(name, start, yaw, length, width=ROAD_WIDTH, gaps=(), lane_marks=True)
-      `gaps`: stretches (s0, s1) along the piece, on a side ("left"/"right"),
+      `gaps`: (side, s0, s1) stretches along the piece, side "left"/"right",
       where the kerb is a low stone a bus can cross (a bus stop's bay); what
       stands behind the pavement must then close the way.
   curve(name, start, yaw, radius, angle, width=ROAD_WIDTH)
@@ -48,14 +53,20 @@ enough to stop a bus: a kerb stone with a guard rail), pavements beyond them, an
 road markings. Long kerbs are single boxes; colliders are static.
 
 The town around the roads (what a bus could reach is solid or costs time):
-  line(piece, side, kind, gaps=(), seed=0)   along a straight's pavement:
-      kind "buildings" (a row of houses, one collider), "wall", "fence",
-      "hedge", "trees" (trunks close enough that a bus cannot pass).
+  line(piece, side, kind, gaps=(), seed=0, depth=14)   along the back of a
+      piece's pavement, side "left"/"right" of its driving direction or any key
+      of `piece.backs` ("corner0", "ring1", "lane", ...), leaving `gaps` ((s0, s1)
+      along it) open: kind "buildings" (a row of houses, one collider), "wall",
+      "fence", "hedge", "trees" (trunks close enough that a bus cannot pass).
+  enclose(kind="hedge")   lines every pavement back nothing stands along yet.
   block(name, a, b, depth=14, kind="buildings")   the same along any line a->b
       (the street is on the right of a->b).
-  park(name, centre, yaw, width, length, hedge=True)   grass (slow) with a
-      hedge round it and trees inside.
+  park(name, centre, yaw, width, length, hedge=True, trees=4)   grass (slow)
+      with a hedge round it and trees inside.
+  lot(name, centre, yaw, width, length, surface=GRAVEL)   open ground a bus
+      may use (gravel costs time; ASPHALT counts as road).
   lamps(piece, side, every=25), benches(piece, side, at), parked_cars(piece, side, at)
+      along a straight piece's side (parked cars stand on the road, solid).
   lamp(p, yaw), bench(p, yaw), shelter(p, yaw), tree(p), traffic_light(p, yaw),
   parked_car(p, yaw), hill(p, radius, height)   single props.
   environment(hills=8)   the ground (grass: a bus off the town's roads is slow)
@@ -71,8 +82,8 @@ Checks (each raises Problem naming the level, the piece and the place):
 
 Materials (content/assets.json): Road, GuardKerb, LowKerb, Pavement, Marking,
 MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, BusShelter,
-TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its material; the map
-draws roads, edges and blocks.
+TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its
+material; the map draws their outlines and colliders.
 """
 
 import math
@@ -408,7 +419,7 @@ class Town:
         self._add("Props", {"name": "%s_Island" % name, "position": vec(c, 0.1), "scale": [r3(2 * island), 0.2,
                                                                                           r3(2 * island)],
                             "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Grass"]}]})
-        self.tree(c, piece=p)
+        self.tree(c)
         p.solid.append(Rect(c, yaw, island * 1.4, island * 1.4))
         # Gaps in the outer kerb where each arm meets the ring (half-angle of the arm's mouth).
         half_gap = math.degrees(math.asin(min(1.0, (w / 2) / outer)))
@@ -666,7 +677,7 @@ class Town:
         """A bus shelter open towards `yaw` (the road)."""
         return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0), material="BusShelter")
 
-    def traffic_light(self, p, yaw=0.0, piece=None):
+    def traffic_light(self, p, yaw=0.0):
         """A traffic light facing `yaw` (decoration: the lights cycle in the window)."""
         return self._prop("TrafficLight", p, yaw, (0.3, 3.6, 0.3))
 
@@ -674,7 +685,7 @@ class Town:
         """A parked car: solid (it stands where a bus can reach it)."""
         return self._prop("ParkedCar", p, yaw, (1.8, 1.5, 4.2), solid=True)
 
-    def tree(self, p, solid=False, piece=None):
+    def tree(self, p, solid=False):
         """A tree: trunk and crown in one box; solid trees stop a bus at the trunk."""
         o = self._add("Props", {"name": self._name("Tree"), "position": vec(p, 3.0), "scale": [3, 6, 3],
                                 "components": [{"type": "Renderer", "materials": ["Tree"]}]})
