@@ -31,6 +31,10 @@ Run it from anywhere after changing the table: python3 content/tools/route_level
 the scene file in content/ is what this table gives). With --no-traffic the
 scene is written without the traffic cars: content/tools/junction_times.py
 uses that to time a bus driving the route to each junction.
+
+Index of sections: the level table; geometry; a level's layout (class Level:
+its road, markers, stops, hazards and checks); the scene (canvas, bus, level
+controller); output.
 """
 import json
 import math

@@ -870,3 +870,20 @@ def coarse_arcs(step):
     bus and a player see no difference at a kerb's 6 m round)."""
     global MAX_ARC_STEP
     MAX_ARC_STEP = step
+
+
+# ------------------------------------------------------------ added for the challenge levels
+
+def unreached(town, start, points, within):
+    """The points that no bus driving from `start` can bring its centre within `within` m of, on any
+    ground it can reach (road, pavement at a bay, park, lot): a coin there cannot be taken."""
+    g = town._grid()
+    seen = g.flood(start, road_only=False)
+    reach = math.ceil(within / g.CELL)
+    out = []
+    for p in points:
+        c = g.cell(p)
+        if not any((c[0] + i, c[1] + j) in seen and dist(g.point((c[0] + i, c[1] + j)), p) <= within
+                   for i in range(-reach, reach + 1) for j in range(-reach, reach + 1)):
+            out.append(p)
+    return out
