@@ -1,5 +1,6 @@
 #include "route_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,17 @@ constexpr float kHazardRange = 70;
 
 // A leg shorter than this gives no direction: the bus keeps its heading.
 constexpr float kNoDirection = 1;
+// The markers round a bend stand at least this far apart, m.
+constexpr float kBendStep = 12;
 
 bot::PilotSettings settingsFromEnvironment() {
   bot::PilotSettings s;
-  s.waitForTraffic = !bot::botEnvironment().careless;
+  const bot::BotEnvironment env = bot::botEnvironment();
+  // Town streets: a bus holds 4 m/s2 round a bend without a slide.
+  s.lateralAccel = 4;
+  s.waitForTraffic = !env.careless;
+  // The shortcut driver takes every bend at full speed: it does not read the road.
+  if (env.shortcut) s.lateralAccel = 1000;
   return s;
 }
 }  // namespace
@@ -30,7 +38,8 @@ bot::PilotSettings settingsFromEnvironment() {
 RouteDriver::RouteDriver(Engine& engine)
     : engine_(engine),
       view_(engine),
-      pilot_(settingsFromEnvironment()),
+      settings_(settingsFromEnvironment()),
+      pilot_(settings_),
       shortcut_(bot::botEnvironment().shortcut),
       debug_(bot::botEnvironment().debug) {}
 
@@ -69,9 +78,17 @@ bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView
   if (marker.sign == bot::Sign::Finish &&
       marker.facing.x * g.along.x + marker.facing.z * g.along.z > 0)
     g.along = marker.facing;
-  const bot::PilotSettings s;
+  const bot::PilotSettings& s = settings_;
   g.restAt = bot::isStop(marker.sign);
   g.arriveSpeed = marker.sign == bot::Sign::Finish ? s.finishSpeed : marker.last ? 4.0f : s.cornerSpeed;
+  // A plain marker's arrow shows which way the road goes on: as fast through
+  // it as that bend allows, the markers of a bend being at least kBendStep apart.
+  if (marker.sign == bot::Sign::Plain && !marker.last) {
+    const float c = std::clamp(marker.facing.x * g.along.x + marker.facing.z * g.along.z, -1.0f, 1.0f);
+    const float half = 0.5f * std::acos(c);
+    const float radius = half < 1e-3f ? 1e6f : kBendStep / (2 * std::sin(half));
+    g.arriveSpeed = std::clamp(std::sqrt(s.lateralAccel * radius), s.cornerSpeed, s.cruise);
+  }
   // Nor does it slow for a corner it cannot see the road round.
   if (shortcut_ && !g.restAt && marker.sign != bot::Sign::Finish) g.arriveSpeed = s.cruise;
   return g;

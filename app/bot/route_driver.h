@@ -35,6 +35,7 @@ class RouteDriver : public System {
 
   Engine& engine_;
   bot::View view_;
+  bot::PilotSettings settings_;
   bot::Pilot pilot_;
   std::vector<bot::Hazard> hazards_;
   // The leg: from the marker before (or where the bus stood) to the one shown.

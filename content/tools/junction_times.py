@@ -42,11 +42,10 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "route_levels.py"), "--no-traffic", scene],
                        check=True, stdout=subprocess.DEVNULL)
         rl.NO_TRAFFIC = True
-        for i, layout in enumerate(rl.LEVELS):
-            if not layout.get("traffic"):
+        levels, _ = rl.build_levels(rl.LEVELS)
+        for i, level in enumerate(levels):
+            if not level.layout.get("traffic"):
                 continue
-            level = rl.Level(i, layout)
-            level.build()
             run = subprocess.run([exe, "run", "--bot", "--mode", "route", "--level", str(i), "--content", content,
                                   "--data-dir", os.path.join(scratch, "data"), "--seed", "7", "--quiet"],
                                  env=dict(os.environ, BUSGAME_BOT_DEBUG="1"), capture_output=True, text=True)

@@ -41,7 +41,8 @@ import math
 import os
 import sys
 
-from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
+import world_kit as kit
+from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, in_frame, label,
                           level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
 from scene_writer import ui_word as controller_word
@@ -54,12 +55,35 @@ OUT = os.path.join(HERE, "..", "scenes", "sample_scene.json")
 ROAD_WIDTH = 10.0
 CORNER_RADIUS = 15.0       # the bus turns on about 10-12 m; corners are rounded wider
 MAX_MARKER_GAP = 35.0
+MIN_MARKER_GAP = 10.0
+CORNER_MARKER_DEPTH = 2.0
 BUS_Y = 1.2                # the bus's rest height above the ground
-TURN_PROMPT_BEFORE = 12.0  # a turn prompt sits this far before the corner's first marker
+# A turn prompt sits this far before the corner's first marker: at the 14 m/s
+# of a straight, the voice is heard three seconds before the bus must turn.
+TURN_PROMPT_BEFORE = 45.0
 BUS_HALF_WIDTH = 1.25
+
+# The town every route runs through: a grid of streets 100 m apart, blocks of
+# buildings between them behind a pavement, its four outer corners rounded
+# into long curves, and one roundabout.
+GRID = [-300.0, -200.0, -100.0, 0.0, 100.0, 200.0, 300.0]
+CURVE_RADIUS = 40.0         # the town's outer corners
+TURN_RADIUS = 16.0          # a route's turn at a junction: round the kerb's corner with room for the bus
+RING_STEP_IN = 15.0         # onto the ring this many degrees round from the way in
+YARD_DEPTH = 14.0           # the petrol station's yard behind the pavement
+CLIFF_DEPTH = 6.0
+CORNER_HOUSE = 14.0         # the house closing each corner of a junction, square
+ARC_STEP = 30.0             # degrees per piece of the town's kerbs and roads round its corners and curves
+CLIFF_HEIGHT = 11.0
+LINE_CLEAR = BUS_HALF_WIDTH + 1.0   # from the driving line to a kerb or anything solid
+ROUNDABOUT = (100.0, 100.0)
+RING_RADIUS = 14.0          # of the ring's centre line
+RING_ENTRY = 26.0           # entry and exit markers this far from the roundabout's centre
+PAVEMENT = 3.0              # between a street's edge and the building line
 
 # Clearances from the driving line (m), measured to the nearest face.
 CLEAR_DAMAGE = 6.0
+BARRIER_OFF = 7.2      # a barrier's centre from the street's centre line: on the pavement
 CLEAR_TRAFFIC = 10.0   # the traffic loop away from its junction
 
 # Junctions: the traffic car's loop crosses the route in two lanes, one each
@@ -100,10 +124,14 @@ ALIGHT_SPOTS = [(6.8, 0.0, 0.5), (6.8, 0.0, 2.0), (6.8, 0.0, 3.5), (7.6, 0.0, 1.
 
 SHIRTS = ["ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtPurple"]
 
-# The levels. legs: straight lengths (m) and turns ("L"/"R", 90 degrees).
-# Events sit on a leg at a distance from its start: "pick"/"pick1" stops with
-# their passenger count, "straight" prompts at a crossing, barriers on a side
-# (+1 right, -1 left of the driving direction). "end" is the last marker's tag.
+# The levels: routes through the town. start: (x, z, yaw) on a street; legs:
+# straight lengths (m) along the streets and turns at the town's junctions
+# ("L", "R"; and "S", straight on round the roundabout), which become a
+# junction turn, a long curve at the town's outer corners, or a way round the
+# roundabout. Events sit on a leg at a distance from its start: "pick"/"pick1"
+# stops with their passenger count, "straight" prompts for a crossing,
+# barriers on a side (+1 right, -1 left of the driving direction). "end" is
+# the last marker's tag.
 # Hazards a player must respect:
 #   traffic: a junction on a leg whose car crosses the route from the right in
 #     its near lane at game time `meet` (s), when a bus driving the route gets
@@ -115,57 +143,58 @@ SHIRTS = ["ShirtRed", "ShirtGreen", "ShirtYellow", "ShirtPurple"]
 LEVELS = [
     dict(  # 0: warm-up, every prompt once or more
         instruction="Warm-up drive: follow the arrows to the finish line and listen for the turn prompts.",
-        legs=[120, "R", 100, "L", 90, "L", 110], end="Finish",
-        straight=[(0, 45), (3, 45)]),
+        start=(-200, -240, 0), legs=[140, "R", 200, "L", 70], end="Finish",
+        straight=[(1, 100)]),
     dict(  # 1
         instruction="Pick up the three passengers waiting at the bus stop, then drop them at the terminal.",
-        legs=[110, "R", 120, "L", 100], end="Drop",
-        pick=(0, 70, 3)),
+        start=(200, -280, 0), legs=[180, "L", 100, "R", 140], end="Drop",
+        pick=(0, 50, 3)),
     dict(  # 2
         instruction="Drive through the depot gates to the stop, pick up the passengers and take them to the terminal.",
-        legs=[100, "L", 110, "R", 90, "R", 100], end="Drop",
-        pick=(0, 50, 2), gates="OPEN"),
+        start=(-300, -200, 0), legs=[200, "R", 100, "L", 100, "R", 150], end="Drop",
+        pick=(0, 60, 2), gates="OPEN"),
     dict(  # 3
         instruction="Watch for the car crossing at the junction and keep off the barriers. Pick up and drop off your passengers.",
-        legs=[130, "R", 120, "R", 80, "L", 120], end="Drop",
-        pick=(0, 80, 3), drop_gate="OPEN1",
-        traffic=[dict(leg=1, at=60, meet=51.3)], barriers=[(1, 30, -1), (1, 95, 1), (3, 50, 1)],
-        crates=[1, 2]),
+        start=(100, -290, 0), legs=[190, "R", 200, "L", 200, "L", 60], end="Drop",
+        pick=(0, 45, 3), drop_gate="OPEN1",
+        traffic=[dict(leg=1, at=100, meet=57.4)], barriers=[(1, 45, -1), (1, 150, 1), (2, 100, 1)],
+        crates=[(2, 40, -1), (3, 45, 1)]),
     dict(  # 4
         instruction="Falling rocks on the hill road! Pick up the passengers and take them to the terminal.",
-        legs=[120, "L", 140, "R", 100, "R", 90], end="Drop",
-        pick=(0, 75, 2), drop_gate="OPEN2",
-        rocks=[(1, 50)]),
+        start=(-100, -260, 0), legs=[160, "L", 200, "R", 200, "R", 140], end="Drop",
+        pick=(0, 30, 2), drop_gate="OPEN2",
+        rocks=[(1, 36)]),
     dict(  # 5
-        instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction and keep clear of the barriers.",
-        legs=[100, "R", 90, "L", 150, "L", 80, "R", 80], end="Drop",
-        pick=(0, 60, 4), drop_gate="OPEN3",
-        traffic=[dict(leg=2, at=75, meet=59.0)], barriers=[(2, 25, -1), (2, 125, -1), (4, 40, 1)]),
+        instruction="Busy streets: pick up four passengers and drop them off. Give way at the junction, keep clear of the barriers and go straight on at the roundabout.",
+        start=(0, -290, 0), legs=[190, "R", 100, "L", 200, "S", 100, "R", 100, "L", 70], end="Drop",
+        pick=(0, 45, 4), drop_gate="OPEN3",
+        traffic=[dict(leg=2, at=100, meet=66.6)], barriers=[(2, 45, -1), (2, 150, -1), (4, 60, 1)]),
     dict(  # 6
-        instruction="Low on fuel: drive to the petrol pump and turn the engine off to refuel.",
-        legs=[110, "L", 130, "R", 120], end="Pump",
-        straight=[(1, 60)]),
+        instruction="Low on fuel: take the ring road and the roundabout to the petrol pump and turn the engine off to refuel.",
+        start=(-240, -300, 90), legs=[540, "L", 200, "L", 200, "R", 200, "R", 100, "L", 100, "R", 60], end="Pump",
+        straight=[(0, 340)]),
     dict(  # 7
-        instruction="Two stops today: pick up the passengers at both stops, then drop everyone at the terminal.",
-        legs=[110, "R", 130, "L", 120, "L", 100], end="Drop",
-        pick=(0, 70, 2), pick1=(2, 60, 2),
-        crates=[0, 2]),
+        instruction="Two stops today: pick up the passengers at both stops, take the roundabout, then drop everyone at the terminal.",
+        start=(-290, 200, 90), legs=[190, "R", 100, "L", 200, "R", 100, "L", 60], end="Drop",
+        pick=(0, 45, 2), pick1=(2, 60, 2),
+        crates=[(1, 50, 1), (2, 120, -1)]),
     dict(  # 8
         instruction="Two stops and heavy traffic: collect everyone and take them to the terminal.",
-        legs=[100, "L", 120, "R", 140, "R", 90, "L", 80], end="Drop",
-        pick=(0, 60, 2), pick1=(2, 80, 2),
-        traffic=[dict(leg=1, at=60, meet=47.5)], barriers=[(1, 45, -1), (2, 115, -1), (4, 45, 1)]),
+        start=(290, -200, -90), legs=[190, "R", 200, "L", 100, "R", 100, "L", 140], end="Drop",
+        pick=(0, 45, 2), pick1=(2, 55, 2),
+        traffic=[dict(leg=1, at=100, meet=56.8)], barriers=[(1, 45, -1), (1, 150, -1), (4, 50, 1)]),
     dict(  # 9
-        instruction="Last run: pick up the passengers and bring them safely to the finish line. Mind the falling rocks!",
-        legs=[120, "R", 110, "R", 100, "L", 120], end="Finish",
-        pick=(1, 60, 3), rocks=[(3, 40)], straight=[(0, 50)]),
+        instruction="Last run: pick up the passengers and bring them across town to the finish line. Mind the falling rocks!",
+        start=(-300, -100, 0), legs=[400, "R", 300, "R", 100, "L", 200, "R", 300, "L", 80], end="Finish",
+        pick=(0, 70, 3), rocks=[(1, 120)], straight=[(1, 200)]),
 ]
 
+
 # What a level of the table may give (see the notes above the table).
-LEVEL_FIELDS = [Field("instruction", str, True), Field("legs", list, True), Field("end", str, True),
-                Field("straight", list), Field("pick", tuple), Field("pick1", tuple), Field("gates", str),
-                Field("drop_gate", str), Field("traffic", list), Field("barriers", list), Field("crates", list),
-                Field("rocks", list)]
+LEVEL_FIELDS = [Field("instruction", str, True), Field("start", tuple, True), Field("legs", list, True),
+                Field("end", str, True), Field("straight", list), Field("pick", tuple), Field("pick1", tuple),
+                Field("gates", str), Field("drop_gate", str), Field("traffic", list), Field("barriers", list),
+                Field("crates", list), Field("rocks", list)]
 
 
 # ---------------------------------------------------------------- geometry
@@ -193,6 +222,269 @@ def rect_outline(center, yaw, width, length, step=0.5):
     return pts
 
 
+# ---------------------------------------------------------------- the town
+
+def norm_yaw(y):
+    return (y + 180) % 360 - 180
+
+
+def on_grid(v):
+    return any(abs(v - g) < 1e-6 for g in GRID)
+
+
+def on_street(p, yaw):
+    """Whether p lies on a street of the town running along yaw (a multiple of 90)."""
+    north = abs(math.sin(math.radians(yaw))) < 1e-6
+    across, along = (p[0], p[1]) if north else (p[1], p[0])
+    return on_grid(across) and GRID[0] - 1e-6 <= along <= GRID[-1] + 1e-6
+
+
+def at_crossing(p):
+    """Whether p is where two streets cross (the roundabout is no crossing)."""
+    return on_grid(p[0]) and on_grid(p[1]) and dist(p, ROUNDABOUT) > 1
+
+
+def outer_corner(p):
+    return abs(abs(p[0]) - GRID[-1]) < 1e-6 and abs(abs(p[1]) - GRID[-1]) < 1e-6
+
+
+def ring_point(bearing):
+    return add(ROUNDABOUT, fwd(bearing), RING_RADIUS)
+
+
+def corner_at(c, yaw_in, yaw_out, name):
+    """The corner a route takes at c from yaw_in to yaw_out: its kind and the
+    points the bus drives through, from the first (on the leg in) to the last
+    (on the leg out); None where the town has no such corner."""
+    f0, f1 = fwd(yaw_in), fwd(yaw_out)
+    if dist(c, ROUNDABOUT) < 1e-6:
+        # Round the island anticlockwise seen from above: onto the ring a
+        # little right of the way in, every 45 degrees round it, and off it a
+        # little before the way out.
+        b, last = yaw_in + 180 - RING_STEP_IN, yaw_out + RING_STEP_IN
+        span = (b - last) % 360
+        n = max(1, round(span / 45))
+        ring = [ring_point(b - span * k / n) for k in range(n + 1)]
+        return dict(kind="roundabout", centre=c, points=[add(c, f0, -RING_ENTRY)] + ring + [add(c, f1, RING_ENTRY)])
+    if name == "S" or not (on_grid(c[0]) and on_grid(c[1])):
+        return None
+    radius, steps, kind = (CURVE_RADIUS, 4, "curve") if outer_corner(c) else (TURN_RADIUS, 2, "junction")
+    o = add(add(c, f0, -radius), f1, radius)
+    pts = []
+    for j in range(steps + 1):
+        th = math.radians(90.0 * j / steps)
+        pts.append(add(add(o, f1, -radius * math.cos(th)), f0, radius * math.sin(th)))
+    # At an outer corner only the turn that follows the town's edge round: any other leaves the town.
+    if kind == "curve" and not all(abs(q) <= GRID[-1] + 1e-6 for q in pts[2]):
+        return None
+    return dict(kind=kind, centre=c, points=pts)
+
+
+def node_kind(x, z):
+    if dist((x, z), ROUNDABOUT) < 1e-6:
+        return "roundabout"
+    if outer_corner((x, z)):
+        return "curve"
+    edge = GRID[-1]
+    return "T" if abs(abs(x) - edge) < 1e-6 or abs(abs(z) - edge) < 1e-6 else "X"
+
+
+def node_reach(kind):
+    """How far a node's piece reaches from its centre along each street."""
+    return {"X": ROAD_WIDTH / 2 + kit.CORNER_RADIUS, "T": ROAD_WIDTH / 2 + kit.CORNER_RADIUS,
+            "roundabout": RING_RADIUS + ROAD_WIDTH / 2 + kit.CORNER_RADIUS, "curve": CURVE_RADIUS}[kind]
+
+
+class TownPlan:
+    """The town built with the world kit: a junction, curve or roundabout at
+    every node of the street grid, straights between them, and what stands
+    behind the pavements. Stops get a low kerb at their bay; a rock trap's cliff
+    and the petrol station stand in gaps of the building rows."""
+
+    def __init__(self, stops, cliffs, yards):
+        kit.coarse_arcs(ARC_STEP)
+        self.town = kit.Town("route town")
+        self.streets = []   # (piece, line kind "x"/"z", fixed coordinate, from, to)
+        self.cliffs = []
+        edge = GRID[-1]
+        t = self.town
+        for x in GRID:
+            for z in GRID:
+                kind = node_kind(x, z)
+                e = node_reach("X")
+                if kind == "X":
+                    t.junction("Cross%+.0f%+.0f" % (x, z), (x, z - e), 0, "X")
+                elif kind == "roundabout":
+                    t.roundabout("Roundabout", (x, z - node_reach(kind)), 0, RING_RADIUS, (-90, 0, 90))
+                elif kind == "T":
+                    # entered from inside the town, heading out to the edge
+                    yaw = 0 if z == edge else 180 if z == -edge else 90 if x == edge else -90
+                    t.junction("Tee%+.0f%+.0f" % (x, z), add((x, z), fwd(yaw), -e), yaw, "T")
+                else:
+                    # along the x street towards the corner, then round onto the z street
+                    sx, sz = (1 if x > 0 else -1), (1 if z > 0 else -1)
+                    yaw = 0 if sz > 0 else 180
+                    turn = -90 if sx * sz > 0 else 90
+                    t.curve("Curve%+.0f%+.0f" % (x, z), (x, z - sz * CURVE_RADIUS), yaw, CURVE_RADIUS, turn)
+        for line in GRID:
+            for a, b in zip(GRID, GRID[1:]):
+                for axis in ("x", "z"):
+                    p, q = ((line, a), (line, b)) if axis == "x" else ((a, line), (b, line))
+                    ra, rb = node_reach(node_kind(*p)), node_reach(node_kind(*q))
+                    yaw = 0.0 if axis == "x" else 90.0
+                    start = add(p, fwd(yaw), ra)
+                    length = b - a - ra - rb
+                    name = "Street%s%+.0f_%+.0f" % (axis.upper(), line, a)
+                    gaps = [(side, s0 - (a + ra), s1 - (a + ra)) for side, s0, s1 in stops.get((axis, line, a + ra), [])]
+                    piece = t.straight(name, start, yaw, length, gaps=gaps)
+                    self.streets.append((piece, axis, line, a + ra, b - rb))
+        # What stands behind the pavements: houses in the town, a hedge round its outside.
+        for piece, axis, line, s0, s1 in self.streets:
+            for side in ("left", "right"):
+                out = self.outward(axis, line, side)
+                key = (axis, line, s0, side)
+                gaps = [(g0 - s0, g1 - s0) for g0, g1 in cliffs.get(key, []) + yards.get(key, [])]
+                t.line(piece, side, "hedge" if out else "buildings", gaps=gaps, seed=int(line + s0) % 97)
+        for (axis, line, s0, side), spans in yards.items():
+            piece = self.street_at(axis, line, s0)
+            for g0, g1 in spans:
+                self.yard(piece, side, g0 - s0, g1 - s0)
+        for (axis, line, s0, side), spans in cliffs.items():
+            for g0, g1 in spans:
+                self.cliff(self.street_at(axis, line, s0), side, g0 - s0, g1 - s0)
+        # A house on each corner of a junction closes the corner behind its
+        # round, where the rows of the two streets end.
+        back = ROAD_WIDTH / 2 + kit.KERB_WIDTH + kit.PAVEMENT_WIDTH
+        for piece in t.pieces:
+            if not (piece.name.startswith("Cross") or piece.name.startswith("Tee")):
+                continue
+            kit.leave_corners_to_rows(piece)
+            if piece.name.startswith("Tee"):
+                t.line(piece, "top", "hedge")
+            x, z = piece.centre
+            for sx in (-1, 1):
+                for sz in (-1, 1):
+                    if abs(x + sx * back) > edge or abs(z + sz * back) > edge:
+                        continue  # outside the town: the hedge across the T's top closes it
+                    a = (x + sx * (back + CORNER_HOUSE), z + sz * back)
+                    b = (x + sx * back, z + sz * back)
+                    left = (-(b[1] - a[1]), b[0] - a[0])  # a quarter turn left of a->b
+                    if left[1] * sz < 0:
+                        a, b = b, a
+                    t.block("%s_Corner%+d%+d" % (piece.name, sx, sz), a, b, CORNER_HOUSE, "buildings")
+        t.enclose("buildings")
+        self.solid_index = RectIndex(self.solid_rects())
+        self.road_index = RectIndex([r for pc in t.pieces for r in pc.road] + t.extra_road)
+
+    def outward(self, axis, line, side):
+        """Whether a side of a street looks out of the town."""
+        edge = GRID[-1]
+        if abs(abs(line) - edge) > 1e-6:
+            return False
+        # x streets run north: their right side is east; z streets run east: their right side is south.
+        sign = (1 if side == "right" else -1) * (1 if axis == "x" else -1)
+        return sign * line > 0
+
+    def street_at(self, axis, line, s0):
+        for piece, ax, ln, a, _ in self.streets:
+            if ax == axis and abs(ln - line) < 1e-6 and abs(a - s0) < 1e-6:
+                return piece
+        raise Problem("no street %s %.0f from %.0f" % (axis, line, s0))
+
+    def _behind(self, piece, side, g0, g1, depth):
+        start, yaw, length, off = piece.sides[side]
+        sign = 1 if off > 0 else -1
+        a = add(add(start, fwd(yaw), g0), right(yaw), off)
+        b = add(add(start, fwd(yaw), g1), right(yaw), off)
+        return a, b, yaw, sign
+
+    def yard(self, piece, side, g0, g1):
+        """A gravel yard behind the pavement, closed by houses behind it."""
+        a, b, yaw, sign = self._behind(piece, side, g0, g1, YARD_DEPTH)
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        self.town.lot("%s_Yard" % piece.name, add(mid, right(yaw), sign * YARD_DEPTH / 2), yaw, YARD_DEPTH, g1 - g0)
+        fa, fb = add(a, right(yaw), sign * YARD_DEPTH), add(b, right(yaw), sign * YARD_DEPTH)
+        # A row stands on the left of its line, the street on its right.
+        row = (fb, fa) if sign > 0 else (fa, fb)
+        self.town.block("%s_YardBack" % piece.name, row[0], row[1], 14.0, "buildings")
+
+    def cliff(self, piece, side, g0, g1):
+        """The rock face of a trap's hill road fills a gap in the row: solid, as the houses are."""
+        a, b, yaw, sign = self._behind(piece, side, g0, g1, CLIFF_DEPTH)
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        c = add(mid, right(yaw), sign * CLIFF_DEPTH / 2)
+        self.town.extra_solid.append(kit.Rect(c, yaw, CLIFF_DEPTH, g1 - g0))
+        self.cliffs.append({"name": "%s_Cliff" % piece.name, "position": vec(c, CLIFF_HEIGHT / 2), "rotation": rot(yaw),
+                            "scale": [CLIFF_DEPTH, CLIFF_HEIGHT, r3(g1 - g0)],
+                            "components": [{"type": "Collider", "size": [1, 1, 1]},
+                                           {"type": "Renderer", "materials": ["Cliff"]}]})
+
+    def scene_object(self):
+        o = self.town.scene_object()
+        if self.cliffs:
+            o["children"].append({"name": "Cliffs", "children": self.cliffs})
+        return o
+
+    def road_rects(self):
+        return [(r.centre, r.yaw, r.width, r.length) for pc in self.town.pieces for r in pc.road] + \
+            [(r.centre, r.yaw, r.width, r.length) for r in self.town.extra_road]
+
+    def solid_rects(self):
+        return [r for pc in self.town.pieces for r in pc.solid] + self.town.extra_solid
+
+
+def street_place(p, yaw, x, z0, z1):
+    """Where a stretch beside a driver at p heading yaw lies on the town's street
+    pieces: the street's key (axis, line, start of its piece), the side ("left"
+    or "right" of the piece, which runs north or east) that is `x` to the
+    driver's right (sign only), and the stretch z0..z1 ahead of p as
+    coordinates along the street."""
+    axis = "x" if abs(math.sin(math.radians(yaw))) < 1e-6 else "z"
+    line, along = (p[0], p[1]) if axis == "x" else (p[1], p[0])
+    ahead = (math.cos(math.radians(yaw)) if axis == "x" else math.sin(math.radians(yaw))) > 0.5
+    side = "right" if (x > 0) == ahead else "left"
+    lo, hi = (along + z0, along + z1) if ahead else (along - z1, along - z0)
+    for a, b in zip(GRID, GRID[1:]):
+        if a <= along <= b:
+            ra = node_reach(node_kind(*((line, a) if axis == "x" else (a, line))))
+            rb = node_reach(node_kind(*((line, b) if axis == "x" else (b, line))))
+            if lo < a + ra or hi > b - rb:
+                return None
+            return (axis, line, a + ra), side, lo, hi
+    return None
+
+
+class RectIndex:
+    """The town's rectangles (kit Rects) in 20 m buckets: whether one covers a
+    point, and the distance from a point to the nearest."""
+    CELL = 20.0
+
+    def __init__(self, rects):
+        self.buckets = {}
+        for r in rects:
+            x0, z0, x1, z1 = r.bounds()
+            for i in range(int(math.floor(x0 / self.CELL)), int(math.floor(x1 / self.CELL)) + 1):
+                for j in range(int(math.floor(z0 / self.CELL)), int(math.floor(z1 / self.CELL)) + 1):
+                    self.buckets.setdefault((i, j), []).append(r)
+
+    def nearest(self, p, reach):
+        best = None
+        i0, j0 = int(math.floor(p[0] / self.CELL)), int(math.floor(p[1] / self.CELL))
+        n = int(math.ceil(reach / self.CELL))
+        for i in range(i0 - n, i0 + n + 1):
+            for j in range(j0 - n, j0 + n + 1):
+                for r in self.buckets.get((i, j), ()):
+                    x, z = r.local(p)
+                    d = math.hypot(max(abs(x) - r.width / 2, 0.0), max(abs(z) - r.length / 2, 0.0))
+                    if best is None or d < best:
+                        best = d
+        return best if best is not None else reach
+
+    def covers(self, p):
+        key = (int(math.floor(p[0] / self.CELL)), int(math.floor(p[1] / self.CELL)))
+        return any(r.contains(p) for r in self.buckets.get(key, ()))
+
+
 # ---------------------------------------------------------------- a level's layout
 
 class Level:
@@ -200,34 +492,72 @@ class Level:
         self.i = index
         self.layout = layout
         self.root = "/Levels/Level%d" % index
-        self.objects = {k: [] for k in ("Roads", "Route", "Turns", "Stops", "Hazards", "Scenery")}
+        self.objects = {k: [] for k in ("Roads", "Route", "Turns", "Stops", "Hazards")}
         self.keep_out = []   # (points, needed clearance, what) checked against the driving line
         self.avoid = []      # outlines of hazards' ground that scenery keeps away from
         self.road_rects = []  # (center, yaw, width, length)
         self.stops = {}       # "pick", "pick1", "drop", "pump" -> info
         self.build_legs()
+        self.plan_markers()
+
+    def wants(self):
+        """What this level needs of the town: (bays, cliffs, yards), each a list of
+        (street key, side, from, to) along the street: a low kerb at each bus
+        stop, a rock face where a trap stands, a yard for the petrol station."""
+        bays, cliffs, yards = [], [], []
+        for m in self.markers:
+            if m["tag"] in ("Pick", "Pick1", "Drop"):
+                bays.append(self.place(m["pos"], m["yaw"], 1, -9, 13, "the %s stop" % m["tag"]))
+            elif m["tag"] == "Pump":
+                yards.append(self.place(m["pos"], m["yaw"], 1, -12, 12, "the petrol station"))
+        trap = rock_trap_layout()
+        for k, (leg, s) in enumerate(self.layout.get("rocks", [])):
+            cz, length = trap["cliff"]
+            cliffs.append(self.place(self.point(leg, s), self.legs[leg]["yaw"], 1, cz - length / 2, cz + length / 2,
+                                     "rock trap %d" % k))
+        return bays, cliffs, yards
+
+    def place(self, p, yaw, x, z0, z1, what):
+        at = street_place(p, yaw, x, z0, z1)
+        if at is None:
+            self.fail("%s does not fit on one street between its junctions", what)
+        return at
 
     # legs and corners
     def build_legs(self):
-        legs, p, yaw = [], (0.0, 0.0), 0.0
+        """The legs along the town's streets from the start, and the corner at
+        each turn: a junction turn, one of the town's long curves, or a way
+        round the roundabout, each as the points the bus drives through."""
+        x, z, yaw = self.layout["start"]
+        legs, p, yaw = [], (float(x), float(z)), float(yaw)
         turns = []
-        for kind, args in read_pieces(self.layout["legs"], LEGS, "level %d: legs" % self.i):
+        pieces = [("turn", "S") if item == "S" else item for item in self.layout["legs"]]
+        for kind, args in read_pieces(pieces, LEGS, "level %d: legs" % self.i):
             if kind == "turn":
-                if args["side"] not in ("L", "R"):
-                    raise Problem("level %d: a turn is \"L\" or \"R\", not %r" % (self.i, args["side"]))
-                turn = {"L": -90.0, "R": 90.0}[args["side"]]
-                turns.append((args["side"], turn))
-                yaw += turn
+                side = args["side"]
+                if side not in ("L", "R", "S"):
+                    raise Problem("level %d: a turn is \"L\", \"R\" or \"S\", not %r" % (self.i, side))
+                turns.append((side, yaw))
+                yaw = norm_yaw(yaw + {"L": -90.0, "R": 90.0, "S": 0.0}[side])
             else:
                 e = add(p, fwd(yaw), args["length"])
                 legs.append(dict(start=p, end=e, yaw=yaw, length=float(args["length"])))
                 p = e
         if len(turns) != len(legs) - 1:
             raise Problem("level %d: legs and turns must alternate" % self.i)
-        for k, (name, turn) in enumerate(turns):
-            t = CORNER_RADIUS * math.tan(math.radians(abs(turn)) / 2)
+        self.corners = []
+        for k, (name, yaw_in) in enumerate(turns):
+            c = legs[k]["end"]
+            corner = corner_at(c, yaw_in, legs[k + 1]["yaw"], name)
+            if corner is None:
+                self.fail("turn %d at (%.0f, %.0f) is not at a junction of the town", k, c[0], c[1])
+            t = dist(corner["points"][0], c)
             legs[k]["turn_after"] = (name, t)
-            legs[k + 1]["tangent_before"] = t
+            legs[k + 1]["tangent_before"] = dist(corner["points"][-1], c)
+            self.corners.append(corner)
+        for k, lg in enumerate(legs):
+            if not on_street(lg["start"], lg["yaw"]) or not on_street(lg["end"], lg["yaw"]):
+                self.fail("leg %d does not run along a street of the town", k)
         self.legs = legs
         self.start = (legs[0]["start"], legs[0]["yaw"])
 
@@ -264,6 +594,9 @@ class Level:
                                             tag="CheckPoint", key="fill"))
                 markers.append(dict(pos=self.point(li, s), yaw=lg["yaw"], tag=tag, key=key, leg=li, s=s))
                 prev = s
+            if li < last:  # round the corner
+                for q in self.corners[li]["points"][1:-1]:
+                    markers.append(dict(pos=q, yaw=lg["yaw"], tag="CheckPoint", key="arc"))
         # A CheckPoint's arrow points at the next marker.
         for k, m in enumerate(markers):
             if m["tag"] == "CheckPoint" and k + 1 < len(markers):
@@ -273,38 +606,15 @@ class Level:
         self.line = [self.start[0]] + [m["pos"] for m in markers]
 
     # ------------------------------------------------------------ objects
-    def build(self):
-        self.plan_markers()
-        self.build_roads()
+    def build(self, plan):
+        self.road_rects = plan.road_rects()
+        self.roads = plan.road_index
+        self.solids = plan.solid_index
         self.build_route()
         self.build_turn_prompts()
         self.build_stops()
         self.build_hazards()
-        self.build_scenery()
         self.check()
-
-    def road(self, name, center, yaw, width, length, material="Road"):
-        self.road_rects.append((center, yaw, width, length))
-        self.objects["Roads"].append({
-            "name": name, "position": vec(center, 0.01), "rotation": rot(yaw),
-            "scale": [r3(width), 0.02, r3(length)],
-            "components": [{"type": "Renderer", "materials": [material]}]})
-
-    def build_roads(self):
-        for k, lg in enumerate(self.legs):
-            c = add(lg["start"], fwd(lg["yaw"]), lg["length"] / 2)
-            self.road("Leg%d" % k, c, lg["yaw"], ROAD_WIDTH, lg["length"] + ROAD_WIDTH)
-        # Each corner: a strip along the chord between its two markers, so the
-        # straight line between them stays on the road.
-        corners = [m for m in self.markers if m["key"] == "corner"]
-        for k in range(0, len(corners), 2):
-            a, b = corners[k]["pos"], corners[k + 1]["pos"]
-            d = (b[0] - a[0], b[1] - a[1])
-            self.road("Corner%d" % (k // 2), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), yaw_of(d),
-                      ROAD_WIDTH, dist(a, b))
-        for k, (leg, s) in enumerate(self.layout.get("straight", [])):
-            lg = self.legs[leg]
-            self.road("Crossing%d" % k, self.point(leg, s), lg["yaw"] + 90, ROAD_WIDTH, 70)
 
     def build_route(self):
         for k, m in enumerate(self.markers):
@@ -312,6 +622,10 @@ class Level:
                  "position": vec(m["pos"], BUS_Y), "rotation": rot(m["yaw"])}
             if m["tag"] in ("Pick", "Pick1", "Drop", "Pump"):
                 o["overrides"] = {":Collider.size": [ROAD_WIDTH, 4, 8]}
+            elif m["key"] in ("corner", "arc"):
+                # Round a corner the markers come close and turn: thin volumes, so
+                # a bus standing in one is not already in the next.
+                o["overrides"] = {":Collider.size": [ROAD_WIDTH, 4, CORNER_MARKER_DEPTH]}
             if m["tag"] == "Finish":
                 o["children"] = finish_arch()
             self.objects["Route"].append(o)
@@ -323,11 +637,20 @@ class Level:
                 continue
             name, t = lg["turn_after"]
             s = lg["length"] - t - TURN_PROMPT_BEFORE
-            tag = {"L": "Left", "R": "Right"}[name]
+            if s < lg.get("tangent_before", 0.0) + 5:
+                self.fail("leg %d is too short to give the turn prompt %.0f m before its corner", li,
+                          TURN_PROMPT_BEFORE)
+            tag = {"L": "Left", "R": "Right", "S": "Straight"}[name]
             self.turn_prompt("Turn%d" % n, tag, self.point(li, s), lg["yaw"])
             n += 1
+        # Straight on over a crossing: the prompt comes as early before it.
         for li, s in self.layout.get("straight", []):
-            self.turn_prompt("Turn%d" % n, "Straight", self.point(li, s), self.legs[li]["yaw"])
+            c = self.point(li, s)
+            if not at_crossing(c):
+                self.fail("the straight-on prompt of leg %d is not for a crossing", li)
+            if s - TURN_PROMPT_BEFORE < self.legs[li].get("tangent_before", 0.0) + 5:
+                self.fail("leg %d is too short to give the straight-on prompt before its crossing", li)
+            self.turn_prompt("Turn%d" % n, "Straight", self.point(li, s - TURN_PROMPT_BEFORE), self.legs[li]["yaw"])
             n += 1
 
     def turn_prompt(self, name, tag, pos, yaw):
@@ -359,6 +682,7 @@ class Level:
                 inst = self.stop_instance("Terminal", m["pos"], m["yaw"], "Stop")
                 path = "%s/Stops/Terminal" % self.root
                 self.stops["drop"] = dict(path=path, pos=m["pos"], yaw=m["yaw"])
+
                 if "drop_gate" in self.layout:
                     inst["children"] += self.single_gate(m["pos"], m["yaw"], self.layout["drop_gate"])
                 self.objects["Stops"].append(inst)
@@ -368,6 +692,7 @@ class Level:
                     "overrides": {"Marker.position": vec(m["pos"], BUS_Y), "Marker.rotation": rot(m["yaw"]),
                                   "Site.position": vec(m["pos"], 0), "Site.rotation": rot(m["yaw"])}})
                 self.stops["pump"] = dict(path="%s/Stops/Pump" % self.root)
+
         if "pick" not in self.stops:
             self.objects["Stops"].append({"name": "NoPassengers"})
 
@@ -411,19 +736,16 @@ class Level:
             self.build_junction(k, t)
         for k, (leg, s, side) in enumerate(self.layout.get("barriers", [])):
             lg = self.legs[leg]
-            c = add(self.point(leg, s), right(lg["yaw"]), 8.5 * side)
+            c = add(self.point(leg, s), right(lg["yaw"]), BARRIER_OFF * side)
             h.append({"prefab": "prefabs/barrier.json", "name": "Barrier%d" % k,
                       "position": vec(c, 0), "rotation": rot(lg["yaw"])})
             self.keep_out.append((rect_outline(c, lg["yaw"], 1, 10), CLEAR_DAMAGE, "barrier %d" % k))
-        corners = [m for m in self.markers if m["key"] == "corner"]
         n = 0
-        for corner in self.layout.get("crates", []):
-            a, b = corners[2 * corner]["pos"], corners[2 * corner + 1]["pos"]
-            yaw = yaw_of((b[0] - a[0], b[1] - a[1]))
-            inside_side = 1 if self.legs[corner]["turn_after"][0] == "R" else -1
-            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        for leg, s, side in self.layout.get("crates", []):
+            yaw = self.legs[leg]["yaw"]
+            mid = self.point(leg, s)
             for j in range(3):
-                c = in_frame(mid, yaw, (CRATE_OFFSET + 0.2 * (j % 2)) * inside_side, 1.3 * (j - 1))
+                c = in_frame(mid, yaw, (CRATE_OFFSET + 0.2 * (j % 2)) * side, 1.3 * (j - 1))
                 h.append({"prefab": "prefabs/crate.json", "name": "Crate%d" % n,
                           "position": vec(c, 0.5), "rotation": rot(yaw + 10 * j)})
                 self.crates.append(dict(name="crate %d" % n, pos=c, outline=rect_outline(c, yaw, 1.5, 1.5)))
@@ -436,14 +758,14 @@ class Level:
                       "position": vec(c, 0), "rotation": rot(lg["yaw"])})
             self.rocks.append(dict(name="rock trap %d" % k, leg=leg, s=s, trap=trap, rocks=[
                 dict(pos=in_frame(c, lg["yaw"], x, z), s=s + z, x=x, y=y) for x, y, z in trap["rocks"]]))
-            for cx, cz, w, l in trap["scenery"]:
-                self.avoid.append(rect_outline(in_frame(c, lg["yaw"], cx, cz), lg["yaw"], w, l, 2))
 
     def build_junction(self, k, t):
         """A side street across the route, and a car on a loop that crosses it in both lanes."""
         leg, s, meet = t["leg"], float(t["at"]), float(t["meet"])
         lg = self.legs[leg]
         centre = self.point(leg, s)
+        if not at_crossing(centre):
+            self.fail("junction %d is not at a crossing of the town's streets", k)
         loop = traffic_loop(centre, lg["yaw"])
         speed = traffic_speed()
         # The car starts where it must be to reach the near lane's crossing at `meet`.
@@ -459,56 +781,37 @@ class Level:
         if not NO_TRAFFIC:
             children.insert(0, car)
         self.objects["Hazards"].append({"name": "Traffic%d" % k, "children": children})
-        self.road("SideStreet%d" % k, centre, lg["yaw"] + 90, ROAD_WIDTH, 2 * LOOP_REACH + ROAD_WIDTH)
         body = loop_body_points(loop)
         self.avoid.append(body)
         self.junctions.append(dict(name="junction %d" % k, leg=leg, s=s, centre=centre, yaw=lg["yaw"], meet=meet,
                                    loop=loop, start=start, body=body, speed=speed))
 
-    def build_scenery(self):
-        """Blocks of houses along the legs, wherever they keep clear of road and traffic."""
-        n = 0
-        for li, lg in enumerate(self.legs):
-            s = 20.0
-            while s < lg["length"] - 10:
-                for side in (-1, 1):
-                    c = add(self.point(li, s), right(lg["yaw"]), 30 * side)
-                    outline = rect_outline(c, lg["yaw"], 12, 16, 2)
-                    near = [pts for pts, _, _ in self.keep_out] + self.avoid
-                    if line_dist(c, self.line) < 24 or any(
-                            min(dist(p, q) for q in pts) < 16 for pts in near for p in outline[::8]):
-                        continue
-                    height = 6 + ((n * 7 + self.i * 3) % 5) * 3
-                    self.objects["Scenery"].append({
-                        "name": "House%d" % n, "position": vec(c, height / 2), "rotation": rot(lg["yaw"]),
-                        "scale": [12, height, 16],
-                        "components": [{"type": "Renderer", "materials": ["Building"]}]})
-                    n += 1
-                s += 40
-
     # ------------------------------------------------------------ checks
     def check(self):
         line = self.line
         length = sum(dist(line[k], line[k + 1]) for k in range(len(line) - 1))
-        if not 300 <= length <= 700:
+        if not 300 <= length <= 1400:
             raise Problem("level %d: route is %.0f m long" % (self.i, length))
         self.length = length
         for k in range(1, len(line)):
             d = dist(line[k - 1], line[k])
-            if not 10 <= d <= 40.5:
+            if not MIN_MARKER_GAP <= d <= 40.5:
                 raise Problem("level %d: markers %d and %d are %.1f m apart" % (self.i, k - 2, k - 1, d))
         for k, m in enumerate(self.markers[:-1]):
             if m["tag"] in ("Pick", "Pick1") and dist(m["pos"], self.markers[k + 1]["pos"]) < 20:
                 raise Problem("level %d: marker after stop %d is too close" % (self.i, k))
-        # Road under the driving line with room for the bus on both sides.
-        margin = BUS_HALF_WIDTH + 1.5
+        # Road under the driving line, and room for the bus between the kerbs.
         for k in range(len(line) - 1):
             a, b = line[k], line[k + 1]
             steps = max(1, int(dist(a, b) / 0.5))
             for j in range(steps + 1):
                 p = (a[0] + (b[0] - a[0]) * j / steps, a[1] + (b[1] - a[1]) * j / steps)
-                if not any(inside(p, r, margin) for r in self.road_rects):
-                    raise Problem("level %d: driving line leaves the road at (%.1f, %.1f)" % (self.i, p[0], p[1]))
+                if not self.roads.covers(p):
+                    self.fail("driving line leaves the road at (%.1f, %.1f)", p[0], p[1])
+                room = self.solids.nearest(p, LINE_CLEAR + 1)
+                if room < LINE_CLEAR:
+                    self.fail("driving line passes %.1f m from a kerb or wall at (%.1f, %.1f) (needs %.2f)",
+                              room, p[0], p[1], LINE_CLEAR)
         for pts, need, what in self.keep_out:
             d = min(line_dist(p, line) for p in pts)
             if d < need:
@@ -623,7 +926,7 @@ class Level:
         sp, yaw = self.start
         children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sp, BUS_Y),
                      "rotation": rot(yaw)}]
-        for key in ("Route", "Roads", "Turns", "Stops", "Hazards", "Scenery"):
+        for key in ("Route", "Roads", "Turns", "Stops", "Hazards"):
             children.append({"name": key, "children": self.objects[key]})
         return {"name": "Level%d" % self.i, "active": False, "children": children}
 
@@ -678,9 +981,9 @@ def rock_trap_layout():
     trigger = parts["Trigger"]
     size = [c for c in trigger["components"] if c["type"] == "Collider"][0]["size"]
     rocks = [tuple(r["position"]) for r in parts["Rocks"]["children"]]
-    scenery = [(o["position"][0], o["position"][2], o["scale"][0], o["scale"][2])
-               for o in (parts["Cliff"], parts["Overhang"])]
-    return dict(rocks=rocks, volume_end=trigger["position"][2] + size[2] / 2, rock_size=1.6, scenery=scenery)
+    over = parts["Overhang"]
+    return dict(rocks=rocks, volume_end=trigger["position"][2] + size[2] / 2, rock_size=1.6,
+                cliff=(over["position"][2], over["scale"][2] + 10))
 
 
 def traffic_loop(centre, yaw):
@@ -872,9 +1175,11 @@ def game_manager(levels):
         "busHorn": "/Horn"}]}
 
 
-def scene(levels):
-    return level_scene(ground_and_hills(), "Sky", [l.level_object() for l in levels], bus(levels),
-                       driving_camera(14, 5), game_manager(levels), [
+def scene(levels, plan):
+    env = kit.environment()
+    env["children"].append(plan.scene_object())
+    return level_scene(env, "Sky", [l.level_object() for l in levels], bus(levels), driving_camera(14, 5),
+                       game_manager(levels), [
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
         {"name": "Voices", "components": [
@@ -889,20 +1194,38 @@ def scene(levels):
 
 # ---------------------------------------------------------------- output
 
+def build_levels(layouts, check_town=True):
+    """The levels of the table and the town they run through, checked: each
+    level's own checks, then the town's (roads join, every route marker reached
+    by road from the first start, no gap in the edges)."""
+    levels = [Level(i, layout) for i, layout in enumerate(layouts)]
+    bays, cliffs, yards = {}, {}, {}
+    for lv in levels:
+        b, c, y = lv.wants()
+        for key, side, lo, hi in b:
+            bays.setdefault(key, []).append((side, lo, hi))
+        for key, side, lo, hi in c:
+            cliffs.setdefault(key + (side,), []).append((lo, hi))
+        for key, side, lo, hi in y:
+            yards.setdefault(key + (side,), []).append((lo, hi))
+    plan = TownPlan(bays, cliffs, yards)
+    for lv in levels:
+        lv.build(plan)
+    if check_town:
+        plan.town.check(start=levels[0].start[0], targets=[m["pos"] for lv in levels for m in lv.markers])
+    return levels, plan
+
+
 def build(flags):
     global NO_TRAFFIC
     NO_TRAFFIC = "--no-traffic" in flags
-    levels = []
-    for i, layout in enumerate(read_rows(LEVELS, LEVEL_FIELDS, "level")):
-        lv = Level(i, layout)
-        lv.build()
-        levels.append(lv)
+    levels, plan = build_levels(read_rows(LEVELS, LEVEL_FIELDS, "level"))
     lines = []
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
         stops = [t for t in tags if t != "CheckPoint"]
         lines.append("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
-    return scene(levels), lines
+    return scene(levels, plan), lines
 
 
 if __name__ == "__main__":

@@ -852,6 +852,26 @@ class _Grid:
         return None if find_leak else seen
 
 
+# ---------------------------------------------------------------- added by the route town
+
+def leave_corners_to_rows(piece):
+    """Count a junction's corner pavements as lined: in a street grid the rows
+    of the streets beside a corner meet behind it, so nothing need stand on the
+    round itself (which would add a row for every few degrees of it). The
+    town's edge check still proves the corner closed."""
+    for key in piece.backs:
+        if key.startswith("corner"):
+            piece.lined.add(key)
+
+
+def coarse_arcs(step):
+    """Draw every arc from now on in steps of up to `step` degrees: a town of
+    many junctions keeps its count of kerb, pavement and road pieces down (a
+    bus and a player see no difference at a kerb's 6 m round)."""
+    global MAX_ARC_STEP
+    MAX_ARC_STEP = step
+
+
 # ------------------------------------------------------------ added for the challenge levels
 
 def unreached(town, start, points, within):

@@ -10,6 +10,7 @@
 // which it must wait for).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -107,6 +108,32 @@ TEST_P(CarelessBotMeetsTheCar, AtTheJunction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JunctionLevels, CarelessBotMeetsTheCar, ::testing::Values(3, 5, 8),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+
+// Every level is won by the road: a driver that heads straight for the marker
+// shown, at full speed and whatever lies between, reaches the end later than
+// the bot on the road, or not at all. It is given as long as the bot took.
+class ShortcutDriverLoses : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortcutDriverLoses, ToTheBotOnTheRoad) {
+  const int level = GetParam();
+  const Scratch s;
+  const RunResult bot = runBusgame(botArgs(level, 0, s.path("bot")));
+  const Summary road = summaryOf(bot, "route");
+  ASSERT_EQ(road.result, "completed") << describe(bot);
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%.3f", road.realTime);
+  setenv("BUSGAME_BOT_SHORTCUT", "1", 1);
+  const RunResult cut = runBusgame(botArgs(level, 0, s.path("shortcut"), limit));
+  unsetenv("BUSGAME_BOT_SHORTCUT");
+  ASSERT_EQ(cut.status, 0) << describe(cut);
+  const Summary straight = summaryOf(cut, "route");
+  if (straight.result == "completed")
+    EXPECT_GT(straight.gameTime, road.gameTime) << "the shortcut won in " << straight.gameTime << " s against "
+                                                << road.gameTime << " s on the road";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ShortcutDriverLoses, ::testing::Range(0, 10),
                          [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 TEST(BotRouteProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {

@@ -154,7 +154,7 @@ TEST(E2ETrace, RouteStopsTraceTheEngineTheHeldBusAndTheTrafficCar) {
       "after 0.2 engine\n"
       "after 0 expect engine on\n"
       "after 0.1 expect kinematic @GameManager.Bus false\n";
-  for (int i = 0; i < 10; ++i) pump += "after 0.2 enter CheckPoint\n";
+  for (int i = 0; i < 50; ++i) pump += "after 0.2 enter CheckPoint\n";  // the markers before the pump
   pump +=
       "after 0.2 enter Pump\n"
       "when active @GameManager.TurnOFEng expect kinematic @GameManager.Bus true\n"

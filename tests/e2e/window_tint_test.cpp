@@ -53,7 +53,7 @@ std::filesystem::path contentWith(const Scratch& s, const nlohmann::json* tint, 
 }
 
 // The mean colour of a band of the 3D view that no screen covers at the
-// route's start (the left side, between the timer and the instructions).
+// route's start (the sky over the street ahead, below the timer).
 Rgb shotMean(const Scratch& s, const std::filesystem::path& content) {
   const auto png = s.path("shot.png");
   const RunResult r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", BUSGAME_EXE, "play", "--content",
@@ -70,7 +70,7 @@ Rgb shotMean(const Scratch& s, const std::filesystem::path& content) {
   Rgb sum{};
   long n = 0;
   for (int y = int(0.12 * h); y < int(0.2 * h); ++y)
-    for (int x = int(0.02 * w); x < int(0.16 * w); ++x, ++n)
+    for (int x = int(0.45 * w); x < int(0.55 * w); ++x, ++n)
       for (int c = 0; c < 3; ++c) sum[size_t(c)] += data.get()[size_t(y * w + x) * 3 + size_t(c)] / 255.0;
   for (double& v : sum) v /= double(n);
   return sum;

@@ -50,6 +50,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent, bool acti
   GameObject& o = *owned;
   o.storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
+  ++structureVersion_;
   o.activeSelf_ = active;
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(&o);
@@ -117,6 +118,8 @@ Ref<GameObject> Engine::findByPath(std::string_view path) const {
 }
 
 Component* Engine::findComponentByType(std::string_view type) const {
+  auto known = typeFound_.find(type);
+  if (known != typeFound_.end() && known->second.version == structureVersion_) return known->second.component.tryGet();
   Component* found = nullptr;
   forEachObject([&](GameObject& o) {
     if (found) return;
@@ -126,6 +129,8 @@ Component* Engine::findComponentByType(std::string_view type) const {
         return;
       }
   });
+  if (known == typeFound_.end()) known = typeFound_.emplace(std::string(type), TypeFound{}).first;
+  known->second = {structureVersion_, found ? Ref<Component>(found->handle()) : Ref<Component>()};
   return found;
 }
 
@@ -136,6 +141,7 @@ void Engine::traceActive(const GameObject& o) {
 // --- lifecycle
 
 void Engine::registerComponent(Component& c) {
+  ++structureVersion_;
   // During a pass the lists stay as they are (the pass walks them in place);
   // the newcomers join when it ends. They could not run before their Start anyway.
   if (c.hookMask_ & Component::kUpdate) (passDepth_ > 0 ? updateAdded_ : updateList_).push_back(&c);
@@ -243,6 +249,7 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
   std::vector<GameObject*> all;
   for (GameObject* o : objects) collectSubtree(*o, all);
   if (all.empty()) return;
+  ++structureVersion_;
   for (GameObject* o : all)
     if (o->initialized_ && o->activeInHierarchy_)
       for (size_t k = 0; k < o->components_.size(); ++k) deactivateComponent(*o->components_[k]);

@@ -20,6 +20,7 @@
 // Status: READY (the interface other subsystems build on).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -186,6 +187,15 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // owning, unordered
   std::vector<GameObject*> roots_;                    // scene order
+  // Counts changes to which objects and components exist and in what order,
+  // so a search by type can answer from its last result while nothing changed
+  // (a scenario's conditions ask every frame, and a town has thousands of objects).
+  uint64_t structureVersion_ = 0;
+  struct TypeFound {
+    uint64_t version = 0;
+    Ref<Component> component;  // empty: none of the type
+  };
+  mutable std::map<std::string, TypeFound, std::less<>> typeFound_;
   std::vector<GameObject*> newObjects_;               // created, not yet offered Awake
   std::vector<Component*> updateList_;
   std::vector<Component*> lateUpdateList_;

@@ -44,6 +44,7 @@ void GameObject::setParent(Ref<GameObject> newParent) {
   from.erase(std::remove(from.begin(), from.end(), this), from.end());
   parent_ = np;
   (np ? np->children_ : engine_->roots_).push_back(this);
+  ++engine_->structureVersion_;
   touchTransform();  // also forgets world values computed under the old parent
   engine_->propagateActive(*this, np ? np->activeInHierarchy_ : true);
 }

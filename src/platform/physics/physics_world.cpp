@@ -46,6 +46,10 @@ PhysicsWorld::PhysicsWorld() {
   // Only active objects get their bounding boxes refreshed; statics are
   // refreshed by hand when they move.
   world_.setForceUpdateAllAabbs(false);
+  // Bullet reshapes the tree of resting objects a pass per hundred of them
+  // every step; static scenery never moves, so one pass a step keeps a town
+  // of thousands of kerbs and walls as cheap per step as an empty field.
+  broadphase_.m_fupdates = 0;
 }
 
 PhysicsWorld::~PhysicsWorld() {

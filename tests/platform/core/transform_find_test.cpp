@@ -349,3 +349,25 @@ TEST_F(CoreFind, DestroyedObjectsAreFoundUntilTheEndOfTheFrameOnly) {
   EXPECT_EQ(e.FindGameObjectsWithTag("Player"), (std::vector<Ref<GameObject>>{c1.ref(), d.ref()}));
   EXPECT_FALSE(e.findByPath("/A").live());
 }
+
+// A search by type keeps answering with the first component of the type in
+// scene order as objects and components come, move and go between searches.
+TEST(CoreFindByType, FollowsTheSceneAsItChanges) {
+  Engine e;
+  Journal j;
+  GameObject& a = e.createObject("A");
+  GameObject& b = e.createObject("B");
+  EXPECT_EQ(e.findComponentByType("Probe"), nullptr);
+  Probe& pb = b.addComponent<Probe>(j, "b");
+  EXPECT_EQ(e.findComponentByType("Probe"), &pb);
+  Probe& pa = a.addComponent<Probe>(j, "a");  // A comes first in scene order
+  EXPECT_EQ(e.findComponentByType("Probe"), &pa);
+  a.setParent(b.ref());  // now under B, after B's own
+  EXPECT_EQ(e.findComponentByType("Probe"), &pb);
+  GameObject& c = e.createObject("C");
+  c.setParent(a.ref());
+  e.destroyImmediately(b);
+  EXPECT_EQ(e.findComponentByType("Probe"), nullptr);
+  Probe& pc = e.createObject("D").addComponent<Probe>(j, "d");
+  EXPECT_EQ(e.findComponentByType("Probe"), &pc);
+}
