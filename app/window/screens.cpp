@@ -54,6 +54,7 @@ struct Screens::Frame {
   PlayerInput* player;
   std::vector<Placed> navigable;
   bool collect = false;  // buttons drawn now join the navigable set
+  bool grid = false;     // buttons drawn now are a level grid's
 };
 
 void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live) {
@@ -72,7 +73,7 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
       focus_ = key;
     }
   }
-  if (f.collect) f.navigable.push_back({key, x, y, w, h});
+  if (f.collect) f.navigable.push_back({key, x, y, w, h, enabled && b.numbered && f.grid});
   const bool focused = live && focus_ == key && f.collect;
   Color face = enabled ? b.color : Color{0.32f, 0.33f, 0.36f, 1};
   if (enabled && held) face = darker(face, 0.25f);
@@ -106,10 +107,12 @@ void Screens::moveFocus(int mx, int my) {
   if (navigable_.empty()) return;
   auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
   if (current == navigable_.end()) {
-    focus_ = navigable_.front().key;
+    refocus(false);
     return;  // the first move only shows where the focus is
   }
   if (!mx && !my) return;
+  // Only along the screen's own rows (left, right) and columns (up, down):
+  // with nothing that way the focus stays, so Up on a single row does nothing.
   const float cx = current->x + current->w / 2, cy = current->y + current->h / 2;
   const Placed* best = nullptr;
   float bestScore = FLT_MAX;
@@ -118,22 +121,37 @@ void Screens::moveFocus(int mx, int my) {
     const float dx = p.x + p.w / 2 - cx, dy = p.y + p.h / 2 - cy;
     const float along = mx ? dx * mx : dy * my;
     const float across = mx ? std::abs(dy) : std::abs(dx);
-    if (along <= 1) continue;
-    const float score = along + 2 * across;  // stay in the row or column where one is
+    const float sameLine = mx ? std::max(current->h, p.h) / 2 : 0;
+    const float nextLine = mx ? 1 : std::max(current->h, p.h) / 2;
+    if (along < nextLine || (mx && across >= sameLine)) continue;
+    const float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
       best = &p;
     }
   }
-  if (best) {
+  if (best) focus_ = best->key;
+}
+
+void Screens::refocus(bool sameScreen) {
+  if (navigable_.empty()) return;
+  if (sameScreen && focus_) {
+    const float cx = focusPlace_.x + focusPlace_.w / 2, cy = focusPlace_.y + focusPlace_.h / 2;
+    const Placed* best = &navigable_.front();
+    float bestDistance = FLT_MAX;
+    for (const Placed& p : navigable_) {
+      const float d = std::hypot(p.x + p.w / 2 - cx, p.y + p.h / 2 - cy);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = &p;
+      }
+    }
     focus_ = best->key;
     return;
   }
-  // Nothing that way: step through the list in order, wrapping round.
-  const long i = current - navigable_.begin();
-  const long n = static_cast<long>(navigable_.size());
-  const long step = mx + my > 0 ? 1 : -1;
-  focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
+  focus_ = navigable_.front().key;
+  for (const Placed& p : navigable_)
+    if (p.level) focus_ = p.key;  // the last open level is the one to play next
 }
 
 namespace {
@@ -459,12 +477,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     for (const std::string& l : p.lines)
       y += centred(fonts_.text, lineSize, W / 2, y, l, rgba(1, 1, 1, 0.92f), wrap).y + 8 * s;
     f.collect = navigableNow(p);
+    f.grid = true;
     for (size_t i = 0; i < grid.size(); ++i) {
       const size_t r = i / perRow, c = i % perRow;
       const size_t inRow = std::min(perRow, grid.size() - r * perRow);
       const float rw = inRow * (cell + cellGap) - cellGap;
       drawButton(f, *grid[i], W / 2 - rw / 2 + c * (cell + cellGap), y + r * (cell + cellGap), cell, cell, liveFor(p));
     }
+    f.grid = false;
     y += gridRows * (cell + cellGap) + (gridRows ? 10 * s : 0);
     for (size_t i = 0; i < row.size(); ++i) {
       const size_t r = i / rowMax, c = i % rowMax;
@@ -492,9 +512,16 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   ImGui::End();
   ImGui::PopStyleVar(2);
   navigable_ = std::move(f.navigable);
-  if (!navigable_.empty() &&
-      std::none_of(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; }))
-    focus_ = navigable_.front().key;
+  const uint64_t screen = keyScreen && keyScreen->owner ? keyOf(*keyScreen->owner) : 0;
+  const bool sameScreen = screen == keyScreen_;
+  keyScreen_ = screen;
+  auto focused = [&] {
+    return std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
+  };
+  // A new screen starts at its own first choice even when a button of the
+  // last one is still drawn; a button gone from this one hands on to its neighbour.
+  if (!sameScreen || focused() == navigable_.end()) refocus(sameScreen);
+  if (focused() != navigable_.end()) focusPlace_ = *focused();
 }
 
 }  // namespace bg::window

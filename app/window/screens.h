@@ -33,14 +33,21 @@ class Screens {
   struct Placed {
     uint64_t key;
     float x, y, w, h;
+    bool level = false;  // an open button of a level grid
   };
   struct Frame;
   void drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live);
   void moveFocus(int dx, int dy);
+  // Where the focus goes when the focused button is no longer on screen: on
+  // the same screen, the button nearest the one that went (a "Buy" that
+  // became "Select"); on a new screen its highest open level, else its first button.
+  void refocus(bool sameScreen);
 
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order
   uint64_t focus_ = 0;
+  Placed focusPlace_{};          // where the focused button was last drawn
+  uint64_t keyScreen_ = 0;       // the screen whose buttons the arrows move through (0: none)
 };
 
 }  // namespace bg::window

@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ChallengeCountdown,
 
 // A person at the keyboard: `busgame play` with nobody's script, keys typed
 // into the window with xdotool (XTEST, as a real keyboard). Each entry of
-// `keys` is an xdotool command ("key Return Right") or "sleep S". The session
+// `keys` is an xdotool command ("key Return Right", "keydown w") or "sleep S". The session
 // ends after `seconds` of real time; its trace and last frame are returned.
 struct Typed {
   RunResult result;
@@ -389,7 +389,10 @@ Typed typeInto(const Scratch& s, const std::vector<std::string>& start, const st
         "timeout 20 xdotool search --sync --name '^Bus game$' >/dev/null\n"
         "sleep 1.5\n";
   for (const std::string& k : keys)
-    sh += (k.rfind("key ", 0) == 0 ? "xdotool key --delay 40 " + k.substr(4) : k) + "\n";
+    sh += (k.rfind("key ", 0) == 0 ? "xdotool key --delay 40 " + k.substr(4)
+           : k.rfind("key", 0) == 0 ? "xdotool " + k  // keydown, keyup: a key held
+                                     : k) +
+          "\n";
   sh += "wait $pid\n";
   const auto script = s.write("keys.sh", sh);
   seedStore(s, "");
@@ -482,6 +485,22 @@ TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
   std::vector<std::string> scenes;
   for (const auto& e : eventsOf(t.events, "scene")) scenes.push_back(e["name"]);
   EXPECT_EQ(scenes, (std::vector<std::string>{"SampleScene", "Loader"}));
+}
+
+// The focus of a panel moves only when the player means it: W still held from
+// driving when the pause panel comes up moves nothing (nor do its repeats),
+// Up on a panel of one row stays where it is, so Enter presses "Resume".
+TEST_F(Keyboard, KeysHeldFromDrivingAndArrowsAcrossARowLeaveTheFocus) {
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
+                           {"key Return", "sleep 0.3", "key e", "sleep 0.2", "keydown w", "sleep 0.6", "key Escape",
+                            "sleep 1.2", "keyup w", "sleep 0.2", "key Up", "sleep 0.2", "key Return"},
+                           6);
+  expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
+                           {"/Canvas/LevelPausedPanal", true},
+                           {"/Canvas/LevelPausedPanal", false}});
+  std::vector<std::string> scenes;
+  for (const auto& e : eventsOf(t.events, "scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, std::vector<std::string>{"SampleScene"});  // "Menu" was never pressed
 }
 
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {
