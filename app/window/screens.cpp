@@ -26,6 +26,16 @@ Color lighter(const Color& c, float k) {
 }
 Color darker(const Color& c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
 
+// The largest size up to `size` at which `t` fits a box of maxW x maxH.
+float fitSize(ImFont* font, float size, const std::string& t, float maxW, float maxH, float wrap = 0) {
+  if (t.empty() || size <= 0) return size;
+  const ImVec2 ink = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+  float k = 1;
+  if (ink.x > maxW && ink.x > 0) k = std::min(k, maxW / ink.x);
+  if (ink.y > maxH && ink.y > 0) k = std::min(k, maxH / ink.y);
+  return k < 1 ? size * k * 0.98f : size;
+}
+
 uint64_t keyOf(const GameObject& o) {
   const Handle h = o.ref().handle();
   return (static_cast<uint64_t>(h.slot) << 32) | h.generation;
@@ -54,6 +64,12 @@ struct Screens::Frame {
   PlayerInput* player;
   std::vector<Placed> navigable;
   bool collect = false;  // buttons drawn now join the navigable set
+  // What text drawn now must fit in, and whose it is (for the layout checks).
+  DrawnText::Box box{};
+  uint64_t part = 0;
+  bool onPanel = false;
+  bool notice = false;
+  std::vector<DrawnText>* drawn = nullptr;
   bool grid = false;     // buttons drawn now are a level grid's
 };
 
@@ -86,14 +102,17 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
                 2 * f.s);
   if (focused) f.dl->AddRect(ImVec2(x - 4 * f.s, y - 4 * f.s), ImVec2(x + w + 4 * f.s, y + h + 4 * f.s),
                              rgba(1, 0.85f, 0.1f, 1), r + 4 * f.s, 0, 4 * f.s);
-  const float size = std::min(h * 0.45f, 30 * f.s);
-  const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
   // A level button that cannot be pressed is locked and shows a padlock; any
   // other is only greyed for now (browse arrows while the camera glides).
   const bool padlock = !enabled && b.numbered;
+  const float size = fitSize(fonts_.bold, std::min(h * 0.45f, 30 * f.s), b.caption, w - 24 * f.s,
+                             h * (padlock ? 0.5f : 0.8f));
+  const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
   const float textY = y + lift + (h - t.y) / 2 - (padlock ? size * 0.35f : 0);
   f.dl->AddText(fonts_.bold, size, ImVec2(x + (w - t.x) / 2, textY), rgba(1, 1, 1, enabled ? 1 : 0.45f),
                 b.caption.c_str());
+  if (f.drawn && !b.caption.empty())
+    f.drawn->push_back({b.caption, {x + (w - t.x) / 2, textY, t.x, t.y}, {x, y, w, h}, f.part, f.onPanel, f.notice});
   if (padlock) {
     const float cx = x + w / 2, top = textY + t.y + 2 * f.s, lw = size * 0.5f, lh = size * 0.4f;
     f.dl->AddRectFilled(ImVec2(cx - lw / 2, top + lh * 0.5f), ImVec2(cx + lw / 2, top + lh * 1.4f),
@@ -235,8 +254,19 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     player->setScreenButtons(std::move(top));
   }
 
+  drawn_.clear();
+  f.drawn = &drawn_;
+  // Every text is drawn through here, inside the box set on the frame.
   auto text = [&](ImFont* font, float size, float x, float y, const std::string& t, ImU32 col, float wrap = 0) {
     f.dl->AddText(font, size, ImVec2(x, y), col, t.c_str(), nullptr, wrap);
+    const ImVec2 ink = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+    if (!t.empty()) drawn_.push_back({t, {x, y, ink.x, ink.y}, f.box, f.part, f.onPanel, f.notice});
+  };
+  auto within = [&](float x, float y, float w, float h, const UiPart* p = nullptr) {
+    f.box = {x, y, w, h};
+    if (p) f.part = p->owner ? keyOf(*p->owner) : 0;
+    f.notice = p && (p->kind == UiPart::Kind::Notice || p->kind == UiPart::Kind::Banner ||
+                     p->kind == UiPart::Kind::Prompt);
   };
   auto centred = [&](ImFont* font, float size, float cx, float y, const std::string& t, ImU32 col, float wrap = 0) {
     const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
@@ -253,8 +283,12 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   const UiPart* cover = cleared ? coverOf(parts) : nullptr;
   auto fullScreenText = [&](const UiPart& p) {
     float y = H * 0.42f;
-    y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
-    for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+    within(0, 0, W, H, &p);
+    y += centred(fonts_.huge, fitSize(fonts_.huge, 64 * s, p.title, W - 80 * s, H * 0.3f), W / 2, y, p.title,
+                 rgba(1, 1, 1, 1)).y + 20 * s;
+    for (const std::string& l : p.lines)
+      y += centred(fonts_.text, fitSize(fonts_.text, 28 * s, l, W - 80 * s, H * 0.1f), W / 2, y, l,
+                   rgba(1, 1, 1, 0.9f)).y + 8 * s;
   };
   const bool hidden = cover && cover->kind == UiPart::Kind::FullScreen;
   if (hidden) {
@@ -276,6 +310,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         const float size = 46 * s;
         const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
         plate(W / 2 - sz.x / 2 - 22 * s, 12 * s, sz.x + 44 * s, sz.y + 16 * s, Color{0, 0, 0, 0.55f});
+        within(W / 2 - sz.x / 2 - 22 * s, 12 * s, sz.x + 44 * s, sz.y + 16 * s, &p);
         text(fonts_.huge, size, W / 2 - sz.x / 2, 20 * s, p.title, rgba(1, 1, 1, 1));
         break;
       }
@@ -284,6 +319,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         const std::string line = p.caption.empty() ? p.title : p.caption + "  " + p.title;
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
         plate(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, Color{0, 0, 0, 0.5f});
+        within(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, &p);
         f.dl->AddCircleFilled(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(1, 0.8f, 0.15f, 1));
         f.dl->AddCircle(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(0.6f, 0.4f, 0, 1), 0, 3 * s);
         text(fonts_.bold, size, 72 * s, counterY + 24 * s - sz.y / 2, line, rgba(1, 1, 1, 1));
@@ -291,10 +327,11 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
       }
       case UiPart::Kind::Notice: {
-        const float size = 28 * s;
+        const float size = fitSize(fonts_.bold, 28 * s, p.title, W - 140 * s, 48 * s);
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
         const float w = sz.x + 90 * s, x = W / 2 - w / 2;
         plate(x, noticeY, w, 56 * s, Color{0, 0, 0, 0.6f});
+        within(x, noticeY, w, 56 * s, &p);
         f.dl->AddRectFilled(ImVec2(x + 14 * s, noticeY + 12 * s), ImVec2(x + 46 * s, noticeY + 44 * s), rgba(p.color),
                             6 * s);
         text(fonts_.bold, size, x + 62 * s, noticeY + 28 * s - sz.y / 2, p.title, rgba(1, 1, 1, 1));
@@ -305,12 +342,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         const float size = 30 * s, wrap = 900 * s;
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, wrap, p.title.c_str());
         plate(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, Color{0.05f, 0.05f, 0.08f, 0.7f});
+        within(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, &p);
         text(fonts_.bold, size, W / 2 - sz.x / 2, promptY + 12 * s, p.title, rgba(1, 0.95f, 0.6f, 1), wrap);
         promptY += sz.y + 36 * s;
         break;
       }
       case UiPart::Kind::PauseButton: {
         f.collect = navigableNow(p);
+        within(0, 0, 0, 0, &p);
         drawButton(f, p.buttons[0], W - 24 * s - 150 * s, 16 * s, 150 * s, 58 * s, liveFor(p));
         break;
       }
@@ -333,12 +372,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     float x = W / 2 - (actions.size() * bw + (actions.size() ? actions.size() - 1 : 0) * gap) / 2;
     for (const UiPart* p : actions) {
       f.collect = navigableNow(*p);
+      within(0, 0, 0, 0, p);
       drawButton(f, p->buttons[0], x, H - 24 * s - bh, bw, bh, liveFor(*p));
       x += bw + gap;
     }
     float y = H - 24 * s - 64 * s;
     for (const UiPart* p : bars) {
       f.collect = navigableNow(*p);
+      within(0, 0, 0, 0, p);
       const float w = 140 * s, h = 64 * s;
       float bx = W - 24 * s - p->buttons.size() * (w + 12 * s) + 12 * s;
       for (const UiButton& b : p->buttons) {
@@ -355,6 +396,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
     const float x = 24 * s, y = H - 24 * s - 96 * s;
     plate(x, y, 250 * s, 96 * s, Color{0, 0, 0, 0.55f});
+    f.part = 1;  // the dashboard is no scene object's
+    within(x, y, 250 * s, 96 * s);
     const ImVec2 sz = fonts_.huge->CalcTextSizeA(58 * s, FLT_MAX, 0, speed);
     text(fonts_.huge, 58 * s, x + 118 * s - sz.x, y + 48 * s - sz.y / 2, speed, rgba(1, 1, 1, 1));
     text(fonts_.text, 22 * s, x + 126 * s, y + 50 * s, "km/h", rgba(0.85f, 0.85f, 0.85f, 1));
@@ -368,6 +411,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       const std::string line = "\xE2\x99\xAA " + t;  // a note before the station
       const ImVec2 tz = fonts_.text->CalcTextSizeA(24 * s, FLT_MAX, 0, line.c_str());
       plate(x, ry, tz.x + 28 * s, 34 * s, Color{0, 0, 0, 0.5f});
+      within(x, ry, tz.x + 28 * s, 34 * s);
       text(fonts_.text, 24 * s, x + 14 * s, ry + 17 * s - tz.y / 2, line, rgba(1, 1, 1, 1));
       ry -= 42 * s;
     }
@@ -381,9 +425,12 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       f.dl->AddRectFilled(ImVec2(x + 6 * s, y + 8 * s), ImVec2(x + side + 6 * s, y + side + 8 * s), rgba(0, 0, 0, 0.35f),
                           40 * s);
       f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + side, y + side), rgba(p.color), 40 * s);
-      const float size = p.caption.size() > 2 ? 110 * s : 200 * s;
+      const float size = fitSize(fonts_.huge, p.caption.size() > 2 ? 110 * s : 200 * s, p.caption, side * 0.9f, side * 0.9f);
+      within(x, y, side, side, &p);
+      f.onPanel = true;  // the countdown stands over everything while it counts
       const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.caption.c_str());
       text(fonts_.huge, size, W / 2 - sz.x / 2, H / 2 - sz.y / 2, p.caption, rgba(1, 1, 1, 1));
+      f.onPanel = false;
     } else if (p.kind == UiPart::Kind::Fade) {
       f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
     }
@@ -391,14 +438,19 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
 
   // 4. Frames round the view (a showroom): the title at the top, its other
   // labels (a price) large below it, the buttons in rows along the bottom.
+  float overlayBottom = 0;
+  const float cashRoom = cash.empty() ? 0 : 200 * s;  // the cash plate's corner
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::Overlay) continue;
     float y = 24 * s;
-    auto tag = [&](ImFont* font, float size, const std::string& t, ImU32 col) {
+    auto tag = [&](ImFont* font, float preferred, const std::string& t, ImU32 col) {
+      const float size = fitSize(font, preferred, t, W - 2 * cashRoom - 56 * s, H * 0.12f);
       const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str());
       plate(W / 2 - sz.x / 2 - 28 * s, y, sz.x + 56 * s, sz.y + 20 * s, Color{0.06f, 0.07f, 0.1f, 0.8f});
+      within(W / 2 - sz.x / 2 - 28 * s, y, sz.x + 56 * s, sz.y + 20 * s, &p);
       text(font, size, W / 2 - sz.x / 2, y + 10 * s, t, col);
       y += sz.y + 32 * s;
+      overlayBottom = std::max(overlayBottom, y);
     };
     if (!p.title.empty()) tag(fonts_.bold, 44 * s, p.title, rgba(1, 0.9f, 0.35f, 1));
     for (const std::string& l : p.lines) tag(fonts_.huge, 48 * s, l, rgba(1, 1, 1, 1));
@@ -416,7 +468,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
 
   // 5. Banners (notices with a button), then panels, the cash, and full
   // screens (loading) over everything.
-  float bannerY = H * 0.22f;
+  // Banners stand below the frame's labels and the HUD's notices, never on them.
+  float bannerY = std::max({H * 0.22f, overlayBottom, noticeY + 10 * s});
   for (const UiPart& p : parts) {
     if (p.kind == UiPart::Kind::Banner) {
       const float w = 820 * s, wrap = w - 60 * s, size = 30 * s;
@@ -426,6 +479,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       const float h = sz.y + 48 * s + (bh ? bh + 20 * s : 0);
       const float x = W / 2 - w / 2;
       plate(x, bannerY, w, h, Color{p.color.r, p.color.g, p.color.b, std::max(p.color.a, 0.85f)});
+      within(x, bannerY, w, h, &p);
       centred(fonts_.bold, size, W / 2, bannerY + 24 * s, t, rgba(1, 1, 1, 1), wrap);
       if (!p.buttons.empty()) {
         f.collect = navigableNow(p);
@@ -471,6 +525,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
                         rgba(Color{p.color.r, p.color.g, p.color.b, overPanel ? 1.0f : std::max(p.color.a, 0.92f)}),
                         24 * s);
     overPanel = true;
+    within(x, y, w, h, &p);
+    f.onPanel = true;
     f.dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), rgba(1, 1, 1, 0.2f), 24 * s, 0, 2 * s);
     y += 36 * s;
     y += centred(fonts_.bold, titleSize, W / 2, y, p.title, rgba(1, 0.9f, 0.35f, 1), wrap).y + 20 * s;
@@ -494,12 +550,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     }
   }
   // The cash at the top right (under the pause button), never dimmed.
+  f.onPanel = false;
   float cashY = (pauseButton ? 86 : 16) * s;
   for (const UiPart* p : cash) {
     const float size = 34 * s;
     const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p->title.c_str());
     const float w = sz.x + 40 * s, h = 56 * s, x = W - 24 * s - w;
     plate(x, cashY, w, h, Color{0.05f, 0.3f, 0.12f, 0.9f});
+    within(x, cashY, w, h, p);
     f.dl->AddRect(ImVec2(x, cashY), ImVec2(x + w, cashY + h), rgba(0.4f, 1, 0.5f, 0.6f), 14 * s, 0, 2 * s);
     text(fonts_.bold, size, x + 20 * s, cashY + h / 2 - sz.y / 2, p->title, rgba(0.75f, 1, 0.75f, 1));
     cashY += h + 10 * s;
@@ -507,6 +565,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::FullScreen) continue;
     f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    f.onPanel = true;
     fullScreenText(p);
   }
   ImGui::End();

@@ -6,6 +6,7 @@
 // input step. Sizes are for 1280x720 and scale with the window.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "controls.h"
@@ -14,6 +15,19 @@
 #include "screen_layout.h"
 
 namespace bg::window {
+
+// A text as the last frame drew it: its ink and the box it belongs in (a
+// button, a plate, a panel), for the checks that every text fits.
+struct DrawnText {
+  struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  std::string text;
+  Box ink, box;
+  uint64_t part = 0;     // the screen part it belongs to
+  bool onPanel = false;  // on a panel or full screen, which lies over the rest
+  bool notice = false;   // a notice or prompt over the view, which must cover no other text
+};
 
 class Screens {
  public:
@@ -28,6 +42,8 @@ class Screens {
   // splash picture, a loading screen), if one does: the frame can then be
   // cleared with it instead of drawing a view nobody sees.
   static std::optional<Color> coverColor(const Engine& engine);
+  // Every text of the last frame, in drawing order.
+  const std::vector<DrawnText>& drawnText() const { return drawn_; }
 
  private:
   struct Placed {
@@ -46,6 +62,7 @@ class Screens {
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order
   uint64_t focus_ = 0;
+  std::vector<DrawnText> drawn_;
   Placed focusPlace_{};          // where the focused button was last drawn
   uint64_t keyScreen_ = 0;       // the screen whose buttons the arrows move through (0: none)
 };
