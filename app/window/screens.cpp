@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -193,7 +194,8 @@ std::optional<Color> Screens::coverColor(const Engine& engine) {
   return std::nullopt;
 }
 
-void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared) {
+void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
+                   const ScreenNotes* notes) {
   for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
   // A press of the focused button counts if it is still on screen this frame
   // (and was among the keys' buttons the last: not under a loading screen).
@@ -223,7 +225,27 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   BusVehicle* bus = BusVehicle::current();
   const bool inLevel = bus && bus->gameObject().activeInHierarchy();
   const bool busScene = bus != nullptr;
-  std::vector<UiPart> parts = layoutScreen(engine, busScene);
+  std::vector<UiPart> parts = layoutScreen(engine, busScene, notes ? &notes->labelText : nullptr);
+  if (notes)
+    for (UiPart& p : parts)
+      if (auto it = notes->extraLines.find(p.owner); it != notes->extraLines.end())
+        p.results = it->second;
+
+  // In a level the timer shows only while it runs: not under the instructions,
+  // the start countdown or a panel (where it reads 0 0 : 0 0 or counts on
+  // under a result); praise and prompts go under a panel.
+  if (busScene) {
+    bool panelUp = false, screenUp = false;
+    for (const UiPart& p : parts) {
+      panelUp = panelUp || p.kind == UiPart::Kind::Panel;
+      screenUp = screenUp || p.kind == UiPart::Kind::Panel || p.kind == UiPart::Kind::Picture ||
+                 ((p.kind == UiPart::Kind::Banner || p.kind == UiPart::Kind::Overlay) && !p.buttons.empty());
+    }
+    std::erase_if(parts, [&](const UiPart& p) {
+      return (p.kind == UiPart::Kind::Timer && screenUp) ||
+             (panelUp && (p.kind == UiPart::Kind::Notice || p.kind == UiPart::Kind::Prompt));
+    });
+  }
 
   // Screens stack in scene order: a later one lies over an earlier one of its
   // kind; panels lie over banners and frames, a full screen over everything.
@@ -511,6 +533,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     const ImVec2 tsz = fonts_.bold->CalcTextSizeA(titleSize, FLT_MAX, wrap, p.title.c_str());
     float linesH = 0;
     for (const std::string& l : p.lines) linesH += fonts_.text->CalcTextSizeA(lineSize, FLT_MAX, wrap, l.c_str()).y + 8 * s;
+    for (const std::string& l : p.results) linesH += fonts_.bold->CalcTextSizeA(lineSize, FLT_MAX, wrap, l.c_str()).y + 8 * s;
+    if (!p.results.empty()) linesH += 12 * s;
     const float gridW = grid.empty() ? 0 : std::min(grid.size(), perRow) * (cell + cellGap) - cellGap;
     const float rowW = row.empty() ? 0 : std::min(row.size(), rowMax) * (bw + gap) - gap;
     const float w = std::max({tsz.x, gridW, rowW, 420 * s}) + 80 * s;
@@ -532,13 +556,32 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     y += centred(fonts_.bold, titleSize, W / 2, y, p.title, rgba(1, 0.9f, 0.35f, 1), wrap).y + 20 * s;
     for (const std::string& l : p.lines)
       y += centred(fonts_.text, lineSize, W / 2, y, l, rgba(1, 1, 1, 0.92f), wrap).y + 8 * s;
+    // The level's result in the cash's green, below the panel's own lines.
+    if (!p.results.empty()) y += 4 * s;
+    for (const std::string& l : p.results)
+      y += centred(fonts_.bold, lineSize, W / 2, y, l, rgba(0.55f, 1, 0.55f, 1), wrap).y + 8 * s;
+    if (!p.results.empty()) y += 8 * s;
     f.collect = navigableNow(p);
     f.grid = true;
+    // Open levels below the highest open one have been won (a level opens
+    // the next only when it is won): they carry a tick.
+    size_t highestOpen = grid.size();
+    for (size_t i = 0; i < grid.size(); ++i)
+      if (grid[i]->button->interactable()) highestOpen = i;
     for (size_t i = 0; i < grid.size(); ++i) {
       const size_t r = i / perRow, c = i % perRow;
       const size_t inRow = std::min(perRow, grid.size() - r * perRow);
       const float rw = inRow * (cell + cellGap) - cellGap;
-      drawButton(f, *grid[i], W / 2 - rw / 2 + c * (cell + cellGap), y + r * (cell + cellGap), cell, cell, liveFor(p));
+      const float bx = W / 2 - rw / 2 + c * (cell + cellGap), by = y + r * (cell + cellGap);
+      drawButton(f, *grid[i], bx, by, cell, cell, liveFor(p));
+      if (highestOpen < grid.size() && i < highestOpen && grid[i]->button->interactable()) {
+        const ImVec2 badge(bx + cell - 14 * s, by + 14 * s);
+        f.dl->AddCircleFilled(badge, 15 * s, rgba(0.15f, 0.75f, 0.3f, 1));
+        f.dl->AddPolyline(std::array<ImVec2, 3>{ImVec2(badge.x - 7 * s, badge.y), ImVec2(badge.x - 2 * s, badge.y + 6 * s),
+                                                ImVec2(badge.x + 8 * s, badge.y - 6 * s)}
+                              .data(),
+                          3, rgba(1, 1, 1, 1), 0, 3.5f * s);
+      }
     }
     f.grid = false;
     y += gridRows * (cell + cellGap) + (gridRows ? 10 * s : 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "level_report.h"
 #include "imgui_layer.h"
 #include "player_input.h"
 #include "screen_layout.h"
@@ -35,7 +36,9 @@ class Screens {
   // Call between ImGui::NewFrame and ImGui::Render. `player` null: clicks and
   // focus presses are ignored (a scripted session). `cleared`: the frame was
   // cleared with coverColor's colour instead of drawing the 3D view.
-  void draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared);
+  // `notes`: what the game's state adds to the scene's own texts (may be null).
+  void draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
+            const ScreenNotes* notes = nullptr);
   // Whether the last frame showed a screen whose buttons the arrows move through.
   bool navigating() const { return !navigable_.empty(); }
   // The colour of the opaque screen that now hides the whole 3D view (a

@@ -37,6 +37,7 @@ WindowView::WindowView(const PlayOptions& options)
 
 WindowView::~WindowView() {
   if (engine_ && playerAttached_) engine_->removeSystem(&player_);
+  if (engine_ && report_) engine_->removeSystem(report_.get());
 }
 
 std::string WindowView::rendererLine() const {
@@ -56,6 +57,8 @@ void WindowView::begin(Engine& engine) {
     playerAttached_ = true;
     AppServices::instance().launchBrowser = true;
   }
+  report_ = std::make_unique<LevelReport>(engine);
+  engine.addSystem(report_.get());
   start_ = Clock::now();
 }
 
@@ -106,7 +109,7 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     view_->draw(engine, width, height);
   }
   gui_.beginFrame();
-  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value());
+  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value(), report_ ? &report_->notes() : nullptr);
   gui_.endFrame();
   ++drawn_;
 }
@@ -142,6 +145,8 @@ void WindowView::end(Engine& engine) {
                    static_cast<unsigned long long>(frames_ - kWarmUpFrames));
     }
   }
+  if (report_) engine.removeSystem(report_.get());
+  report_.reset();
   engine_ = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "game_window.h"
 #include "imgui_layer.h"
+#include "level_report.h"
 #include "play_options.h"
 #include "player_input.h"
 #include "run/frame_view.h"
@@ -48,6 +49,7 @@ class WindowView : public FrameView {
   Controls controls_;
   Screens screens_;
   PlayerInput player_;
+  std::unique_ptr<LevelReport> report_;
   Engine* engine_ = nullptr;
   bool playerAttached_ = false;
   bool closed_ = false;

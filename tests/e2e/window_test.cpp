@@ -113,14 +113,14 @@ class WindowSession : public ::testing::Test {
 
 const std::vector<std::string> kRouteLevel1{"--mode", "route", "--level", "1", "--bus", "0"};
 
-TEST_F(WindowSession, ARouteLevelStartsWithItsInstructionsTimerAndHud) {
+TEST_F(WindowSession, ARouteLevelStartsWithItsInstructionsAndHud) {
   const Shot shot = play(scratch, "at 1 expect active @GameManager.InstructionPanal\nafter 0 end\n", kRouteLevel1);
   ASSERT_FALSE(shot.rgb.empty());
   // Not a blank frame: sky above, road and grass below.
   EXPECT_GT(shot.luminance(0, 0.3, 1, 1), 0.1);
   EXPECT_LT(shot.share(0, 0, 1, 1, bright), 0.5);
-  // The timer at the top centre: white digits on a dark plate.
-  EXPECT_GT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);
+  // No timer yet: it shows once it runs.
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);
   // The instructions' Skip button in the banner above the centre, focused for Enter.
   EXPECT_GT(shot.share(0.4, 0.3, 0.6, 0.5, buttonBlue), 0.15);
   // Speed and dashboard at the bottom.
@@ -199,6 +199,22 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StuntCountdown,
                          ::testing::Values(CountdownCase{"Three", "3.5", "Three", 1, 0.3, 0.2},
                                            CountdownCase{"Go", "6.3", "Go", 0.2, 0.9, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A level's result panel says what the level paid and how long it took, in
+// green under its title; the timer and the HUD's prompts are gone under it.
+TEST_F(WindowSession, TheCompletePanelShowsWhatTheLevelPaid) {
+  const Shot shot = play(scratch,
+                         "at 0.5 press /Canvas/InstructionPanal/Skip\n"
+                         "after 1.5 call GameManager.LevelComp\n"
+                         "after 0 expect active @GameManager.LevelCompeletePanal\n"
+                         "after 0.3 end\n",
+                         kRouteLevel1 + kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  auto resultGreen = [](double r, double g, double b) { return g > 0.6 && g > r + 0.25 && g > b + 0.25; };
+  EXPECT_GT(shot.share(0.4, 0.42, 0.6, 0.54, resultGreen), 0.03);  // "Earned: $5000", "Time: 0:02"
+  EXPECT_LT(shot.share(0, 0, 1, 0.38, resultGreen), 0.002);        // and nowhere else
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);      // no timer counting on
+}
 
 // The window is the same game: a scripted session traces exactly what the same
 // script traces headless, frame for frame.
@@ -359,7 +375,7 @@ TEST_P(ChallengeCountdown, ShowsThePictureLargeInTheCentre) {
   EXPECT_GT(shot.share(0.4, 0.32, 0.6, 0.68, picture), 0.4);
   EXPECT_GT(shot.share(0.45, 0.38, 0.55, 0.62, bright), 0.1);
   EXPECT_LT(shot.share(0, 0, 0.3, 1, picture), 0.02);
-  EXPECT_GT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);  // the level timer
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);  // no level timer before it runs
   EXPECT_GT(shot.share(0.01, 0.02, 0.1, 0.1, bright), 0.02);   // the coin count
 }
 

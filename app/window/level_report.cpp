@@ -1,0 +1,98 @@
+#include "level_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/store/progress_store.h"
+#include "run/scene_query.h"
+
+namespace bg::window {
+
+namespace {
+
+struct ControllerKind {
+  const char* type;
+  const char* coins;  // the mode's coin tally, "" for none
+  bool coinLabel;     // the HUD's coin label shows the tally
+};
+constexpr ControllerKind kControllers[] = {
+    {"GameManager", "", false},
+    {"GameManager1", "CheckPointManager1.coins", false},
+    {"GameManager2", "CheckPointManager2.coins", true},
+};
+
+std::optional<double> number(Engine& engine, const std::string& typeDotField) {
+  const size_t dot = typeDotField.find('.');
+  script::FieldName name{typeDotField.substr(0, dot), typeDotField.substr(dot + 1), std::nullopt, typeDotField};
+  const FieldValue v = readValue(engine, name);
+  if (!v.ok() || v.value.kind != script::Literal::Kind::Number) return std::nullopt;
+  return v.value.number;
+}
+
+bool shown(const Ref<GameObject>& r) {
+  const GameObject* o = r.tryGet();
+  return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+std::string minutesAndSeconds(double seconds) {
+  const long whole = std::lround(std::max(0.0, seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  return text;
+}
+
+void LevelReport::sceneLoaded() {
+  searched_ = false;
+  controllers_.clear();
+  notes_ = {};
+  playing_ = 0;
+  resultUp_ = false;
+  cashAtStart_ = progressStore().GetInt("Cash");
+}
+
+void LevelReport::findControllers() {
+  searched_ = true;
+  for (const ControllerKind& kind : kControllers) {
+    Component* c = engine_.findComponentByType(kind.type);
+    if (!c) continue;
+    Controller k;
+    k.component = Ref<Component>(c->handle());
+    k.complete = objectInField(*c, "LevelCompeletePanal");
+    k.failed = objectInField(*c, "LevelFailedPanal");
+    k.instructions = objectInField(*c, "InstructionPanal");
+    if (kind.coinLabel) k.coinLabel = objectInField(*c, "m_Coin_Lable");
+    k.coinsField = kind.coins;
+    controllers_.push_back(std::move(k));
+  }
+}
+
+void LevelReport::endFrame() {
+  if (!searched_) findControllers();
+  notes_ = {};
+  for (const Controller& k : controllers_) {
+    if (!k.component.live()) continue;
+    const bool complete = shown(k.complete), failed = shown(k.failed);
+    const Time& time = engine_.time();
+    if (!complete && !failed && !shown(k.instructions) && time.timeScale > 0) playing_ += time.unscaledDeltaTime;
+    const std::optional<double> coins = k.coinsField.empty() ? std::nullopt : number(engine_, k.coinsField);
+    if (complete || failed) {
+      std::vector<std::string> lines;
+      if (complete) {
+        const int64_t paid = int64_t{progressStore().GetInt("Cash")} - cashAtStart_;
+        lines.push_back("Earned: $" + std::to_string(std::max<int64_t>(paid, 0)));
+      }
+      if (coins) lines.push_back("Coins: " + std::to_string(std::lround(*coins)));
+      lines.push_back("Time: " + minutesAndSeconds(playing_));
+      notes_.extraLines[(complete ? k.complete : k.failed).tryGet()] = std::move(lines);
+    }
+    // The stunt's coin label is written only when a coin is taken, so after
+    // a restart it reads 0 while the tally the paid continue counts is kept.
+    if (coins && shown(k.coinLabel))
+      if (const Label* l = k.coinLabel->GetComponent<Label>().tryGet())
+        notes_.labelText[l] = std::to_string(std::lround(*coins));
+  }
+}
+
+}  // namespace bg::window

@@ -1,0 +1,52 @@
+#pragma once
+// What the window tells a player beyond the scene's own labels, read from the
+// game's state and never written back (a window session traces what a
+// headless run traces): on a level's result panel what the level paid, the
+// coins and the time taken; on the stunt HUD the coin tally the paid
+// continue counts. Looked up through the component registry, as scripts do.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+#include "screen_layout.h"
+
+namespace bg::window {
+
+// Lines and texts the screens show in place of, or beside, the scene's own.
+struct ScreenNotes {
+  std::unordered_map<const GameObject*, std::vector<std::string>> extraLines;  // by panel
+  LabelTexts labelText;                                                          // shown instead
+};
+
+class LevelReport : public System {
+ public:
+  explicit LevelReport(Engine& engine) : engine_(engine) {}
+  void endFrame() override;
+  void sceneLoaded() override;
+  const ScreenNotes& notes() const { return notes_; }
+
+ private:
+  struct Controller {
+    Ref<Component> component;
+    Ref<GameObject> complete, failed, instructions;
+    Ref<GameObject> coinLabel;  // the stunt HUD's coin label
+    std::string coinsField;     // TYPE.FIELD of the mode's coin tally, if it has one
+  };
+  void findControllers();
+
+  Engine& engine_;
+  bool searched_ = false;
+  std::vector<Controller> controllers_;
+  int64_t cashAtStart_ = 0;
+  double playing_ = 0;  // real seconds of play (not paused, instructions gone, no result yet)
+  bool resultUp_ = false;
+  ScreenNotes notes_;
+};
+
+// "1:07" for 67 s.
+std::string minutesAndSeconds(double seconds);
+
+}  // namespace bg::window
