@@ -48,12 +48,17 @@ void LevelReport::sceneLoaded() {
   controllers_.clear();
   notes_ = {};
   playing_ = 0;
-  resultUp_ = false;
-  cashAtStart_ = progressStore().GetInt("Cash");
 }
 
 void LevelReport::findControllers() {
   searched_ = true;
+  cashAtStart_ = progressStore().GetInt("Cash");
+  soundLabels_.clear();
+  if (!soundCaption_.empty())
+    engine_.forEachObject([&](GameObject& o) {
+      if (Ref<Label> l = o.GetComponent<Label>(); l.live() && l->text().rfind("Sound: ", 0) == 0)
+        soundLabels_.push_back(l);
+    });
   for (const ControllerKind& kind : kControllers) {
     Component* c = engine_.findComponentByType(kind.type);
     if (!c) continue;
@@ -71,6 +76,8 @@ void LevelReport::findControllers() {
 void LevelReport::endFrame() {
   if (!searched_) findControllers();
   notes_ = {};
+  for (const Ref<Label>& l : soundLabels_)
+    if (const Label* label = l.tryGet()) notes_.labelText[label] = soundCaption_;
   for (const Controller& k : controllers_) {
     if (!k.component.live()) continue;
     const bool complete = shown(k.complete), failed = shown(k.failed);

@@ -3,7 +3,9 @@
 // game's state and never written back (a window session traces what a
 // headless run traces): on a level's result panel what the level paid, the
 // coins and the time taken; on the stunt HUD the coin tally the paid
-// continue counts. Looked up through the component registry, as scripts do.
+// continue counts; on the menu's sound switch ("Sound: on") that there is
+// no sound, when there is none. Looked up through the component registry, as
+// scripts do.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -27,6 +29,8 @@ class LevelReport : public System {
   void endFrame() override;
   void sceneLoaded() override;
   const ScreenNotes& notes() const { return notes_; }
+  // What the sound switch says instead of "Sound: on" or "Sound: off" (none: its own words).
+  void setSoundCaption(std::string caption) { soundCaption_ = std::move(caption); }
 
  private:
   struct Controller {
@@ -36,13 +40,14 @@ class LevelReport : public System {
     std::string coinsField;     // TYPE.FIELD of the mode's coin tally, if it has one
   };
   void findControllers();
+  std::string soundCaption_;
+  std::vector<Ref<Label>> soundLabels_;
 
   Engine& engine_;
   bool searched_ = false;
   std::vector<Controller> controllers_;
   int64_t cashAtStart_ = 0;
   double playing_ = 0;  // real seconds of play (not paused, instructions gone, no result yet)
-  bool resultUp_ = false;
   ScreenNotes notes_;
 };
 

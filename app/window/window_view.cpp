@@ -58,6 +58,7 @@ void WindowView::begin(Engine& engine) {
     AppServices::instance().launchBrowser = true;
   }
   report_ = std::make_unique<LevelReport>(engine);
+  if (!audio_.deviceOpen()) report_->setSoundCaption(audio_.muted() ? "Sound: muted" : "Sound: no device");
   engine.addSystem(report_.get());
   start_ = Clock::now();
 }

@@ -519,6 +519,17 @@ TEST_F(Keyboard, KeysHeldFromDrivingAndArrowsAcrossARowLeaveTheFocus) {
   EXPECT_EQ(scenes, std::vector<std::string>{"SampleScene"});  // "Menu" was never pressed
 }
 
+// Muted, the window opens no sound device at all: nothing of the sound
+// system's own complaints where there is no device (as under Xvfb).
+TEST_F(WindowSession, MutedOpensNoSoundDevice) {
+  const RunResult r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", BUSGAME_EXE, "play", "--scene",
+                                  "Menu", "--mute", "--frames", "5", "--size", "640x360", "--data-dir",
+                                  scratch.path("data").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("sound"), std::string::npos) << r.err;
+}
+
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"play", "--size", "12by7"}, {"play", "--frames", "0"}, {"play", "--level", "2"},
