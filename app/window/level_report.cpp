@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actors/way_point_script.h"
 #include "platform/store/progress_store.h"
+#include "route/check_point_manager.h"
+#include "route/game_manager.h"
 #include "run/scene_query.h"
 
 namespace bg::window {
@@ -43,6 +46,39 @@ std::string minutesAndSeconds(double seconds) {
   return text;
 }
 
+// A stop's passengers count only near the bus (a group far off is still waiting for its stop).
+constexpr float kStopReach = 40;
+
+std::string LevelReport::stopCount() const {
+  const GameManager* gm = GameManager::Instance.tryGet();
+  const CheckPointManager* stops = CheckPointManager::instance.tryGet();
+  const GameObject* controls = gm ? gm->BusController.tryGet() : nullptr;
+  const GameObject* bus = gm ? gm->Bus.tryGet() : nullptr;
+  // A stop holds the bus: its player controls are off.
+  if (!stops || !controls || !bus || controls->activeInHierarchy()) return "";
+  const glm::vec3 at = bus->position();
+  auto near = [&](const GameObject& o) { return glm::length(o.position() - at) < kStopReach; };
+  // Boarding: those still to walk wait; those who walked (their waypoint count moved on) are on board.
+  int waiting = 0, moved = 0;
+  for (const List<Ref<GameObject>>* group : {&stops->Pess1, &stops->Pess2})
+    for (const Ref<GameObject>& r : *group) {
+      const GameObject* p = r.tryGet();
+      const WayPointScript* w = p ? p->GetComponent<WayPointScript>().tryGet() : nullptr;
+      if (!w || !p->activeInHierarchy() || !near(*p)) continue;
+      ++(w->Count > 0 && !w->MoveToward ? moved : waiting);
+    }
+  if (waiting + moved > 0) return "On board " + std::to_string(moved) + "  \xC2\xB7  waiting " + std::to_string(waiting);
+  int seated = 0, off = 0;
+  for (const Ref<GameObject>& r : stops->LP1) {
+    const GameObject* p = r.tryGet();
+    const WayPointScript* w = p ? p->GetComponent<WayPointScript>().tryGet() : nullptr;
+    if (!w || !p->activeInHierarchy() || !near(*p)) continue;
+    ++(w->Count > 0 && !w->MoveToward1 ? off : seated);
+  }
+  if (seated + off > 0) return "Off the bus " + std::to_string(off) + "  \xC2\xB7  on board " + std::to_string(seated);
+  return "";
+}
+
 void LevelReport::sceneLoaded() {
   searched_ = false;
   controllers_.clear();
@@ -76,6 +112,7 @@ void LevelReport::findControllers() {
 void LevelReport::endFrame() {
   if (!searched_) findControllers();
   notes_ = {};
+  notes_.stopCount = stopCount();
   for (const Ref<Label>& l : soundLabels_)
     if (const Label* label = l.tryGet()) notes_.labelText[label] = soundCaption_;
   for (const Controller& k : controllers_) {

@@ -2,7 +2,8 @@
 // What the window tells a player beyond the scene's own labels, read from the
 // game's state and never written back (a window session traces what a
 // headless run traces): on a level's result panel what the level paid, the
-// coins and the time taken; on the stunt HUD the coin tally the paid
+// coins and the time taken; during a route stop who has boarded and who
+// waits; on the stunt HUD the coin tally the paid
 // continue counts; on the menu's sound switch ("Sound: on") that there is
 // no sound, when there is none. Looked up through the component registry, as
 // scripts do.
@@ -20,6 +21,7 @@ namespace bg::window {
 // Lines and texts the screens show in place of, or beside, the scene's own.
 struct ScreenNotes {
   std::unordered_map<const GameObject*, std::vector<std::string>> extraLines;  // by panel
+  std::string stopCount;  // during a route stop: who has boarded or left the bus, and who waits
   LabelTexts labelText;                                                          // shown instead
 };
 
@@ -40,6 +42,7 @@ class LevelReport : public System {
     std::string coinsField;     // TYPE.FIELD of the mode's coin tally, if it has one
   };
   void findControllers();
+  std::string stopCount() const;
   std::string soundCaption_;
   std::vector<Ref<Label>> soundLabels_;
 

@@ -388,6 +388,21 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
     }
   }
+  // Who has boarded and who waits, at the top left while a stop runs.
+  if (notes && !notes->stopCount.empty() && inLevel && !hidden) {
+    const float size = fitSize(fonts_.bold, 30 * s, notes->stopCount, W / 2, 44 * s);
+    const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, notes->stopCount.c_str());
+    const float x = 16 * s, y = counterY - 2 * s, w = sz.x + 80 * s, h = 52 * s;
+    plate(x, y, w, h, Color{0, 0, 0, 0.55f});
+    f.part = 2;  // no scene object's
+    within(x, y, w, h);
+    // A figure: head and shoulders.
+    const ImU32 figure = rgba(0.55f, 0.85f, 1, 1);
+    f.dl->AddCircleFilled(ImVec2(x + 28 * s, y + 17 * s), 8 * s, figure);
+    f.dl->AddRectFilled(ImVec2(x + 16 * s, y + 28 * s), ImVec2(x + 40 * s, y + 44 * s), figure, 8 * s);
+    text(fonts_.bold, size, x + 56 * s, y + h / 2 - sz.y / 2, notes->stopCount, rgba(1, 1, 1, 1));
+    counterY += 60 * s;
+  }
   // Action buttons (the door) large at the bottom centre; button bars at the bottom right.
   {
     const float bw = 270 * s, bh = 76 * s, gap = 20 * s;
