@@ -195,7 +195,7 @@ std::optional<Color> Screens::coverColor(const Engine& engine) {
 }
 
 void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
-                   const ScreenNotes* notes) {
+                   const ScreenNotes* notes, const Minimap* map) {
   for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
   // A press of the focused button counts if it is still on screen this frame
   // (and was among the keys' buttons the last: not under a loading screen).
@@ -388,6 +388,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
     }
   }
+  // The level's map at the top right, under the pause button.
+  if (map && inLevel && !hidden) map->draw(*f.dl, W - 24 * s - 210 * s, 90 * s, 210 * s, s);
   // Who has boarded and who waits, at the top left while a stop runs.
   if (notes && !notes->stopCount.empty() && inLevel && !hidden) {
     const float size = fitSize(fonts_.bold, 30 * s, notes->stopCount, W / 2, 44 * s);

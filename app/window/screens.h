@@ -11,6 +11,7 @@
 
 #include "controls.h"
 #include "level_report.h"
+#include "minimap.h"
 #include "imgui_layer.h"
 #include "player_input.h"
 #include "screen_layout.h"
@@ -37,8 +38,9 @@ class Screens {
   // focus presses are ignored (a scripted session). `cleared`: the frame was
   // cleared with coverColor's colour instead of drawing the 3D view.
   // `notes`: what the game's state adds to the scene's own texts (may be null).
+  // `map`: the level's map for the corner (may be null).
   void draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
-            const ScreenNotes* notes = nullptr);
+            const ScreenNotes* notes = nullptr, const Minimap* map = nullptr);
   // Whether the last frame showed a screen whose buttons the arrows move through.
   bool navigating() const { return !navigable_.empty(); }
   // The colour of the opaque screen that now hides the whole 3D view (a

@@ -9,6 +9,7 @@
 #include "game_window.h"
 #include "imgui_layer.h"
 #include "level_report.h"
+#include "minimap.h"
 #include "play_options.h"
 #include "player_input.h"
 #include "run/frame_view.h"
@@ -50,6 +51,7 @@ class WindowView : public FrameView {
   Screens screens_;
   PlayerInput player_;
   std::unique_ptr<LevelReport> report_;
+  std::unique_ptr<Minimap> minimap_;
   Engine* engine_ = nullptr;
   bool playerAttached_ = false;
   bool closed_ = false;

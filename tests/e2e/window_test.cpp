@@ -216,6 +216,18 @@ TEST_F(WindowSession, TheCompletePanelShowsWhatTheLevelPaid) {
   EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);      // no timer counting on
 }
 
+// The level's map at the top right: the roads around the bus, the bus as a
+// red arrowhead in its middle, heading up along the road.
+TEST_F(WindowSession, TheMapInTheCornerShowsTheBusOnItsRoad) {
+  const Shot shot = play(scratch, "at 0.5 press /Canvas/InstructionPanal/Skip\nafter 0.5 end\n", kRouteLevel1 + kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  auto marker = [](double r, double g, double b) { return r > 0.8 && g < 0.35 && b < 0.35; };
+  auto road = [](double r, double g, double b) { return std::abs(r - 0.59) < 0.06 && std::abs(b - 0.63) < 0.06 && g < r + 0.03; };
+  EXPECT_GT(shot.share(0.885, 0.245, 0.915, 0.295, marker), 0.12);  // the bus in the map's middle
+  EXPECT_GT(shot.share(0.82, 0.13, 0.98, 0.41, road), 0.012);   // on its road
+  EXPECT_LT(shot.share(0.82, 0.13, 0.98, 0.41, marker), 0.05);  // and only there
+}
+
 // The window is the same game: a scripted session traces exactly what the same
 // script traces headless, frame for frame.
 TEST_F(WindowSession, AScriptedSessionTracesWhatTheHeadlessRunTraces) {
