@@ -14,18 +14,6 @@ namespace bg::map {
 
 namespace {
 
-const char* controllerType(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "GameManager";
-    case GameMode::Challenge:
-      return "GameManager1";
-    case GameMode::Stunt:
-      return "GameManager2";
-  }
-  return "";
-}
-
 // Tags of solid things that a driver must keep clear of.
 const std::set<std::string> kHazardTags = {"Damage", "PesMode1", "Traffic"};
 // Tags of the markers a stop sequence puts the bus on.
@@ -185,7 +173,7 @@ LevelLayout loadLevelLayout(Engine& engine, const std::filesystem::path& content
 
 LevelLayout gatherLevelLayout(Engine& engine, GameMode mode, int level) {
   const std::string sceneName = modeScene(mode);
-  const char* type = controllerType(mode);
+  const char* type = modeInfo(mode).controller;
   if (!Registry::instance().find(type)) throw MapError(std::string("this build has no ") + modeName(mode) + " mode (" + type + ")");
   Component* controller = engine.findComponentByType(type);
   if (!controller) throw MapError("scene \"" + sceneName + "\" has no " + type);

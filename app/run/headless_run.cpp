@@ -16,6 +16,7 @@
 #include "level_watch.h"
 #include "recorder.h"
 #include "platform/app/services.h"
+#include "platform/core/error.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
 #include "platform/store/atomic_file.h"
@@ -108,24 +109,12 @@ void setSelection(const std::string& field, int value) {
   *static_cast<int32_t*>(f->address(nullptr)) = value;
 }
 
-const char* levelField(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "Level_num";
-    case GameMode::Challenge:
-      return "Level_num1";
-    case GameMode::Stunt:
-      return "Level_num2";
-  }
-  return "";
-}
-
 int startScene(const Engine& engine, const RunOptions& o) {
   std::string name;
   if (o.scene) {
     name = *o.scene;
   } else if (o.mode) {
-    setSelection(levelField(*o.mode), o.level);
+    setSelection(modeInfo(*o.mode).selection, o.level);
     setSelection("Carnum", o.bus);
     name = modeScene(*o.mode);
   } else {
@@ -154,13 +143,29 @@ class ScopedSystem {
   System* system_;
 };
 
+// Whether `file` names the store's progress file (or the file it links to)
+// or its lock in `dataDir`: writing a trace there would destroy the progress.
+bool isStoreFile(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  const std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  for (const char* name : {"progress.json", "progress.lock"}) {
+    const std::filesystem::path own = dataDir / name;
+    std::error_code e1, e2;
+    if (std::filesystem::equivalent(file, own, e1) && !e1) return true;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(own, e2), e2);
+    if (!e2 && !out.empty() && out == canonical) return true;
+  }
+  return false;
+}
+
 // How to replay a recording: the run's start options, seed and frame rate.
 std::string replayHint(const RunOptions& o) {
   std::string s = "busgame run --script FILE";
   if (o.scene) s += " --scene " + *o.scene;
   if (o.mode) s += std::string(" --mode ") + modeName(*o.mode) + " --level " + std::to_string(o.level) + " --bus " + std::to_string(o.bus);
   char rest[96];
-  std::snprintf(rest, sizeof rest, " --seed %llu --fps %g", static_cast<unsigned long long>(o.seed), o.fps);
+  std::snprintf(rest, sizeof rest, " --seed %llu --fps %g --max-time %g", static_cast<unsigned long long>(o.seed),
+                o.fps, o.maxTime);
   s += rest;
   if (o.contentDir != BUSGAME_CONTENT_DIR) s += " --content " + o.contentDir.string();
   return s + " --data-dir DIR (a copy of the store as the session began)";
@@ -224,12 +229,39 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     return kRunBadInput;
   }
 
+  AppServices& app = AppServices::instance();
+  app.launchBrowser = false;
+  engine.random().reseed(o.seed);
+  GameLog gameLog;
+  const RunLog log(engine, console, gameLog);
+  // The lock comes first: a second run on a busy directory must not touch
+  // the first run's trace, nor an output path the store itself.
+  const std::filesystem::path dataDir = o.dataDir ? *o.dataDir : DefaultDataDir();
+  std::vector<std::pair<const char*, std::filesystem::path>> outputs;
+  if (o.trace && *o.trace != "-") outputs.emplace_back("--trace", *o.trace);
+  if (o.record) outputs.emplace_back("--record", *o.record);
+  for (const auto& [flag, file] : outputs)
+    if (isStoreFile(file, dataDir)) {
+      console.error(std::string(flag) + " " + file.string() + ": that is the progress store's own file in " +
+                    dataDir.string() + "; write the output elsewhere");
+      return kRunBadInput;
+    }
+  Store* opened = nullptr;
+  try {
+    opened = &openProgressStore(dataDir);
+  } catch (const StoreError& e) {
+    // The progress file is left as it is; nothing runs without it.
+    console.error(e.what());
+    if (view) view->startFailed(e.what());
+    return kRunBadInput;
+  }
   std::unique_ptr<RunTrace> trace;
   if (o.trace) {
     std::string error;
     trace = RunTrace::open(engine, *o.trace, error);
     if (!trace) {
       console.error(error);
+      closeProgressStore();
       return kRunBadInput;
     }
   }
@@ -239,22 +271,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     recorder = Recorder::open(engine, *o.record, replayHint(o), error);
     if (!recorder) {
       console.error(error);
+      closeProgressStore();
       return kRunBadInput;
     }
-  }
-  AppServices& app = AppServices::instance();
-  app.launchBrowser = false;
-  engine.random().reseed(o.seed);
-  GameLog gameLog;
-  const RunLog log(engine, console, gameLog);
-  Store* opened = nullptr;
-  try {
-    opened = &openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
-  } catch (const StoreError& e) {
-    // The progress file is left as it is; nothing runs without it.
-    console.error(e.what());
-    if (view) view->startFailed(e.what());
-    return kRunBadInput;
   }
   Store& store = *opened;
   traceStoreWrites(engine, store);
@@ -285,6 +304,13 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       engine.frame(frameTime);
       if (view && !view->frameDone(engine)) break;
       if (runner.endRequested() || app.quitRequested()) break;
+      if (trace && trace->readerGone()) break;
+      if (!store.Lost().empty()) {
+        // Another process owns the directory now; going on would only lose more.
+        console.error(store.Lost());
+        status = kRunBadInput;
+        break;
+      }
       // A bot run of a level ends a little after its outcome is on screen,
       // unless the bot took it away again (a stunt run continued after a fall).
       if (o.bot && o.mode && watch.result() != LevelWatch::Result::None && watch.resultShown() &&
@@ -293,6 +319,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     }
   } catch (const LoadError& e) {
     console.error(e.what());
+    status = kRunBadInput;
+  } catch (const SimulationError& e) {
+    console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
     status = kRunBadInput;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -310,6 +339,13 @@ int runHeadless(const RunOptions& o, FrameView* view) {
   // The summary reads the store, so it is made before the store closes.
   const std::string summary = summaryLine(o, engine, watch.result(), wall, campaign.get());
   store.onWrite = nullptr;
+  store.FlushIfDirty();
+  if (store.Dirty() && status != kRunBadInput) {
+    // A run that ends with progress only in memory must not look like a good one.
+    console.error("progress could not be saved: " +
+                  (store.Lost().empty() ? store.LastFailure() : store.Lost()));
+    if (status == kRunOk) status = kRunBadInput;
+  }
   closeProgressStore();
   if (trace) {
     std::string error;
