@@ -1,5 +1,6 @@
 #include "level_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -86,8 +87,13 @@ void LevelReport::sceneLoaded() {
   playing_ = 0;
 }
 
+// The loader waits this long before the menu (1 s, 5 s and 1 s of game time).
+constexpr double kLoaderSeconds = 7;
+
 void LevelReport::findControllers() {
   searched_ = true;
+  loader_ = engine_.findComponentByType("Load") != nullptr;
+  loaderFrom_ = engine_.time().time;
   cashAtStart_ = progressStore().GetInt("Cash");
   soundLabels_.clear();
   if (!soundCaption_.empty())
@@ -113,6 +119,8 @@ void LevelReport::endFrame() {
   if (!searched_) findControllers();
   notes_ = {};
   notes_.stopCount = stopCount();
+  if (loader_)
+    notes_.loading = static_cast<float>(std::clamp((engine_.time().time - loaderFrom_) / kLoaderSeconds, 0.0, 1.0));
   for (const Ref<Label>& l : soundLabels_)
     if (const Label* label = l.tryGet()) notes_.labelText[label] = soundCaption_;
   for (const Controller& k : controllers_) {

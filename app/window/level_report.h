@@ -5,9 +5,10 @@
 // coins and the time taken; during a route stop who has boarded and who
 // waits; on the stunt HUD the coin tally the paid
 // continue counts; on the menu's sound switch ("Sound: on") that there is
-// no sound, when there is none. Looked up through the component registry, as
+// no sound, when there is none; on the loader how far its wait has gone. Looked up through the component registry, as
 // scripts do.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@ namespace bg::window {
 struct ScreenNotes {
   std::unordered_map<const GameObject*, std::vector<std::string>> extraLines;  // by panel
   std::string stopCount;  // during a route stop: who has boarded or left the bus, and who waits
+  std::optional<float> loading;  // on the loader: how far its wait has gone, 0 to 1
   LabelTexts labelText;                                                          // shown instead
 };
 
@@ -50,6 +52,8 @@ class LevelReport : public System {
   bool searched_ = false;
   std::vector<Controller> controllers_;
   int64_t cashAtStart_ = 0;
+  bool loader_ = false;       // the scene is the loader (it has a Load component)
+  double loaderFrom_ = 0;     // game time when its wait began
   double playing_ = 0;  // real seconds of play (not paused, instructions gone, no result yet)
   ScreenNotes notes_;
 };

@@ -123,6 +123,50 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
   }
 }
 
+void Screens::drawSplash(Frame& f, const std::vector<const UiPart*>& texts, float progress) {
+  const float s = f.s, W = f.w, H = f.h;
+  auto say = [&](ImFont* font, float size, float y, const std::string& t, ImU32 col, float maxH) {
+    const float fitted = fitSize(font, size, t, W - 80 * s, maxH);
+    const ImVec2 sz = font->CalcTextSizeA(fitted, FLT_MAX, 0, t.c_str());
+    f.box = {40 * s, y, W - 80 * s, maxH};
+    f.part = 3;  // the loader's own layout
+    f.dl->AddText(font, fitted, ImVec2(W / 2 - sz.x / 2, y), col, t.c_str());
+    if (f.drawn) f.drawn->push_back({t, {W / 2 - sz.x / 2, y, sz.x, sz.y}, f.box, f.part, false, false});
+  };
+  // The title across the top, with a shadow.
+  if (!texts.empty()) {
+    say(fonts_.huge, 92 * s, H * 0.1f + 4 * s, texts[0]->title, rgba(0, 0, 0, 0.3f), 120 * s);
+    say(fonts_.huge, 92 * s, H * 0.1f, texts[0]->title, rgba(0.12f, 0.2f, 0.45f, 1), 120 * s);
+  }
+  // The picture: a city bus side on, on its road.
+  const float cx = W / 2, base = H * 0.66f, len = 520 * s, tall = 170 * s;
+  const float x0 = cx - len / 2, y0 = base - tall;
+  f.dl->AddRectFilled(ImVec2(0, base + 18 * s), ImVec2(W, base + 60 * s), rgba(0.25f, 0.25f, 0.28f, 1));
+  for (float x = 20 * s; x < W; x += 120 * s)
+    f.dl->AddRectFilled(ImVec2(x, base + 36 * s), ImVec2(x + 60 * s, base + 42 * s), rgba(0.95f, 0.95f, 0.9f, 1));
+  f.dl->AddRectFilled(ImVec2(x0 + 10 * s, y0 + 14 * s), ImVec2(x0 + len + 10 * s, base + 14 * s), rgba(0, 0, 0, 0.25f), 26 * s);
+  f.dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + len, base), rgba(0.85f, 0.18f, 0.15f, 1), 26 * s);
+  f.dl->AddRectFilled(ImVec2(x0, base - tall * 0.3f), ImVec2(x0 + len, base - tall * 0.18f), rgba(1, 1, 1, 0.9f));
+  for (int i = 0; i < 5; ++i) {
+    const float wx = x0 + 24 * s + i * 80 * s;
+    f.dl->AddRectFilled(ImVec2(wx, y0 + 22 * s), ImVec2(wx + 60 * s, y0 + 82 * s), rgba(0.55f, 0.8f, 0.95f, 1), 8 * s);
+  }
+  f.dl->AddRectFilled(ImVec2(x0 + len - 70 * s, y0 + 22 * s), ImVec2(x0 + len - 20 * s, base - 12 * s),
+                      rgba(0.4f, 0.62f, 0.8f, 1), 6 * s);  // the door
+  for (float wx : {x0 + 110 * s, x0 + len - 140 * s}) {
+    f.dl->AddCircleFilled(ImVec2(wx, base), 36 * s, rgba(0.1f, 0.1f, 0.12f, 1));
+    f.dl->AddCircleFilled(ImVec2(wx, base), 15 * s, rgba(0.7f, 0.7f, 0.72f, 1));
+  }
+  // The bar, filling over the loader's wait, and what it says above it.
+  const float bx = W * 0.25f, bw = W * 0.5f, by = H * 0.84f, bh = 28 * s;
+  if (texts.size() > 1) say(fonts_.bold, 30 * s, by - 44 * s, texts[1]->title, rgba(0.12f, 0.2f, 0.45f, 1), 40 * s);
+  f.dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), rgba(0, 0, 0, 0.3f), bh / 2);
+  if (progress > 0)
+    f.dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + std::max(bh, bw * std::clamp(progress, 0.0f, 1.0f)), by + bh),
+                        rgba(0.16f, 0.42f, 0.78f, 1), bh / 2);
+  f.dl->AddRect(ImVec2(bx, by), ImVec2(bx + bw, by + bh), rgba(1, 1, 1, 0.7f), bh / 2, 0, 2 * s);
+}
+
 void Screens::moveFocus(int mx, int my) {
   if (navigable_.empty()) return;
   auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
@@ -323,7 +367,9 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     if (p.kind == UiPart::Kind::Backdrop && &p != cover)
       f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
 
-  // 2. The HUD.
+  // 2. The HUD (on the loader: its title, its picture and its bar).
+  const bool splash = notes && notes->loading && !hidden;
+  std::vector<const UiPart*> splashTexts;
   float noticeY = 96 * s, promptY = H * 0.60f, counterY = 20 * s;
   std::vector<const UiPart*> actions, bars, cash;
   for (const UiPart& p : parts) {
@@ -361,6 +407,10 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
       }
       case UiPart::Kind::Prompt: {
+        if (splash) {  // the loader lays out its own texts
+          splashTexts.push_back(&p);
+          break;
+        }
         const float size = 30 * s, wrap = 900 * s;
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, wrap, p.title.c_str());
         plate(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, Color{0.05f, 0.05f, 0.08f, 0.7f});
@@ -390,6 +440,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   }
   // The level's map at the top right, under the pause button.
   if (map && inLevel && !hidden) map->draw(*f.dl, W - 24 * s - 210 * s, 90 * s, 210 * s, s);
+  if (splash) drawSplash(f, splashTexts, *notes->loading);
   // Who has boarded and who waits, at the top left while a stop runs.
   if (notes && !notes->stopCount.empty() && inLevel && !hidden) {
     const float size = fitSize(fonts_.bold, 30 * s, notes->stopCount, W / 2, 44 * s);

@@ -59,6 +59,8 @@ class Screens {
   struct Frame;
   void drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live);
   void moveFocus(int dx, int dy);
+  // The loader: its title large, a picture of a bus and a bar that fills as it waits.
+  void drawSplash(Frame& f, const std::vector<const UiPart*>& texts, float progress);
   // Where the focus goes when the focused button is no longer on screen: on
   // the same screen, the button nearest the one that went (a "Buy" that
   // became "Select"); on a new screen its highest open level, else its first button.

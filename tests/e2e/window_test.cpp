@@ -228,6 +228,17 @@ TEST_F(WindowSession, TheMapInTheCornerShowsTheBusOnItsRoad) {
   EXPECT_LT(shot.share(0.82, 0.13, 0.98, 0.41, marker), 0.05);  // and only there
 }
 
+// The loader: its title and picture, and a bar that fills over its seven
+// seconds (half way at 3.5 s).
+TEST_F(WindowSession, TheLoadersBarFillsAsItWaits) {
+  const Shot shot = play(scratch, "at 3.5 expect scene Loader\nafter 0 end\n", kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  EXPECT_GT(shot.share(0.27, 0.845, 0.45, 0.87, buttonBlue), 0.6);  // filled to the middle
+  EXPECT_LT(shot.share(0.56, 0.845, 0.73, 0.87, buttonBlue), 0.05);  // and no further
+  EXPECT_GT(shot.share(0.3, 0.45, 0.7, 0.6, [](double r, double g, double b) { return r > 0.6 && g < 0.3 && b < 0.3; }),
+            0.3);  // the picture of a bus
+}
+
 // The window is the same game: a scripted session traces exactly what the same
 // script traces headless, frame for frame.
 TEST_F(WindowSession, AScriptedSessionTracesWhatTheHeadlessRunTraces) {
