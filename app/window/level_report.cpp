@@ -128,22 +128,23 @@ void LevelReport::endFrame() {
     const bool complete = shown(k.complete), failed = shown(k.failed);
     const Time& time = engine_.time();
     if (!complete && !failed && !shown(k.instructions) && time.timeScale > 0) playing_ += time.unscaledDeltaTime;
-    const std::optional<double> coins = k.coinsField.empty() ? std::nullopt : number(engine_, k.coinsField);
+    // The mode's coin tally as text ("" for a mode without coins).
+    const std::optional<double> tally = k.coinsField.empty() ? std::nullopt : number(engine_, k.coinsField);
+    const std::string coins = tally ? std::to_string(std::lround(tally.value())) : "";
     if (complete || failed) {
       std::vector<std::string> lines;
       if (complete) {
         const int64_t paid = int64_t{progressStore().GetInt("Cash")} - cashAtStart_;
         lines.push_back("Earned: $" + std::to_string(std::max<int64_t>(paid, 0)));
       }
-      if (coins) lines.push_back("Coins: " + std::to_string(std::lround(*coins)));
+      if (!coins.empty()) lines.push_back("Coins: " + coins);
       lines.push_back("Time: " + minutesAndSeconds(playing_));
       notes_.extraLines[(complete ? k.complete : k.failed).tryGet()] = std::move(lines);
     }
     // The stunt's coin label is written only when a coin is taken, so after
     // a restart it reads 0 while the tally the paid continue counts is kept.
-    if (coins && shown(k.coinLabel))
-      if (const Label* l = k.coinLabel->GetComponent<Label>().tryGet())
-        notes_.labelText[l] = std::to_string(std::lround(*coins));
+    if (!coins.empty() && shown(k.coinLabel))
+      if (const Label* l = k.coinLabel->GetComponent<Label>().tryGet()) notes_.labelText[l] = coins;
   }
 }
 
