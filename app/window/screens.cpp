@@ -16,6 +16,9 @@ namespace bg::window {
 namespace {
 
 constexpr float kDesignWidth = 1280, kDesignHeight = 720;
+// Parts of the screen that are no scene object's, for the layout checks (a
+// scene object's key is never this small: its slot is in the high half).
+constexpr uint64_t kDashboardPart = 1, kStopCountPart = 2, kLoaderPart = 3;
 
 ImU32 rgba(const Color& c, float alphaScale = 1) {
   return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
@@ -129,7 +132,7 @@ void Screens::drawSplash(Frame& f, const std::vector<const UiPart*>& texts, floa
     const float fitted = fitSize(font, size, t, W - 80 * s, maxH);
     const ImVec2 sz = font->CalcTextSizeA(fitted, FLT_MAX, 0, t.c_str());
     f.box = {40 * s, y, W - 80 * s, maxH};
-    f.part = 3;  // the loader's own layout
+    f.part = kLoaderPart;
     f.dl->AddText(font, fitted, ImVec2(W / 2 - sz.x / 2, y), col, t.c_str());
     if (f.drawn) f.drawn->push_back({t, {W / 2 - sz.x / 2, y, sz.x, sz.y}, f.box, f.part, false, false});
   };
@@ -447,7 +450,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, notes->stopCount.c_str());
     const float x = 16 * s, y = counterY - 2 * s, w = sz.x + 80 * s, h = 52 * s;
     plate(x, y, w, h, Color{0, 0, 0, 0.55f});
-    f.part = 2;  // no scene object's
+    f.part = kStopCountPart;
     within(x, y, w, h);
     // A figure: head and shoulders.
     const ImU32 figure = rgba(0.55f, 0.85f, 1, 1);
@@ -486,7 +489,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
     const float x = 24 * s, y = H - 24 * s - 96 * s;
     plate(x, y, 250 * s, 96 * s, Color{0, 0, 0, 0.55f});
-    f.part = 1;  // the dashboard is no scene object's
+    f.part = kDashboardPart;
     within(x, y, 250 * s, 96 * s);
     const ImVec2 sz = fonts_.huge->CalcTextSizeA(58 * s, FLT_MAX, 0, speed);
     text(fonts_.huge, 58 * s, x + 118 * s - sz.x, y + 48 * s - sz.y / 2, speed, rgba(1, 1, 1, 1));
