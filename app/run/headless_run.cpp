@@ -178,22 +178,33 @@ const char* campaignResult(const Campaign& c) {
   return c.gaveUp() ? "failed" : "none";
 }
 
-std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall,
+// The summary up to its frame count: what happened, read before the store closes.
+std::string summaryHead(const RunOptions& o, const Engine& engine, LevelWatch::Result result,
                         const Campaign* campaign) {
   const Time& t = engine.time();
   char buf[256];
-  std::snprintf(buf, sizeof buf,
-                "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu wall=%.3f speedup=%.1f",
+  std::snprintf(buf, sizeof buf, "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu",
                 campaign ? campaignResult(*campaign) : resultName(result),
                 campaign ? "campaign" : o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
-                t.unscaledTime, static_cast<unsigned long long>(t.frameCount), wall,
-                t.unscaledTime / std::max(wall, 1e-6));
+                t.unscaledTime, static_cast<unsigned long long>(t.frameCount));
+  return buf;
+}
+
+// How long it took: `wall` is the whole process so far (or, in a process that
+// runs the game as a part, the whole run); `speedup` is real time over it and
+// `game_speedup` game time over it (they differ where the game runs slowed).
+std::string summaryTimes(const Engine& engine, double wall) {
+  const Time& t = engine.time();
+  char buf[128];
+  const double w = std::max(wall, 1e-6);
+  std::snprintf(buf, sizeof buf, " wall=%.3f speedup=%.1f game_speedup=%.1f", wall, t.unscaledTime / w, t.time / w);
   return buf;
 }
 
 }  // namespace
 
 int runHeadless(const RunOptions& o, FrameView* view) {
+  const auto runStart = std::chrono::steady_clock::now();
   const Console console(o.quiet, o.trace && *o.trace == "-");
   registerGameTypes();
   installGameHooks();
@@ -298,7 +309,6 @@ int runHeadless(const RunOptions& o, FrameView* view) {
   int status = kRunOk;
   const double frameTime = 1.0 / o.fps;
   const auto frames = static_cast<uint64_t>(std::ceil(o.maxTime * o.fps - 1e-9));
-  const auto wallStart = std::chrono::steady_clock::now();
   try {
     for (uint64_t n = 0; n < frames; ++n) {
       engine.frame(frameTime);
@@ -324,7 +334,6 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
     status = kRunBadInput;
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (view) view->end(engine);
 
   runner.finish();
@@ -337,7 +346,7 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     }
   }
   // The summary reads the store, so it is made before the store closes.
-  const std::string summary = summaryLine(o, engine, watch.result(), wall, campaign.get());
+  const std::string summary = summaryHead(o, engine, watch.result(), campaign.get());
   store.onWrite = nullptr;
   store.FlushIfDirty();
   if (store.Dirty() && status != kRunBadInput) {
@@ -354,7 +363,9 @@ int runHeadless(const RunOptions& o, FrameView* view) {
       if (status == kRunOk) status = kRunBadInput;
     }
   }
-  console.summary(summary);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - o.processStart.value_or(runStart)).count();
+  console.summary(summary + summaryTimes(engine, wall));
   return status;
 }
 
