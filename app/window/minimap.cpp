@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "platform/vehicle/bus_vehicle.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 
 namespace bg::window {
 
@@ -29,11 +29,11 @@ std::optional<GameMode> modeOf(const Engine& engine) {
 int levelOf(GameMode m) {
   switch (m) {
     case GameMode::Route:
-      return MenuManager::Level_num;
+      return LevelSelection::Level_num;
     case GameMode::Challenge:
-      return MenuManager::Level_num1;
+      return LevelSelection::Level_num1;
     case GameMode::Stunt:
-      return MenuManager::Level_num2;
+      return LevelSelection::Level_num2;
   }
   return 0;
 }
