@@ -90,7 +90,8 @@ bool isHazard(const GameObject& o) {
   return kHazardTags.count(o.tag()) || hasComponent(o, "Rigidbody") || hasComponent(o, "PathMover");
 }
 
-bool isRoadMaterial(const std::string& name) { return name.rfind("Road", 0) == 0; }
+// "Road", and a mode's own roads ("StRoad").
+bool isRoadMaterial(const std::string& name) { return name.find("Road") != std::string::npos; }
 
 class Gatherer {
  public:
@@ -167,7 +168,11 @@ LevelLayout loadLevelLayout(Engine& engine, const std::filesystem::path& content
   // The scene's objects are created but never woken: the map shows the level
   // as the content lays it out, before any game code moves a thing.
   engine.loadSceneNow(index);
+  return gatherLevelLayout(engine, mode, level);
+}
 
+LevelLayout gatherLevelLayout(Engine& engine, GameMode mode, int level) {
+  const std::string sceneName = modeScene(mode);
   const char* type = modeInfo(mode).controller;
   if (!Registry::instance().find(type)) throw MapError(std::string("this build has no ") + modeName(mode) + " mode (" + type + ")");
   Component* controller = engine.findComponentByType(type);

@@ -75,5 +75,8 @@ class MapError : public std::runtime_error {
 // game's types first) and gathers level `level`. Throws MapError, or LoadError
 // for content that does not load.
 LevelLayout loadLevelLayout(Engine& engine, const std::filesystem::path& contentDir, GameMode mode, int level);
+// Gathers level `level` from the mode's scene already loaded in `engine` (a
+// running game's too: the layout is read, nothing is changed). Throws MapError.
+LevelLayout gatherLevelLayout(Engine& engine, GameMode mode, int level);
 
 }  // namespace bg::map

@@ -23,15 +23,28 @@ float withDeadZone(float v) {
 
 }  // namespace
 
+void Controls::setNavigating(bool on) {
+  if (on && !navigating_) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    for (size_t k = 0; k < heldFromDriving_.size(); ++k) heldFromDriving_[k] = keys[k] != 0;
+  }
+  navigating_ = on;
+  if (!on) steps_.clear();
+}
+
 Controls::~Controls() {
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
 }
 
 void Controls::handleEvent(const SDL_Event& event, PlayerInput& player) {
   switch (event.type) {
+    case SDL_KEYUP:
+      heldFromDriving_[event.key.keysym.scancode] = false;
+      break;
     case SDL_KEYDOWN: {
       if (event.key.repeat && !navigating_) break;
       const SDL_Scancode k = event.key.keysym.scancode;
+      if (navigating_ && heldFromDriving_[k]) break;
       if (navigating_) {
         if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) queue(-1, 0, false);
         if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) queue(1, 0, false);

@@ -12,6 +12,7 @@
 //             right shoulder radio, Start pause/resume and back, B back; on a
 //             screen with buttons the pad's arrows or stick move the focus and
 //             A presses
+#include <array>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -41,10 +42,9 @@ class Controls {
   // While a screen with buttons is up, arrows and Enter (pad: arrows, stick, A)
   // move the focus and press instead of driving.
   // Moves still waiting when no screen with buttons is up any more are dropped.
-  void setNavigating(bool on) {
-    navigating_ = on;
-    if (!on) steps_.clear();
-  }
+  // Keys still held from driving when a screen comes up (W through the
+  // finish) move nothing until they are let go and pressed again.
+  void setNavigating(bool on);
   // Takes game pads as they are plugged in and out (SDL announces the ones
   // present at start-up the same way) and turns presses into requests.
   void handleEvent(const SDL_Event& event, PlayerInput& player);
@@ -72,6 +72,7 @@ class Controls {
   std::deque<Step> steps_;
   int settling_ = 0;  // drawn frames to wait after a press
   bool stickHeld_ = false;  // the stick moves the focus once per push
+  std::array<bool, SDL_NUM_SCANCODES> heldFromDriving_{};
 };
 
 }  // namespace bg::window

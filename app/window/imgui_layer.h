@@ -3,19 +3,11 @@
 // ends, and the game's fonts. One per window.
 #include <SDL.h>
 
-struct ImFont;
+#include "ui_fonts.h"
 
 namespace bg::window {
 
 class GameWindow;
-
-// The fonts the screens draw with, rasterised large and drawn at any size.
-struct UiFonts {
-  ImFont* text = nullptr;  // labels and prompts
-  ImFont* bold = nullptr;  // titles and buttons
-  ImFont* huge = nullptr;  // the countdown and the timer
-  bool fromFontPackage = false;  // false: ImGui's built-in font stands in
-};
 
 class ImGuiLayer {
  public:

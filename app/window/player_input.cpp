@@ -66,18 +66,24 @@ void PlayerInput::input() {
 
 void PlayerInput::pressBack() {
   Engine& e = engine();
+  // A screen on top answers for itself: its own way back if it has one
+  // ("Resume" on the pause panel), else nothing, so a result panel never
+  // opens the pause panel over it.
+  if (!screenButtons_.empty()) {
+    for (const char* word : {"Resume", "Back", "No", "Skip", "Exit"})
+      for (const Ref<Button>& r : screenButtons_)
+        if (Button* b = r.tryGet(); b && b->isActiveAndEnabled() && b->interactable() && b->onClick.argument == word) {
+          b->press();
+          return;
+        }
+    return;
+  }
   const bool standingStill = e.time().timeScale == 0;
   for (const char* word : {standingStill ? "Resume" : "Pause", standingStill ? "Pause" : "Resume"})
     if (Button* b = buttonSaying(e, word)) {
       b->press();
       return;
     }
-  for (const char* word : {"Back", "No", "Skip"})
-    for (const Ref<Button>& r : screenButtons_)
-      if (Button* b = r.tryGet(); b && b->isActiveAndEnabled() && b->interactable() && b->onClick.argument == word) {
-        b->press();
-        return;
-      }
   for (const char* word : {"Back", "No", "Exit"})
     if (Button* b = buttonSaying(e, word)) {
       b->press();

@@ -28,9 +28,10 @@ class PlayerInput : public System {
   // Presses the on-screen button bound to the command function `function`
   // ("ToggleEngine", "DooorOpen", "horn", "ChangingMp3"), if one shows.
   void requestFunction(const std::string& function) { functions_.push_back(function); }
-  // Escape: "Resume" while the game stands still, else "Pause"; where neither
-  // shows (the menu), the top screen's "Back", "No" or "Skip" (a notice's OK),
-  // else "Back", "No" (the quit dialog) or "Exit" wherever it shows.
+  // Escape: with a screen on top, its "Resume", "Back", "No", "Skip" (a
+  // notice's OK) or "Exit" (the main menu's quit dialog), or nothing when it has none (a result panel); with none,
+  // "Resume" while the game stands still, else "Pause", else "Back", "No"
+  // (the quit dialog) or "Exit" wherever it shows.
   void requestBack() { back_ = true; }
   // The buttons of the screen on top, which Escape tries first; set each frame
   // by the drawing of the screens.

@@ -338,6 +338,7 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
         for (size_t i = first; i < parts_.size(); ++i) parts_[i].model = drawn * parts_[i].model;
     }
   });
+  plainRoadBends(parts_);
   models_.endFrame();
 }
 
@@ -528,12 +529,14 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
-  // See-through parts last, furthest first, blended over what is behind them.
+  // See-through parts last, furthest first, blended over what is behind them,
+  // near faces only: a glowing plate on the road would otherwise blend its
+  // underside too, which meets the road's top and shows as stripes.
   std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) { return distance(a) > distance(b); });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawParts(clear, false);
+  drawParts(clear, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);

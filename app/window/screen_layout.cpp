@@ -31,6 +31,13 @@ Color colorOf(const Image& image, Color otherwise) {
 
 const Sprite* spriteOf(const Image& image) { return image.sprite().tryGet(); }
 
+// A label's text as the screen shows it: the scene's, unless `shown` says otherwise.
+const std::string& textOf(const Label& l, const LabelTexts* shown) {
+  if (shown)
+    if (auto it = shown->find(&l); it != shown->end()) return it->second;
+  return l.text();
+}
+
 // The first non-empty Label below `o` (depth first), for a button's caption.
 const Label* labelBelow(const GameObject& o) {
   for (const GameObject* c : o.children()) {
@@ -45,14 +52,14 @@ bool isNumber(const std::string& s) {
   return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-UiButton buttonOf(const GameObject& o, Button& b) {
+UiButton buttonOf(const GameObject& o, Button& b, const LabelTexts* shown) {
   UiButton u;
   u.button = &b;
   u.object = &o;
   if (const Label* l = enabledComponent<Label>(o); l && !l->text().empty())
-    u.caption = l->text();
+    u.caption = textOf(*l, shown);
   else if (const Label* below = labelBelow(o))
-    u.caption = below->text();
+    u.caption = textOf(*below, shown);
   if (const Image* image = enabledComponent<Image>(o)) u.color = colorOf(*image, u.color);
   u.numbered = isNumber(u.caption);
   return u;
@@ -60,25 +67,25 @@ UiButton buttonOf(const GameObject& o, Button& b) {
 
 // Everything with UI below a panel, in scene order: labels become the title
 // and lines, buttons keep what lies below them (their caption).
-void gather(const GameObject& o, UiPart& part) {
+void gather(const GameObject& o, UiPart& part, const LabelTexts* shown) {
   for (const GameObject* c : o.children()) {
     if (!c->activeInHierarchy()) continue;
     if (Button* b = enabledComponent<Button>(*c)) {
-      part.buttons.push_back(buttonOf(*c, *b));
+      part.buttons.push_back(buttonOf(*c, *b, shown));
       continue;
     }
     if (const Meter* m = enabledComponent<Meter>(*c)) {
       const Label* l = enabledComponent<Label>(*c);
-      part.meters.push_back({l ? l->text() : std::string(), std::clamp(m->fill, 0.0f, 1.0f)});
+      part.meters.push_back({l ? textOf(*l, shown) : std::string(), std::clamp(m->fill, 0.0f, 1.0f)});
       continue;
     }
-    if (const Label* l = enabledComponent<Label>(*c); l && !l->text().empty()) {
+    if (const Label* l = enabledComponent<Label>(*c); l && !textOf(*l, shown).empty()) {
       if (part.title.empty())
-        part.title = l->text();
+        part.title = textOf(*l, shown);
       else
-        part.lines.push_back(l->text());
+        part.lines.push_back(textOf(*l, shown));
     }
-    gather(*c, part);
+    gather(*c, part, shown);
   }
 }
 
@@ -97,7 +104,7 @@ bool onlyButtons(const GameObject& o) {
 
 class Sorter {
  public:
-  Sorter(bool inLevel, std::vector<UiPart>& out) : inLevel_(inLevel), out_(out) {}
+  Sorter(bool inLevel, const LabelTexts* shown, std::vector<UiPart>& out) : inLevel_(inLevel), shown_(shown), out_(out) {}
 
   void visit(const GameObject& o) {
     if (!o.activeInHierarchy()) return;
@@ -108,7 +115,7 @@ class Sorter {
     if (button) {
       UiPart p;
       p.owner = &o;
-      p.buttons.push_back(buttonOf(o, *button));
+      p.buttons.push_back(buttonOf(o, *button, shown_));
       const std::string& word = button->onClick.argument;
       p.kind = word == "Pause" || word == "Resume" ? UiPart::Kind::PauseButton : UiPart::Kind::ActionButton;
       out_.push_back(std::move(p));
@@ -117,10 +124,10 @@ class Sorter {
     if (!root && uiBelow(o)) {
       if (panel(o, label, image)) return;
     }
-    if (label && !label->text().empty()) {
+    if (label && !textOf(*label, shown_).empty()) {
       UiPart p;
       p.owner = &o;
-      p.title = label->text();
+      p.title = textOf(*label, shown_);
       if (image) {
         p.kind = UiPart::Kind::Notice;
         p.color = colorOf(*image, p.color);
@@ -153,8 +160,8 @@ class Sorter {
   bool panel(const GameObject& o, const Label* label, const Image* image) {
     UiPart p;
     p.owner = &o;
-    if (label && !label->text().empty()) p.title = label->text();
-    gather(o, p);
+    if (label && !textOf(*label, shown_).empty()) p.title = textOf(*label, shown_);
+    gather(o, p, shown_);
     if (p.buttons.empty() && !p.meters.empty()) {
       p.kind = UiPart::Kind::Card;
       out_.push_back(std::move(p));
@@ -207,6 +214,7 @@ class Sorter {
   }
 
   bool inLevel_;
+  const LabelTexts* shown_;
   std::vector<UiPart>& out_;
 };
 
@@ -224,9 +232,9 @@ bool looksLikeMoney(const std::string& t) {
          std::all_of(t.begin() + 1, t.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel) {
+std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel, const LabelTexts* shown) {
   std::vector<UiPart> out;
-  Sorter sorter(inLevel, out);
+  Sorter sorter(inLevel, shown, out);
   for (const GameObject* root : engine.roots()) sorter.visit(*root);
   return out;
 }

@@ -5,6 +5,7 @@
 // pictures, fades and backdrops. content/FORMAT.md gives the rules as a level
 // designer reads them.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -49,14 +50,19 @@ struct UiPart {
   const GameObject* owner = nullptr;
   std::string title;               // panels: the first label; lone labels: their text
   std::vector<std::string> lines;  // panels: the other labels, in scene order
+  std::vector<std::string> results;  // panels: what the game's state adds (a level's result)
   std::vector<UiButton> buttons;
   std::vector<UiMeter> meters;     // cards: their bars, in scene order
   Color color{0.1f, 0.12f, 0.18f, 0.9f};  // the picture's colour
   std::string caption;                    // pictures: their sprite's caption; counters: their caption
 };
 
+// Texts shown in place of some labels' own (read from the game's state).
+using LabelTexts = std::unordered_map<const Label*, std::string>;
+
 // The parts in scene order. `inLevel`: the scene has a bus (a gameplay scene).
-std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel);
+// `shown`: labels to show with another text.
+std::vector<UiPart> layoutScreen(const Engine& engine, bool inLevel, const LabelTexts* shown = nullptr);
 
 // Whether `text` reads like the level timer: digit, space, digit, " : ", digit, space, digit.
 bool looksLikeTimer(const std::string& text);

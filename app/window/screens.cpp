@@ -12,6 +12,7 @@
 #include "screens.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,9 @@ namespace bg::window {
 namespace {
 
 constexpr float kDesignWidth = 1280, kDesignHeight = 720;
+// Parts of the screen that are no scene object's, for the layout checks (a
+// scene object's key is never this small: its slot is in the high half).
+constexpr uint64_t kDashboardPart = 1, kStopCountPart = 2, kLoaderPart = 3;
 
 ImU32 rgba(const Color& c, float alphaScale = 1) {
   return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
@@ -36,6 +40,16 @@ Color lighter(const Color& c, float k) {
           std::min(1.0f, c.b * (1 + k) + k * 0.3f), c.a};
 }
 Color darker(const Color& c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+
+// The largest size up to `size` at which `t` fits a box of maxW x maxH.
+float fitSize(ImFont* font, float size, const std::string& t, float maxW, float maxH, float wrap = 0) {
+  if (t.empty() || size <= 0) return size;
+  const ImVec2 ink = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+  float k = 1;
+  if (ink.x > maxW && ink.x > 0) k = std::min(k, maxW / ink.x);
+  if (ink.y > maxH && ink.y > 0) k = std::min(k, maxH / ink.y);
+  return k < 1 ? size * k * 0.98f : size;
+}
 
 uint64_t keyOf(const GameObject& o) {
   const Handle h = o.ref().handle();
@@ -65,6 +79,13 @@ struct Screens::Frame {
   PlayerInput* player;
   std::vector<Placed> navigable;
   bool collect = false;  // buttons drawn now join the navigable set
+  // What text drawn now must fit in, and whose it is (for the layout checks).
+  DrawnText::Box box{};
+  uint64_t part = 0;
+  bool onPanel = false;
+  bool notice = false;
+  std::vector<DrawnText>* drawn = nullptr;
+  bool grid = false;     // buttons drawn now are a level grid's
 };
 
 void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w, float h, bool live) {
@@ -83,7 +104,7 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
       focus_ = key;
     }
   }
-  if (f.collect) f.navigable.push_back({key, x, y, w, h});
+  if (f.collect) f.navigable.push_back({key, x, y, w, h, enabled && b.numbered && f.grid});
   const bool focused = live && focus_ == key && f.collect;
   Color face = enabled ? b.color : Color{0.32f, 0.33f, 0.36f, 1};
   if (enabled && held) face = darker(face, 0.25f);
@@ -96,14 +117,17 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
                 2 * f.s);
   if (focused) f.dl->AddRect(ImVec2(x - 4 * f.s, y - 4 * f.s), ImVec2(x + w + 4 * f.s, y + h + 4 * f.s),
                              rgba(1, 0.85f, 0.1f, 1), r + 4 * f.s, 0, 4 * f.s);
-  const float size = std::min(h * 0.45f, 30 * f.s);
-  const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
   // A level button that cannot be pressed is locked and shows a padlock; any
   // other is only greyed for now (browse arrows while the camera glides).
   const bool padlock = !enabled && b.numbered;
+  const float size = fitSize(fonts_.bold, std::min(h * 0.45f, 30 * f.s), b.caption, w - 24 * f.s,
+                             h * (padlock ? 0.5f : 0.8f));
+  const ImVec2 t = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, b.caption.c_str());
   const float textY = y + lift + (h - t.y) / 2 - (padlock ? size * 0.35f : 0);
   f.dl->AddText(fonts_.bold, size, ImVec2(x + (w - t.x) / 2, textY), rgba(1, 1, 1, enabled ? 1 : 0.45f),
                 b.caption.c_str());
+  if (f.drawn && !b.caption.empty())
+    f.drawn->push_back({b.caption, {x + (w - t.x) / 2, textY, t.x, t.y}, {x, y, w, h}, f.part, f.onPanel, f.notice});
   if (padlock) {
     const float cx = x + w / 2, top = textY + t.y + 2 * f.s, lw = size * 0.5f, lh = size * 0.4f;
     f.dl->AddRectFilled(ImVec2(cx - lw / 2, top + lh * 0.5f), ImVec2(cx + lw / 2, top + lh * 1.4f),
@@ -113,14 +137,60 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
   }
 }
 
+void Screens::drawSplash(Frame& f, const std::vector<const UiPart*>& texts, float progress) {
+  const float s = f.s, W = f.w, H = f.h;
+  auto say = [&](ImFont* font, float size, float y, const std::string& t, ImU32 col, float maxH) {
+    const float fitted = fitSize(font, size, t, W - 80 * s, maxH);
+    const ImVec2 sz = font->CalcTextSizeA(fitted, FLT_MAX, 0, t.c_str());
+    f.box = {40 * s, y, W - 80 * s, maxH};
+    f.part = kLoaderPart;
+    f.dl->AddText(font, fitted, ImVec2(W / 2 - sz.x / 2, y), col, t.c_str());
+    if (f.drawn) f.drawn->push_back({t, {W / 2 - sz.x / 2, y, sz.x, sz.y}, f.box, f.part, false, false});
+  };
+  // The title across the top, with a shadow.
+  if (!texts.empty()) {
+    say(fonts_.huge, 92 * s, H * 0.1f + 4 * s, texts[0]->title, rgba(0, 0, 0, 0.3f), 120 * s);
+    say(fonts_.huge, 92 * s, H * 0.1f, texts[0]->title, rgba(0.12f, 0.2f, 0.45f, 1), 120 * s);
+  }
+  // The picture: a city bus side on, on its road.
+  const float cx = W / 2, base = H * 0.66f, len = 520 * s, tall = 170 * s;
+  const float x0 = cx - len / 2, y0 = base - tall;
+  f.dl->AddRectFilled(ImVec2(0, base + 18 * s), ImVec2(W, base + 60 * s), rgba(0.25f, 0.25f, 0.28f, 1));
+  for (float x = 20 * s; x < W; x += 120 * s)
+    f.dl->AddRectFilled(ImVec2(x, base + 36 * s), ImVec2(x + 60 * s, base + 42 * s), rgba(0.95f, 0.95f, 0.9f, 1));
+  f.dl->AddRectFilled(ImVec2(x0 + 10 * s, y0 + 14 * s), ImVec2(x0 + len + 10 * s, base + 14 * s), rgba(0, 0, 0, 0.25f), 26 * s);
+  f.dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + len, base), rgba(0.85f, 0.18f, 0.15f, 1), 26 * s);
+  f.dl->AddRectFilled(ImVec2(x0, base - tall * 0.3f), ImVec2(x0 + len, base - tall * 0.18f), rgba(1, 1, 1, 0.9f));
+  for (int i = 0; i < 5; ++i) {
+    const float wx = x0 + 24 * s + i * 80 * s;
+    f.dl->AddRectFilled(ImVec2(wx, y0 + 22 * s), ImVec2(wx + 60 * s, y0 + 82 * s), rgba(0.55f, 0.8f, 0.95f, 1), 8 * s);
+  }
+  f.dl->AddRectFilled(ImVec2(x0 + len - 70 * s, y0 + 22 * s), ImVec2(x0 + len - 20 * s, base - 12 * s),
+                      rgba(0.4f, 0.62f, 0.8f, 1), 6 * s);  // the door
+  for (float wx : {x0 + 110 * s, x0 + len - 140 * s}) {
+    f.dl->AddCircleFilled(ImVec2(wx, base), 36 * s, rgba(0.1f, 0.1f, 0.12f, 1));
+    f.dl->AddCircleFilled(ImVec2(wx, base), 15 * s, rgba(0.7f, 0.7f, 0.72f, 1));
+  }
+  // The bar, filling over the loader's wait, and what it says above it.
+  const float bx = W * 0.25f, bw = W * 0.5f, by = H * 0.84f, bh = 28 * s;
+  if (texts.size() > 1) say(fonts_.bold, 30 * s, by - 44 * s, texts[1]->title, rgba(0.12f, 0.2f, 0.45f, 1), 40 * s);
+  f.dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), rgba(0, 0, 0, 0.3f), bh / 2);
+  if (progress > 0)
+    f.dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + std::max(bh, bw * std::clamp(progress, 0.0f, 1.0f)), by + bh),
+                        rgba(0.16f, 0.42f, 0.78f, 1), bh / 2);
+  f.dl->AddRect(ImVec2(bx, by), ImVec2(bx + bw, by + bh), rgba(1, 1, 1, 0.7f), bh / 2, 0, 2 * s);
+}
+
 void Screens::moveFocus(int mx, int my) {
   if (navigable_.empty()) return;
   auto current = std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
   if (current == navigable_.end()) {
-    focus_ = navigable_.front().key;
+    refocus(false);
     return;  // the first move only shows where the focus is
   }
   if (!mx && !my) return;
+  // Only along the screen's own rows (left, right) and columns (up, down):
+  // with nothing that way the focus stays, so Up on a single row does nothing.
   const float cx = current->x + current->w / 2, cy = current->y + current->h / 2;
   const Placed* best = nullptr;
   float bestScore = FLT_MAX;
@@ -129,22 +199,37 @@ void Screens::moveFocus(int mx, int my) {
     const float dx = p.x + p.w / 2 - cx, dy = p.y + p.h / 2 - cy;
     const float along = mx ? dx * mx : dy * my;
     const float across = mx ? std::abs(dy) : std::abs(dx);
-    if (along <= 1) continue;
-    const float score = along + 2 * across;  // stay in the row or column where one is
+    const float sameLine = mx ? std::max(current->h, p.h) / 2 : 0;
+    const float nextLine = mx ? 1 : std::max(current->h, p.h) / 2;
+    if (along < nextLine || (mx && across >= sameLine)) continue;
+    const float score = along + 2 * across;
     if (score < bestScore) {
       bestScore = score;
       best = &p;
     }
   }
-  if (best) {
+  if (best) focus_ = best->key;
+}
+
+void Screens::refocus(bool sameScreen) {
+  if (navigable_.empty()) return;
+  if (sameScreen && focus_) {
+    const float cx = focusPlace_.x + focusPlace_.w / 2, cy = focusPlace_.y + focusPlace_.h / 2;
+    const Placed* best = &navigable_.front();
+    float bestDistance = FLT_MAX;
+    for (const Placed& p : navigable_) {
+      const float d = std::hypot(p.x + p.w / 2 - cx, p.y + p.h / 2 - cy);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = &p;
+      }
+    }
     focus_ = best->key;
     return;
   }
-  // Nothing that way: step through the list in order, wrapping round.
-  const long i = current - navigable_.begin();
-  const long n = static_cast<long>(navigable_.size());
-  const long step = mx + my > 0 ? 1 : -1;
-  focus_ = navigable_[static_cast<size_t>(((i + step) % n + n) % n)].key;
+  focus_ = navigable_.front().key;
+  for (const Placed& p : navigable_)
+    if (p.level) focus_ = p.key;  // the last open level is the one to play next
 }
 
 namespace {
@@ -167,7 +252,8 @@ std::optional<Color> Screens::coverColor(const Engine& engine) {
   return std::nullopt;
 }
 
-void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared) {
+void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
+                   const ScreenNotes* notes, const Minimap* map) {
   for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
   // A press of the focused button counts if it is still on screen this frame
   // (and was among the keys' buttons the last: not under a loading screen).
@@ -197,7 +283,27 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   BusVehicle* bus = BusVehicle::current();
   const bool inLevel = bus && bus->gameObject().activeInHierarchy();
   const bool busScene = bus != nullptr;
-  std::vector<UiPart> parts = layoutScreen(engine, busScene);
+  std::vector<UiPart> parts = layoutScreen(engine, busScene, notes ? &notes->labelText : nullptr);
+  if (notes)
+    for (UiPart& p : parts)
+      if (auto it = notes->extraLines.find(p.owner); it != notes->extraLines.end())
+        p.results = it->second;
+
+  // In a level the timer shows only while it runs: not under the instructions,
+  // the start countdown or a panel (where it reads 0 0 : 0 0 or counts on
+  // under a result); praise and prompts go under a panel.
+  if (busScene) {
+    bool panelUp = false, screenUp = false;
+    for (const UiPart& p : parts) {
+      panelUp = panelUp || p.kind == UiPart::Kind::Panel;
+      screenUp = screenUp || p.kind == UiPart::Kind::Panel || p.kind == UiPart::Kind::Picture ||
+                 ((p.kind == UiPart::Kind::Banner || p.kind == UiPart::Kind::Overlay) && !p.buttons.empty());
+    }
+    std::erase_if(parts, [&](const UiPart& p) {
+      return (p.kind == UiPart::Kind::Timer && screenUp) ||
+             (panelUp && (p.kind == UiPart::Kind::Notice || p.kind == UiPart::Kind::Prompt));
+    });
+  }
 
   // Screens stack in scene order: a later one lies over an earlier one of its
   // kind; panels lie over banners and frames, a full screen over everything.
@@ -228,8 +334,19 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     player->setScreenButtons(std::move(top));
   }
 
+  drawn_.clear();
+  f.drawn = &drawn_;
+  // Every text is drawn through here, inside the box set on the frame.
   auto text = [&](ImFont* font, float size, float x, float y, const std::string& t, ImU32 col, float wrap = 0) {
     f.dl->AddText(font, size, ImVec2(x, y), col, t.c_str(), nullptr, wrap);
+    const ImVec2 ink = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
+    if (!t.empty()) drawn_.push_back({t, {x, y, ink.x, ink.y}, f.box, f.part, f.onPanel, f.notice});
+  };
+  auto within = [&](float x, float y, float w, float h, const UiPart* p = nullptr) {
+    f.box = {x, y, w, h};
+    if (p) f.part = p->owner ? keyOf(*p->owner) : 0;
+    f.notice = p && (p->kind == UiPart::Kind::Notice || p->kind == UiPart::Kind::Banner ||
+                     p->kind == UiPart::Kind::Prompt);
   };
   auto centred = [&](ImFont* font, float size, float cx, float y, const std::string& t, ImU32 col, float wrap = 0) {
     const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, wrap, t.c_str());
@@ -246,8 +363,12 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   const UiPart* cover = cleared ? coverOf(parts) : nullptr;
   auto fullScreenText = [&](const UiPart& p) {
     float y = H * 0.42f;
-    y += centred(fonts_.huge, 64 * s, W / 2, y, p.title, rgba(1, 1, 1, 1)).y + 20 * s;
-    for (const std::string& l : p.lines) y += centred(fonts_.text, 28 * s, W / 2, y, l, rgba(1, 1, 1, 0.9f)).y + 8 * s;
+    within(0, 0, W, H, &p);
+    y += centred(fonts_.huge, fitSize(fonts_.huge, 64 * s, p.title, W - 80 * s, H * 0.3f), W / 2, y, p.title,
+                 rgba(1, 1, 1, 1)).y + 20 * s;
+    for (const std::string& l : p.lines)
+      y += centred(fonts_.text, fitSize(fonts_.text, 28 * s, l, W - 80 * s, H * 0.1f), W / 2, y, l,
+                   rgba(1, 1, 1, 0.9f)).y + 8 * s;
   };
   const bool hidden = cover && cover->kind == UiPart::Kind::FullScreen;
   if (hidden) {
@@ -260,7 +381,9 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     if (p.kind == UiPart::Kind::Backdrop && &p != cover)
       f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
 
-  // 2. The HUD.
+  // 2. The HUD (on the loader: its title, its picture and its bar).
+  const bool splash = notes && notes->loading && !hidden;
+  std::vector<const UiPart*> splashTexts;
   float noticeY = 96 * s, promptY = H * 0.60f, counterY = 20 * s;
   std::vector<const UiPart*> actions, bars, cash;
   for (const UiPart& p : parts) {
@@ -269,6 +392,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         const float size = 46 * s;
         const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
         plate(W / 2 - sz.x / 2 - 22 * s, 12 * s, sz.x + 44 * s, sz.y + 16 * s, Color{0, 0, 0, 0.55f});
+        within(W / 2 - sz.x / 2 - 22 * s, 12 * s, sz.x + 44 * s, sz.y + 16 * s, &p);
         text(fonts_.huge, size, W / 2 - sz.x / 2, 20 * s, p.title, rgba(1, 1, 1, 1));
         break;
       }
@@ -277,6 +401,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         const std::string line = p.caption.empty() ? p.title : p.caption + "  " + p.title;
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, line.c_str());
         plate(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, Color{0, 0, 0, 0.5f});
+        within(16 * s, counterY - 2 * s, sz.x + 80 * s, 52 * s, &p);
         f.dl->AddCircleFilled(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(1, 0.8f, 0.15f, 1));
         f.dl->AddCircle(ImVec2(44 * s, counterY + 24 * s), 18 * s, rgba(0.6f, 0.4f, 0, 1), 0, 3 * s);
         text(fonts_.bold, size, 72 * s, counterY + 24 * s - sz.y / 2, line, rgba(1, 1, 1, 1));
@@ -284,10 +409,11 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
       }
       case UiPart::Kind::Notice: {
-        const float size = 28 * s;
+        const float size = fitSize(fonts_.bold, 28 * s, p.title, W - 140 * s, 48 * s);
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p.title.c_str());
         const float w = sz.x + 90 * s, x = W / 2 - w / 2;
         plate(x, noticeY, w, 56 * s, Color{0, 0, 0, 0.6f});
+        within(x, noticeY, w, 56 * s, &p);
         f.dl->AddRectFilled(ImVec2(x + 14 * s, noticeY + 12 * s), ImVec2(x + 46 * s, noticeY + 44 * s), rgba(p.color),
                             6 * s);
         text(fonts_.bold, size, x + 62 * s, noticeY + 28 * s - sz.y / 2, p.title, rgba(1, 1, 1, 1));
@@ -295,15 +421,21 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
       }
       case UiPart::Kind::Prompt: {
+        if (splash) {  // the loader lays out its own texts
+          splashTexts.push_back(&p);
+          break;
+        }
         const float size = 30 * s, wrap = 900 * s;
         const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, wrap, p.title.c_str());
         plate(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, Color{0.05f, 0.05f, 0.08f, 0.7f});
+        within(W / 2 - sz.x / 2 - 24 * s, promptY, sz.x + 48 * s, sz.y + 24 * s, &p);
         text(fonts_.bold, size, W / 2 - sz.x / 2, promptY + 12 * s, p.title, rgba(1, 0.95f, 0.6f, 1), wrap);
         promptY += sz.y + 36 * s;
         break;
       }
       case UiPart::Kind::PauseButton: {
         f.collect = navigableNow(p);
+        within(0, 0, 0, 0, &p);
         drawButton(f, p.buttons[0], W - 24 * s - 150 * s, 16 * s, 150 * s, 58 * s, liveFor(p));
         break;
       }
@@ -320,18 +452,38 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
         break;
     }
   }
+  // The level's map at the top right, under the pause button.
+  if (map && inLevel && !hidden) map->draw(*f.dl, W - 24 * s - 210 * s, 90 * s, 210 * s, s);
+  if (splash) drawSplash(f, splashTexts, *notes->loading);
+  // Who has boarded and who waits, at the top left while a stop runs.
+  if (notes && !notes->stopCount.empty() && inLevel && !hidden) {
+    const float size = fitSize(fonts_.bold, 30 * s, notes->stopCount, W / 2, 44 * s);
+    const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, notes->stopCount.c_str());
+    const float x = 16 * s, y = counterY - 2 * s, w = sz.x + 80 * s, h = 52 * s;
+    plate(x, y, w, h, Color{0, 0, 0, 0.55f});
+    f.part = kStopCountPart;
+    within(x, y, w, h);
+    // A figure: head and shoulders.
+    const ImU32 figure = rgba(0.55f, 0.85f, 1, 1);
+    f.dl->AddCircleFilled(ImVec2(x + 28 * s, y + 17 * s), 8 * s, figure);
+    f.dl->AddRectFilled(ImVec2(x + 16 * s, y + 28 * s), ImVec2(x + 40 * s, y + 44 * s), figure, 8 * s);
+    text(fonts_.bold, size, x + 56 * s, y + h / 2 - sz.y / 2, notes->stopCount, rgba(1, 1, 1, 1));
+    counterY += 60 * s;
+  }
   // Action buttons (the door) large at the bottom centre; button bars at the bottom right.
   {
     const float bw = 270 * s, bh = 76 * s, gap = 20 * s;
     float x = W / 2 - (actions.size() * bw + (actions.size() ? actions.size() - 1 : 0) * gap) / 2;
     for (const UiPart* p : actions) {
       f.collect = navigableNow(*p);
+      within(0, 0, 0, 0, p);
       drawButton(f, p->buttons[0], x, H - 24 * s - bh, bw, bh, liveFor(*p));
       x += bw + gap;
     }
     float y = H - 24 * s - 64 * s;
     for (const UiPart* p : bars) {
       f.collect = navigableNow(*p);
+      within(0, 0, 0, 0, p);
       const float w = 140 * s, h = 64 * s;
       float bx = W - 24 * s - p->buttons.size() * (w + 12 * s) + 12 * s;
       for (const UiButton& b : p->buttons) {
@@ -348,6 +500,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
     const float x = 24 * s, y = H - 24 * s - 96 * s;
     plate(x, y, 250 * s, 96 * s, Color{0, 0, 0, 0.55f});
+    f.part = kDashboardPart;
+    within(x, y, 250 * s, 96 * s);
     const ImVec2 sz = fonts_.huge->CalcTextSizeA(58 * s, FLT_MAX, 0, speed);
     text(fonts_.huge, 58 * s, x + 118 * s - sz.x, y + 48 * s - sz.y / 2, speed, rgba(1, 1, 1, 1));
     text(fonts_.text, 22 * s, x + 126 * s, y + 50 * s, "km/h", rgba(0.85f, 0.85f, 0.85f, 1));
@@ -361,6 +515,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       const std::string line = "\xE2\x99\xAA " + t;  // a note before the station
       const ImVec2 tz = fonts_.text->CalcTextSizeA(24 * s, FLT_MAX, 0, line.c_str());
       plate(x, ry, tz.x + 28 * s, 34 * s, Color{0, 0, 0, 0.5f});
+      within(x, ry, tz.x + 28 * s, 34 * s);
       text(fonts_.text, 24 * s, x + 14 * s, ry + 17 * s - tz.y / 2, line, rgba(1, 1, 1, 1));
       ry -= 42 * s;
     }
@@ -374,9 +529,12 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       f.dl->AddRectFilled(ImVec2(x + 6 * s, y + 8 * s), ImVec2(x + side + 6 * s, y + side + 8 * s), rgba(0, 0, 0, 0.35f),
                           40 * s);
       f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + side, y + side), rgba(p.color), 40 * s);
-      const float size = p.caption.size() > 2 ? 110 * s : 200 * s;
+      const float size = fitSize(fonts_.huge, p.caption.size() > 2 ? 110 * s : 200 * s, p.caption, side * 0.9f, side * 0.9f);
+      within(x, y, side, side, &p);
+      f.onPanel = true;  // the countdown stands over everything while it counts
       const ImVec2 sz = fonts_.huge->CalcTextSizeA(size, FLT_MAX, 0, p.caption.c_str());
       text(fonts_.huge, size, W / 2 - sz.x / 2, H / 2 - sz.y / 2, p.caption, rgba(1, 1, 1, 1));
+      f.onPanel = false;
     } else if (p.kind == UiPart::Kind::Fade) {
       f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
     }
@@ -384,14 +542,19 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
 
   // 4. Frames round the view (a showroom): the title at the top, its other
   // labels (a price) large below it, the buttons in rows along the bottom.
+  float overlayBottom = 0;
+  const float cashRoom = cash.empty() ? 0 : 200 * s;  // the cash plate's corner
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::Overlay) continue;
     float y = 24 * s;
-    auto tag = [&](ImFont* font, float size, const std::string& t, ImU32 col) {
+    auto tag = [&](ImFont* font, float preferred, const std::string& t, ImU32 col) {
+      const float size = fitSize(font, preferred, t, W - 2 * cashRoom - 56 * s, H * 0.12f);
       const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str());
       plate(W / 2 - sz.x / 2 - 28 * s, y, sz.x + 56 * s, sz.y + 20 * s, Color{0.06f, 0.07f, 0.1f, 0.8f});
+      within(W / 2 - sz.x / 2 - 28 * s, y, sz.x + 56 * s, sz.y + 20 * s, &p);
       text(font, size, W / 2 - sz.x / 2, y + 10 * s, t, col);
       y += sz.y + 32 * s;
+      overlayBottom = std::max(overlayBottom, y);
     };
     if (!p.title.empty()) tag(fonts_.bold, 44 * s, p.title, rgba(1, 0.9f, 0.35f, 1));
     for (const std::string& l : p.lines) tag(fonts_.huge, 48 * s, l, rgba(1, 1, 1, 1));
@@ -433,7 +596,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
 
   // 5. Banners (notices with a button), then panels, the cash, and full
   // screens (loading) over everything.
-  float bannerY = H * 0.22f;
+  // Banners stand below the frame's labels and the HUD's notices, never on them.
+  float bannerY = std::max({H * 0.22f, overlayBottom, noticeY + 10 * s});
   for (const UiPart& p : parts) {
     if (p.kind == UiPart::Kind::Banner) {
       const float w = 820 * s, wrap = w - 60 * s, size = 30 * s;
@@ -443,6 +607,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
       const float h = sz.y + 48 * s + (bh ? bh + 20 * s : 0);
       const float x = W / 2 - w / 2;
       plate(x, bannerY, w, h, Color{p.color.r, p.color.g, p.color.b, std::max(p.color.a, 0.85f)});
+      within(x, bannerY, w, h, &p);
       centred(fonts_.bold, size, W / 2, bannerY + 24 * s, t, rgba(1, 1, 1, 1), wrap);
       if (!p.buttons.empty()) {
         f.collect = navigableNow(p);
@@ -474,6 +639,8 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     const ImVec2 tsz = fonts_.bold->CalcTextSizeA(titleSize, FLT_MAX, wrap, p.title.c_str());
     float linesH = 0;
     for (const std::string& l : p.lines) linesH += fonts_.text->CalcTextSizeA(lineSize, FLT_MAX, wrap, l.c_str()).y + 8 * s;
+    for (const std::string& l : p.results) linesH += fonts_.bold->CalcTextSizeA(lineSize, FLT_MAX, wrap, l.c_str()).y + 8 * s;
+    if (!p.results.empty()) linesH += 12 * s;
     const float gridW = grid.empty() ? 0 : std::min(grid.size(), perRow) * (cell + cellGap) - cellGap;
     const float rowW = row.empty() ? 0 : std::min(row.size(), rowMax) * (bw + gap) - gap;
     const float w = std::max({tsz.x, gridW, rowW, 420 * s}) + 80 * s;
@@ -488,18 +655,41 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
                         rgba(Color{p.color.r, p.color.g, p.color.b, overPanel ? 1.0f : std::max(p.color.a, 0.92f)}),
                         24 * s);
     overPanel = true;
+    within(x, y, w, h, &p);
+    f.onPanel = true;
     f.dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), rgba(1, 1, 1, 0.2f), 24 * s, 0, 2 * s);
     y += 36 * s;
     y += centred(fonts_.bold, titleSize, W / 2, y, p.title, rgba(1, 0.9f, 0.35f, 1), wrap).y + 20 * s;
     for (const std::string& l : p.lines)
       y += centred(fonts_.text, lineSize, W / 2, y, l, rgba(1, 1, 1, 0.92f), wrap).y + 8 * s;
+    // The level's result in the cash's green, below the panel's own lines.
+    if (!p.results.empty()) y += 4 * s;
+    for (const std::string& l : p.results)
+      y += centred(fonts_.bold, lineSize, W / 2, y, l, rgba(0.55f, 1, 0.55f, 1), wrap).y + 8 * s;
+    if (!p.results.empty()) y += 8 * s;
     f.collect = navigableNow(p);
+    f.grid = true;
+    // Open levels below the highest open one have been won (a level opens
+    // the next only when it is won): they carry a tick.
+    size_t highestOpen = grid.size();
+    for (size_t i = 0; i < grid.size(); ++i)
+      if (grid[i]->button->interactable()) highestOpen = i;
     for (size_t i = 0; i < grid.size(); ++i) {
       const size_t r = i / perRow, c = i % perRow;
       const size_t inRow = std::min(perRow, grid.size() - r * perRow);
       const float rw = inRow * (cell + cellGap) - cellGap;
-      drawButton(f, *grid[i], W / 2 - rw / 2 + c * (cell + cellGap), y + r * (cell + cellGap), cell, cell, liveFor(p));
+      const float bx = W / 2 - rw / 2 + c * (cell + cellGap), by = y + r * (cell + cellGap);
+      drawButton(f, *grid[i], bx, by, cell, cell, liveFor(p));
+      if (highestOpen < grid.size() && i < highestOpen && grid[i]->button->interactable()) {
+        const ImVec2 badge(bx + cell - 14 * s, by + 14 * s);
+        f.dl->AddCircleFilled(badge, 15 * s, rgba(0.15f, 0.75f, 0.3f, 1));
+        f.dl->AddPolyline(std::array<ImVec2, 3>{ImVec2(badge.x - 7 * s, badge.y), ImVec2(badge.x - 2 * s, badge.y + 6 * s),
+                                                ImVec2(badge.x + 8 * s, badge.y - 6 * s)}
+                              .data(),
+                          3, rgba(1, 1, 1, 1), 0, 3.5f * s);
+      }
     }
+    f.grid = false;
     y += gridRows * (cell + cellGap) + (gridRows ? 10 * s : 0);
     for (size_t i = 0; i < row.size(); ++i) {
       const size_t r = i / rowMax, c = i % rowMax;
@@ -509,12 +699,14 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     }
   }
   // The cash at the top right (under the pause button), never dimmed.
+  f.onPanel = false;
   float cashY = (pauseButton ? 86 : 16) * s;
   for (const UiPart* p : cash) {
     const float size = 34 * s;
     const ImVec2 sz = fonts_.bold->CalcTextSizeA(size, FLT_MAX, 0, p->title.c_str());
     const float w = sz.x + 40 * s, h = 56 * s, x = W - 24 * s - w;
     plate(x, cashY, w, h, Color{0.05f, 0.3f, 0.12f, 0.9f});
+    within(x, cashY, w, h, p);
     f.dl->AddRect(ImVec2(x, cashY), ImVec2(x + w, cashY + h), rgba(0.4f, 1, 0.5f, 0.6f), 14 * s, 0, 2 * s);
     text(fonts_.bold, size, x + 20 * s, cashY + h / 2 - sz.y / 2, p->title, rgba(0.75f, 1, 0.75f, 1));
     cashY += h + 10 * s;
@@ -522,14 +714,22 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::FullScreen) continue;
     f.dl->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba(p.color));
+    f.onPanel = true;
     fullScreenText(p);
   }
   ImGui::End();
   ImGui::PopStyleVar(2);
   navigable_ = std::move(f.navigable);
-  if (!navigable_.empty() &&
-      std::none_of(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; }))
-    focus_ = navigable_.front().key;
+  const uint64_t screen = keyScreen && keyScreen->owner ? keyOf(*keyScreen->owner) : 0;
+  const bool sameScreen = screen == keyScreen_;
+  keyScreen_ = screen;
+  auto focused = [&] {
+    return std::find_if(navigable_.begin(), navigable_.end(), [&](const Placed& p) { return p.key == focus_; });
+  };
+  // A new screen starts at its own first choice even when a button of the
+  // last one is still drawn; a button gone from this one hands on to its neighbour.
+  if (!sameScreen || focused() == navigable_.end()) refocus(sameScreen);
+  if (focused() != navigable_.end()) focusPlace_ = *focused();
 }
 
 }  // namespace bg::window

@@ -37,6 +37,8 @@ WindowView::WindowView(const PlayOptions& options)
 
 WindowView::~WindowView() {
   if (engine_ && playerAttached_) engine_->removeSystem(&player_);
+  if (engine_ && report_) engine_->removeSystem(report_.get());
+  if (engine_ && minimap_) engine_->removeSystem(minimap_.get());
 }
 
 std::string WindowView::rendererLine() const {
@@ -57,6 +59,11 @@ void WindowView::begin(Engine& engine) {
     AppServices::instance().launchBrowser = true;
   }
   poses_.attach(engine);
+  report_ = std::make_unique<LevelReport>(engine);
+  minimap_ = std::make_unique<Minimap>(engine);
+  engine.addSystem(minimap_.get());
+  if (!audio_.deviceOpen()) report_->setSoundCaption(audio_.muted() ? "Sound: muted" : "Sound: no device");
+  engine.addSystem(report_.get());
   start_ = Clock::now();
 }
 
@@ -108,7 +115,8 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     view_->draw(engine, width, height, &poses_);
   }
   gui_.beginFrame();
-  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value());
+  screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value(), report_ ? &report_->notes() : nullptr,
+                 minimap_.get());
   gui_.endFrame();
   ++drawn_;
 }
@@ -145,6 +153,10 @@ void WindowView::end(Engine& engine) {
     }
   }
   poses_.detach();
+  if (report_) engine.removeSystem(report_.get());
+  if (minimap_) engine.removeSystem(minimap_.get());
+  report_.reset();
+  minimap_.reset();
   engine_ = nullptr;
 }
 

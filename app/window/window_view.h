@@ -8,6 +8,8 @@
 #include "controls.h"
 #include "game_window.h"
 #include "imgui_layer.h"
+#include "level_report.h"
+#include "minimap.h"
 #include "play_options.h"
 #include "player_input.h"
 #include "run/frame_view.h"
@@ -49,6 +51,8 @@ class WindowView : public FrameView {
   Screens screens_;
   PlayerInput player_;
   FramePoses poses_;  // detached by end(), while the engine lives
+  std::unique_ptr<LevelReport> report_;
+  std::unique_ptr<Minimap> minimap_;
   Engine* engine_ = nullptr;
   bool playerAttached_ = false;
   bool closed_ = false;

@@ -7,10 +7,10 @@ Everything is made from code: no recorded sound goes in.
 
     make_clips.py OUT_DIR
 """
+import array
 import math
 import os
 import random
-import struct
 import subprocess
 import sys
 import tempfile
@@ -41,12 +41,15 @@ def hz(name):
 
 def write_wav(path, samples):
     peak = max(1e-9, max(abs(s) for s in samples))
-    scale = 0.89 / peak
+    scale = 0.89 / peak * 32767
+    pcm = array.array("h", (int(s * scale) for s in samples))
+    if sys.byteorder != "little":
+        pcm.byteswap()
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(s * scale * 32767)) for s in samples))
+        w.writeframes(pcm.tobytes())
 
 
 def envelope(t, length, attack=0.01, release=0.08):
@@ -57,15 +60,18 @@ def envelope(t, length, attack=0.01, release=0.08):
     return 1.0
 
 
-def tone(samples, start, length, freq, level, shape="sine", release=0.08):
-    """Adds one note into `samples` at `start` seconds."""
+def tone(samples, start, length, freq, level, shape="sine", release=0.08, wrap=False):
+    """Adds one note into `samples` at `start` seconds. `wrap`: a note that
+    rings past the end goes on at the start (a loop's own tail)."""
     first = int(start * RATE)
     count = int(length * RATE)
     step = 2 * math.pi * freq / RATE
     for i in range(count):
         j = first + i
         if j >= len(samples):
-            break
+            if not wrap:
+                break
+            j %= len(samples)
         t = i / RATE
         phase = step * i
         if shape == "square":
@@ -81,13 +87,12 @@ def tone(samples, start, length, freq, level, shape="sine", release=0.08):
 
 
 def drum(samples, start, kind, level):
+    """Adds one drum hit; its ring past the end goes on at the start (drums play only in loops)."""
     first = int(start * RATE)
     rnd = random.Random(first)
     length = 0.12 if kind == "hat" else 0.25
     for i in range(int(length * RATE)):
-        j = first + i
-        if j >= len(samples):
-            break
+        j = (first + i) % len(samples)
         t = i / RATE
         if kind == "kick":
             v = math.sin(2 * math.pi * (60 + 90 * math.exp(-30 * t)) * t) * math.exp(-12 * t)
@@ -98,32 +103,80 @@ def drum(samples, start, kind, level):
         samples[j] += level * v
 
 
-def music(chords, bpm, lead, bass_shape, lead_shape, beats_per_chord=4, drums=True, hats=True):
-    """A short loop: a chord pad, a bass line on the roots, a lead melody and drums.
+# A music loop plays for minutes: it lasts at least this long and changes as
+# it goes, so that its repeat is not heard every few seconds.
+LOOP_SECONDS = 60.0
+# Sections of a loop, in turn, by the layers they sound: (pad, bass, drums, lead, lead an octave up).
+SECTIONS = [
+    (1, 1, 0, 1, 0),    # the tune alone
+    (1, 1, 1, 1, 0),    # with the band
+    (1, 1, 1, 0, 0.8),  # the tune an octave up
+    (1, 1, 1, 0, 0),    # the band without the tune
+    (1, 1, 1, 1, 0),
+    (0.6, 1, 1, 0.5, 0.6),
+    (1, 1, 1, 1, 0.4),  # all of it, into the tune alone again
+]
+# Where one section hands over to the next (and the loop's end to its start), this long a cross-fade.
+HANDOVER = 0.03
+
+
+def music(chords, bpm, lead, bass_shape, lead_shape, beats_per_chord=4, drums=True, hats=True, seconds=LOOP_SECONDS):
+    """A loop of at least `seconds`: the chord progression played through in
+    sections (SECTIONS) of a chord pad, a bass line on the roots, a lead
+    melody, and drums. Every note that rings past a section's end rings on
+    into the next, the last section's into the first, so the loop repeats
+    with no gap and no fade.
 
     `chords` are lists of note names, one chord per bar; `lead` is a list of
     (note or None, beats) filling the same length."""
     beat = 60.0 / bpm
-    total = len(chords) * beats_per_chord * beat
-    s = [0.0] * int(total * RATE)
+    length = len(chords) * beats_per_chord * beat
+    n = int(length * RATE)
+    pad, bass, band, tune, high = ([0.0] * n for _ in range(5))
     for bar, chord in enumerate(chords):
         at = bar * beats_per_chord * beat
-        for n in chord:
-            tone(s, at, beats_per_chord * beat, hz(n), 0.08, "sine", release=0.2)
+        for note in chord:
+            # Held into the next chord's attack: the pad never dips between bars.
+            tone(pad, at, beats_per_chord * beat + 0.2, hz(note), 0.08, "sine", release=0.2, wrap=True)
         root = hz(chord[0]) / 2
         for b in range(beats_per_chord):
-            tone(s, at + b * beat, beat * 0.9, root, 0.22, bass_shape)
+            tone(bass, at + b * beat, beat + 0.04, root, 0.22, bass_shape, wrap=True)
         if drums:
             for b in range(beats_per_chord):
-                drum(s, at + b * beat, "kick" if b % 2 == 0 else "snare", 0.35)
+                drum(band, at + b * beat, "kick" if b % 2 == 0 else "snare", 0.35)
                 if hats:
-                    drum(s, at + (b + 0.5) * beat, "hat", 0.12)
+                    drum(band, at + (b + 0.5) * beat, "hat", 0.12)
     at = 0.0
     for note, beats in lead:
         if note:
-            tone(s, at, beats * beat * 0.95, hz(note), 0.16, lead_shape)
+            tone(tune, at, beats * beat * 0.95, hz(note), 0.16, lead_shape, wrap=True)
+            tone(high, at, beats * beat * 0.95, 2 * hz(note), 0.12, lead_shape, wrap=True)
         at += beats * beat
-    return s
+    layers = (pad, bass, band, tune, high)
+    passes = max(1, math.ceil(seconds / length - 1e-9))
+    mixes = {}
+
+    def mix(k):
+        gains = SECTIONS[k % len(SECTIONS)] if passes > 1 else (1, 1, 1, 1, 0)
+        if gains not in mixes:
+            g0, g1, g2, g3, g4 = gains
+            mixes[gains] = [g0 * a + g1 * b + g2 * c + g3 * d + g4 * e for a, b, c, d, e in zip(*layers)]
+        return mixes[gains]
+
+    out = []
+    for k in range(passes):
+        out.extend(mix(k))
+    # Each section rings on into its own start (its layers are loops), so the
+    # hand-over fades from the last section's ringing into the new one.
+    fade = min(n, int(HANDOVER * RATE))
+    for k in range(passes):
+        before, now = mix(k - 1 if k else passes - 1), mix(k)
+        if before is now:
+            continue
+        for i in range(fade):
+            t = i / fade
+            out[k * n + i] = before[i] * (1 - t) + now[i] * t
+    return out
 
 
 def countdown():
@@ -178,7 +231,7 @@ def loops():
         "CutSceneMusic": music([["C4", "E4", "G4", "C5"], ["F3", "A3", "C4", "F4"], ["G3", "B3", "D4", "G4"],
                                 ["C4", "E4", "G4", "C5"]], 96,
                                [("G5", 1), ("E5", 1), ("C5", 1), ("E5", 1), ("F5", 2), ("A5", 2),
-                                ("G5", 2), ("D5", 2), ("C6", 4)], "sine", "pluck", hats=False),
+                                ("G5", 2), ("D5", 2), ("C6", 4)], "sine", "pluck", hats=False, seconds=0),
     }
 
 

@@ -123,14 +123,14 @@ class WindowSession : public ::testing::Test {
 
 const std::vector<std::string> kRouteLevel1{"--mode", "route", "--level", "1", "--bus", "0"};
 
-TEST_F(WindowSession, ARouteLevelStartsWithItsInstructionsTimerAndHud) {
+TEST_F(WindowSession, ARouteLevelStartsWithItsInstructionsAndHud) {
   const Shot shot = play(scratch, "at 1 expect active @GameManager.InstructionPanal\nafter 0 end\n", kRouteLevel1);
   ASSERT_FALSE(shot.rgb.empty());
   // Not a blank frame: sky above, road and grass below.
   EXPECT_GT(shot.luminance(0, 0.3, 1, 1), 0.1);
   EXPECT_LT(shot.share(0, 0, 1, 1, bright), 0.5);
-  // The timer at the top centre: white digits on a dark plate.
-  EXPECT_GT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);
+  // No timer yet: it shows once it runs.
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);
   // The instructions' Skip button in the banner above the centre, focused for Enter.
   EXPECT_GT(shot.share(0.4, 0.3, 0.6, 0.5, buttonBlue), 0.15);
   // Speed and dashboard at the bottom.
@@ -209,6 +209,45 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StuntCountdown,
                          ::testing::Values(CountdownCase{"Three", "3.5", "Three", 1, 0.3, 0.2},
                                            CountdownCase{"Go", "6.3", "Go", 0.2, 0.9, 0.3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A level's result panel says what the level paid and how long it took, in
+// green under its title; the timer and the HUD's prompts are gone under it.
+TEST_F(WindowSession, TheCompletePanelShowsWhatTheLevelPaid) {
+  const Shot shot = play(scratch,
+                         "at 0.5 press /Canvas/InstructionPanal/Skip\n"
+                         "after 1.5 call GameManager.LevelComp\n"
+                         "after 0 expect active @GameManager.LevelCompeletePanal\n"
+                         "after 0.3 end\n",
+                         kRouteLevel1 + kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  auto resultGreen = [](double r, double g, double b) { return g > 0.6 && g > r + 0.25 && g > b + 0.25; };
+  EXPECT_GT(shot.share(0.4, 0.42, 0.6, 0.54, resultGreen), 0.03);  // "Earned: $5000", "Time: 0:02"
+  EXPECT_LT(shot.share(0, 0, 1, 0.38, resultGreen), 0.002);        // and nowhere else
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);      // no timer counting on
+}
+
+// The level's map at the top right: the roads around the bus, the bus as a
+// red arrowhead in its middle, heading up along the road.
+TEST_F(WindowSession, TheMapInTheCornerShowsTheBusOnItsRoad) {
+  const Shot shot = play(scratch, "at 0.5 press /Canvas/InstructionPanal/Skip\nafter 0.5 end\n", kRouteLevel1 + kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  auto marker = [](double r, double g, double b) { return r > 0.8 && g < 0.35 && b < 0.35; };
+  auto road = [](double r, double g, double b) { return std::abs(r - 0.59) < 0.06 && std::abs(b - 0.63) < 0.06 && g < r + 0.03; };
+  EXPECT_GT(shot.share(0.885, 0.245, 0.915, 0.295, marker), 0.12);  // the bus in the map's middle
+  EXPECT_GT(shot.share(0.82, 0.13, 0.98, 0.41, road), 0.012);   // on its road
+  EXPECT_LT(shot.share(0.82, 0.13, 0.98, 0.41, marker), 0.05);  // and only there
+}
+
+// The loader: its title and picture, and a bar that fills over its seven
+// seconds (half way at 3.5 s).
+TEST_F(WindowSession, TheLoadersBarFillsAsItWaits) {
+  const Shot shot = play(scratch, "at 3.5 expect scene Loader\nafter 0 end\n", kHalfSize);
+  ASSERT_FALSE(shot.rgb.empty());
+  EXPECT_GT(shot.share(0.27, 0.845, 0.45, 0.87, buttonBlue), 0.6);  // filled to the middle
+  EXPECT_LT(shot.share(0.56, 0.845, 0.73, 0.87, buttonBlue), 0.05);  // and no further
+  EXPECT_GT(shot.share(0.3, 0.45, 0.7, 0.6, [](double r, double g, double b) { return r > 0.6 && g < 0.3 && b < 0.3; }),
+            0.3);  // the picture of a bus
+}
 
 // The window is the same game: a scripted session traces exactly what the same
 // script traces headless, frame for frame.
@@ -369,7 +408,7 @@ TEST_P(ChallengeCountdown, ShowsThePictureLargeInTheCentre) {
   EXPECT_GT(shot.share(0.4, 0.32, 0.6, 0.68, picture), 0.4);
   EXPECT_GT(shot.share(0.45, 0.38, 0.55, 0.62, bright), 0.1);
   EXPECT_LT(shot.share(0, 0, 0.3, 1, picture), 0.02);
-  EXPECT_GT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.05);  // the level timer
+  EXPECT_LT(shot.share(0.42, 0.01, 0.58, 0.1, bright), 0.01);  // no level timer before it runs
   EXPECT_GT(shot.share(0.01, 0.02, 0.1, 0.1, bright), 0.02);   // the coin count
 }
 
@@ -381,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ChallengeCountdown,
 
 // A person at the keyboard: `busgame play` with nobody's script, keys typed
 // into the window with xdotool (XTEST, as a real keyboard). Each entry of
-// `keys` is an xdotool command ("key Return Right") or "sleep S". The session
+// `keys` is an xdotool command ("key Return Right", "keydown w") or "sleep S". The session
 // ends after `seconds` of real time; its trace and last frame are returned.
 struct Typed {
   RunResult result;
@@ -399,7 +438,10 @@ Typed typeInto(const Scratch& s, const std::vector<std::string>& start, const st
         "timeout 20 xdotool search --sync --name '^Bus game$' >/dev/null\n"
         "sleep 1.5\n";
   for (const std::string& k : keys)
-    sh += (k.rfind("key ", 0) == 0 ? "xdotool key --delay 40 " + k.substr(4) : k) + "\n";
+    sh += (k.rfind("key ", 0) == 0 ? "xdotool key --delay 40 " + k.substr(4)
+           : k.rfind("key", 0) == 0 ? "xdotool " + k  // keydown, keyup: a key held
+                                     : k) +
+          "\n";
   sh += "wait $pid\n";
   const auto script = s.write("keys.sh", sh);
   seedStore(s, "");
@@ -493,6 +535,33 @@ TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
   std::vector<std::string> scenes;
   for (const auto& e : eventsOf(t.events, "scene")) scenes.push_back(e["name"]);
   EXPECT_EQ(scenes, (std::vector<std::string>{"SampleScene", "Loader"}));
+}
+
+// The focus of a panel moves only when the player means it: W still held from
+// driving when the pause panel comes up moves nothing (nor do its repeats),
+// Up on a panel of one row stays where it is, so Enter presses "Resume".
+TEST_F(Keyboard, KeysHeldFromDrivingAndArrowsAcrossARowLeaveTheFocus) {
+  const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
+                           {"key Return", "sleep 0.3", "key e", "sleep 0.2", "keydown w", "sleep 0.6", "key Escape",
+                            "sleep 1.2", "keyup w", "sleep 0.2", "key Up", "sleep 0.2", "key Return"},
+                           6);
+  expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
+                           {"/Canvas/LevelPausedPanal", true},
+                           {"/Canvas/LevelPausedPanal", false}});
+  std::vector<std::string> scenes;
+  for (const auto& e : eventsOf(t.events, "scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, std::vector<std::string>{"SampleScene"});  // "Menu" was never pressed
+}
+
+// Muted, the window opens no sound device at all: nothing of the sound
+// system's own complaints where there is no device (as under Xvfb).
+TEST_F(WindowSession, MutedOpensNoSoundDevice) {
+  const RunResult r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", BUSGAME_EXE, "play", "--scene",
+                                  "Menu", "--mute", "--frames", "5", "--size", "640x360", "--data-dir",
+                                  scratch.path("data").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("sound"), std::string::npos) << r.err;
 }
 
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {

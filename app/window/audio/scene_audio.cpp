@@ -19,6 +19,10 @@ constexpr double kResyncSeconds = 0.12;
 constexpr float kFadeSeconds = 0.01f;
 // Looping sources are music and the radio, under the prompts and the horn.
 constexpr float kLoopGain = 0.45f, kOnceGain = 0.9f;
+// While a prompt speaks the loops go 10 dB down, quickly, and come back slowly after it.
+constexpr float kDuckedGain = 0.316f, kDuckSeconds = 0.06f, kUnduckSeconds = 0.4f;
+// Voice prompts are the clips whose names say so.
+bool isSpeech(const std::string& clip) { return clip.rfind("Voice", 0) == 0; }
 
 uint64_t keyOf(const Handle& h) { return (static_cast<uint64_t>(h.slot) << 32) | h.generation; }
 
@@ -31,7 +35,8 @@ double cursorAt(double seconds, size_t length, bool loop, int rate) {
 
 }  // namespace
 
-SceneAudio::SceneAudio(bool muted) : volume_(muted ? 0.0f : 1.0f) {
+SceneAudio::SceneAudio(bool muted) : muted_(muted) {
+  if (muted) return;  // no device, so none of the sound system's complaints either
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logLine(std::string("no sound: ") + SDL_GetError(), LogKind::Warning);
     return;
@@ -65,7 +70,7 @@ void SceneAudio::update(const Engine& engine) {
     uint64_t source;
     const std::vector<float>* samples;
     double seconds;
-    bool loop, paused;
+    bool loop, paused, speech;
   };
   std::vector<Wanted> wanted;
   engine.forEachObject([&](GameObject& o) {
@@ -75,7 +80,7 @@ void SceneAudio::update(const Engine& engine) {
       const AudioClip* clip = s->clip().tryGet();
       const std::vector<float>* samples = clip ? clips_->samples(clip->name) : nullptr;
       if (!samples) continue;
-      wanted.push_back({keyOf(r.handle()), samples, s->time(), s->loop, !s->isPlaying()});
+      wanted.push_back({keyOf(r.handle()), samples, s->time(), s->loop, !s->isPlaying(), isSpeech(clip->name)});
     }
   });
   const BusVehicle* bus = BusVehicle::current();
@@ -89,7 +94,7 @@ void SceneAudio::update(const Engine& engine) {
                            [&](const Voice& v) { return v.source == w.source && v.samples == w.samples; });
     const double at = cursorAt(w.seconds, w.samples->size(), w.loop, rate_);
     if (it == voices_.end()) {
-      voices_.push_back({w.source, w.samples, at, w.loop, w.paused, w.loop ? kLoopGain : kOnceGain, 0, false});
+      voices_.push_back({w.source, w.samples, at, w.loop, w.paused, w.loop ? kLoopGain : kOnceGain, 0, false, w.speech});
       continue;
     }
     it->leaving = false;
@@ -111,7 +116,17 @@ void SceneAudio::callback(void* self, Uint8* stream, int bytes) {
 void SceneAudio::fill(float* out, int count) {
   std::fill(out, out + count, 0.0f);
   const float fadeStep = 1.0f / (kFadeSeconds * rate_);
+  const bool speaking = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) {
+    return v.speech && !v.leaving && !v.paused && v.cursor < static_cast<double>(v.samples->size());
+  });
+  // One gain step for the whole buffer (about 20 ms): smooth enough at these rates.
+  const float target = speaking ? kDuckedGain : 1.0f;
+  const float rate = static_cast<float>(count) / (rate_ * (speaking ? kDuckSeconds : kUnduckSeconds));
+  const float duckFrom = duck_;
+  duck_ = duck_ < target ? std::min(target, duck_ + rate) : std::max(target, duck_ - rate);
   for (Voice& v : voices_) {
+    const float duckStep = v.loop ? (duck_ - duckFrom) / static_cast<float>(count) : 0.0f;
+    float duck = v.loop ? duckFrom : 1.0f;
     const std::vector<float>& pcm = *v.samples;
     const double length = static_cast<double>(pcm.size());
     for (int i = 0; i < count; ++i) {
@@ -122,13 +137,14 @@ void SceneAudio::fill(float* out, int count) {
         if (!v.loop || length == 0) break;
         v.cursor = std::fmod(v.cursor, length);
       }
-      out[i] += pcm[static_cast<size_t>(v.cursor)] * v.gain * v.fade;
+      out[i] += pcm[static_cast<size_t>(v.cursor)] * v.gain * v.fade * duck;
+      duck += duckStep;
       if (!v.paused) v.cursor += 1;
     }
   }
   std::erase_if(voices_, [](const Voice& v) { return v.leaving && v.fade <= 0; });
   engine_.mix(out, count);
-  for (int i = 0; i < count; ++i) out[i] = std::tanh(out[i]) * volume_;  // soft limit where sounds pile up
+  for (int i = 0; i < count; ++i) out[i] = std::tanh(out[i]);  // soft limit where sounds pile up
 }
 
 }  // namespace bg::window

@@ -5,7 +5,9 @@
 // as the source loops; the bus engine is synthesised from the bus's state.
 // The engine's sources stay the single truth: this only follows them, so a
 // seek, a restart or a clip change on a source is heard at once.
-// Without an output device the game runs silent after one warning line.
+// Without an output device the game runs silent after one warning line;
+// muted, it opens none. While a voice prompt speaks, the music and the radio
+// stand about 10 dB lower, so the prompt is heard over them.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,13 +25,14 @@ namespace bg::window {
 
 class SceneAudio {
  public:
-  // `muted`: the device still runs, but every sample is silence.
+  // `muted`: no sound device is opened at all.
   explicit SceneAudio(bool muted);
   ~SceneAudio();
   SceneAudio(const SceneAudio&) = delete;
   SceneAudio& operator=(const SceneAudio&) = delete;
 
   bool deviceOpen() const { return device_ != 0; }
+  bool muted() const { return muted_; }
   // Follows the scene's audio sources and the bus engine, once a frame.
   void update(const Engine& engine);
 
@@ -44,6 +47,7 @@ class SceneAudio {
     float gain = 1;
     float fade = 0;        // 0..1, ramps to avoid clicks
     bool leaving = false;  // its source stopped: fade out, then drop
+    bool speech = false;   // a voice prompt, which the music makes room for
   };
   static void callback(void* self, Uint8* stream, int bytes);
   void fill(float* out, int count);
@@ -51,7 +55,8 @@ class SceneAudio {
   SDL_AudioDeviceID device_ = 0;
   bool subsystemStarted_ = false;
   int rate_ = 48000;
-  float volume_ = 1;
+  bool muted_ = false;
+  float duck_ = 1;  // the music's gain now: 1, or down while a prompt speaks
   std::unique_ptr<ClipBank> clips_;
 
   // Shared with the audio thread, only under SDL_LockAudioDevice.

@@ -76,6 +76,11 @@ bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContex
 // parts from `firstPart` on, drawn for `o`, turned about the table's vertical
 // axis by the time `seconds` (the game's real time, so a scripted session
 // draws the same turn every run); and the table's disc, drawn for the table.
+// A road piece laid at a slant across the ends of others (a bend's patch)
+// would cross their lane markings with its own and fight them for the same
+// height: it is drawn as plain asphalt, a few millimetres above them.
+void plainRoadBends(std::vector<Part>& parts);
+
 void turnOnTurntable(const GameObject& o, size_t firstPart, double seconds, std::vector<Part>& parts);
 void addTurntableDisc(const GameObject& o, std::vector<Part>& parts);
 

@@ -7,12 +7,24 @@
 #include "model.h"
 #include "platform/core/object.h"
 #include "platform/ui/render.h"
+#include "platform/vehicle/bus_vehicle.h"
 
 namespace bg::window {
 
 namespace {
 
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// A guide arrow the bus has reached would stick through its body: it is not
+// drawn within this reach of the bus's centre (the bus is about 12 m long).
+constexpr float kArrowReach = 7.5f, kArrowReachUp = 5.0f;
+
+bool besideTheBus(const glm::vec3& p) {
+  const BusVehicle* bus = BusVehicle::current();
+  if (!bus || !bus->gameObject().activeInHierarchy()) return false;
+  const glm::vec3 b = bus->gameObject().position();
+  return std::hypot(p.x - b.x, p.z - b.z) < kArrowReach && std::abs(p.y - b.y) < kArrowReachUp;
+}
 
 }  // namespace
 
@@ -30,6 +42,7 @@ bool buildCourseProp(const GameObject& o, const Renderer& r, Color color, ModelC
   }
   if (contains(material, "Arrow") && r.shape == "box") {
     // A shaft and a head of two slanted bars, pointing along the arrow's forward.
+    if (besideTheBus(o.position())) return true;
     const float bob = 0.15f * std::sin(ctx.time * 2.5f + o.position().z * 0.1f);
     const glm::mat4 frame = glm::translate(glm::mat4(1), o.position() + glm::vec3(0, bob, 0)) * glm::mat4_cast(o.rotation());
     out.push_back({Shape::Box, placed(frame, {0, 0, -s.z * 0.15f}, {s.x * 0.45f, s.y, s.z * 0.7f}), color, Surface::Glow,

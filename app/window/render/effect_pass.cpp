@@ -185,6 +185,15 @@ void EffectPass::bindDestination(const RenderImage& destination) {
 
 void EffectPass::copy(const RenderImage& source, const RenderImage& destination) {
   if (source.id == destination.id || !texture(source)) return;
+  if (destination.id == 0) {
+    // Scaled straight into the window: the software renderer's blit costs
+    // less than a shader pass over every window pixel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_[source.id - 1].fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth_, windowHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   bindDestination(destination);
   glUseProgram(copyProgram_);
   glActiveTexture(GL_TEXTURE0);
