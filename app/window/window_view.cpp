@@ -20,8 +20,9 @@ constexpr uint64_t kWarmUpFrames = 60;
 
 }  // namespace
 
-WindowView::WindowView(const PlayOptions& options)
+WindowView::WindowView(const PlayOptions& options, bool hostPaced)
     : options_(options),
+      hostPaced_(hostPaced),
       window_("Bus game", options.width, options.height, false, options.interactive(), options.fullscreen),
       gui_(window_),
       audio_(options.muted),
@@ -86,7 +87,7 @@ bool WindowView::frameDone(Engine& engine) {
     controls_.setNavigating(screens_.navigating());
     player_.setPedals(controls_.pedals());
   }
-  if (paced && Clock::now() < due) std::this_thread::sleep_until(due);
+  if (paced && !hostPaced_ && Clock::now() < due) std::this_thread::sleep_until(due);
   if (options_.frames && frames_ >= *options_.frames) return false;
   return !closed_;
 }

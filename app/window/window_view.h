@@ -19,8 +19,10 @@ namespace bg::window {
 
 class WindowView : public FrameView {
  public:
-  // Opens the window (throws WindowError when it cannot).
-  explicit WindowView(const PlayOptions& options);
+  // Opens the window (throws WindowError when it cannot). `hostPaced`: the
+  // host steps the frames when they are due (a browser's animation frames), so
+  // the view never sleeps to keep to real time.
+  explicit WindowView(const PlayOptions& options, bool hostPaced = false);
   ~WindowView() override;
 
   void begin(Engine& engine) override;
@@ -29,6 +31,7 @@ class WindowView : public FrameView {
   // A message box over the window when a person plays (scripted runs only print).
   void startFailed(const std::string& message) override;
 
+  const PlayOptions& options() const { return options_; }
   // "OpenGL renderer: ..., version ..."
   std::string rendererLine() const;
   // Frames drawn and their wall time, for the closing line.
@@ -41,6 +44,7 @@ class WindowView : public FrameView {
   void draw(Engine& engine, const NavRequest& nav);
 
   PlayOptions options_;
+  bool hostPaced_;
   GameWindow window_;
   ImGuiLayer gui_;
   std::unique_ptr<SceneView> view_;
