@@ -89,6 +89,9 @@ set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(busgame_web PRIVATE
   -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV]" "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+  # SDL2's own Emscripten audio calls these (its port in emscripten asks for
+  # them the same way); a file keeps the '$' of their names from the shell.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/build.json@/content/build.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/assets.json@/content/assets.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
@@ -97,6 +100,7 @@ target_link_options(busgame_web PRIVATE
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${web_clips}@/clips" "SHELL:--exclude-file */made")
+file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 # The page itself, copied beside the program.
 file(GLOB web_page CONFIGURE_DEPENDS ${web_dir}/page/*)
 add_custom_command(TARGET busgame_web POST_BUILD

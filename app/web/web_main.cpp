@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +31,52 @@ struct Host {
   double startMs = 0;
   long long steps = 0;
   bool paced = true;
+  std::string screen;
 };
 Host* host = nullptr;
 
 EM_JS(void, sessionEnded, (int status), {
   if (Module.onSessionEnd) Module.onSessionEnd(status);
 });
+
+EM_JS(int, deviceTakesTouch, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
+
+EM_JS(void, publishScreen, (const char* json), {
+  if (Module.onScreen) Module.onScreen(JSON.parse(UTF8ToString(json)));
+});
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return out + "\"";
+}
+
+// What the screen shows, for the page (and its tests): the buttons and touch
+// pads where they are drawn, in CSS pixels, and the HUD's speed.
+std::string screenJson(bg::window::WindowView& view) {
+  char buf[160];
+  std::string out = "{\"buttons\":[";
+  bool first = true;
+  for (const bg::window::Screens::Shown& b : view.screens().shownButtons()) {
+    std::snprintf(buf, sizeof buf, ",\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"enabled\":%s}", b.x, b.y, b.w,
+                  b.h, b.enabled ? "true" : "false");
+    out += (first ? "{\"caption\":" : ",{\"caption\":") + quoted(b.caption) + buf;
+    first = false;
+  }
+  out += "],\"pads\":[";
+  first = true;
+  static const char* const kPadNames[] = {"none", "left", "right", "brake", "accelerate"};
+  for (const bg::window::TouchControls::Rect& r : view.touch().pads()) {
+    std::snprintf(buf, sizeof buf, "%s{\"pad\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                  first ? "" : ",", kPadNames[static_cast<int>(r.pad)], r.x, r.y, r.w, r.h);
+    out += buf;
+    first = false;
+  }
+  return out + "],\"speed\":" + quoted(view.screens().hudSpeed()) + "}";
+}
 
 void end() {
   const int status = host->game.finish();
@@ -61,6 +102,13 @@ void frame() {
     } while (emscripten_get_now() - now < kUnpacedBudgetMs);
   }
   host->mirror->sync();
+  if (bg::window::WindowView* view = host->game.view()) {
+    std::string screen = screenJson(*view);
+    if (screen != host->screen) {
+      host->screen = std::move(screen);
+      publishScreen(host->screen.c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -80,6 +128,7 @@ int main(int argc, char** argv) {
   host->mirror = std::make_unique<bg::web::ProgressMirror>(options.run.dataDir ? *options.run.dataDir : kDataDir);
   host->stepMs = 1000.0 / options.run.fps;
   host->paced = options.interactive();
+  host->game.view()->touch().setTouchDevice(deviceTakesTouch() != 0);
   host->startMs = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, 1);
   return 0;

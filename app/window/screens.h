@@ -6,6 +6,7 @@
 // input step. Sizes are for 1280x720 and scale with the window.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "controls.h"
@@ -14,6 +15,10 @@
 #include "screen_layout.h"
 
 namespace bg::window {
+
+// The screens' scale on a display of this size in points: they are laid out
+// for 1280x720 and scale with the smaller ratio.
+float screenScale(float width, float height);
 
 class Screens {
  public:
@@ -29,6 +34,23 @@ class Screens {
   // cleared with it instead of drawing a view nobody sees.
   static std::optional<Color> coverColor(const Engine& engine);
 
+  // A button as the last frame drew it, in screen points (ImGui's display).
+  struct Shown {
+    std::string caption;
+    float x, y, w, h;
+    bool enabled;
+  };
+  // Every button the last frame drew, in drawing order.
+  const std::vector<Shown>& shownButtons() const { return shown_; }
+  // The speed the last frame's HUD showed ("31"), or "" without a HUD.
+  const std::string& hudSpeed() const { return hudSpeed_; }
+  // Whether the last frame showed a level with its HUD and no screen with
+  // buttons over it: the bus is the player's to drive.
+  bool driving() const { return driving_; }
+  // Touches that landed this frame at these points, besides the one that is
+  // the mouse: each presses the live button it falls on, as a click would.
+  void setTaps(std::vector<std::pair<float, float>> taps) { taps_ = std::move(taps); }
+
  private:
   struct Placed {
     uint64_t key;
@@ -40,6 +62,10 @@ class Screens {
 
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order
+  std::vector<Shown> shown_, shownNow_;
+  std::string hudSpeed_;
+  bool driving_ = false;
+  std::vector<std::pair<float, float>> taps_;
   uint64_t focus_ = 0;
 };
 

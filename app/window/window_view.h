@@ -13,6 +13,7 @@
 #include "run/frame_view.h"
 #include "scene_view.h"
 #include "screens.h"
+#include "touch_controls.h"
 #include "audio/scene_audio.h"
 
 namespace bg::window {
@@ -32,6 +33,9 @@ class WindowView : public FrameView {
   void startFailed(const std::string& message) override;
 
   const PlayOptions& options() const { return options_; }
+  // The screens and touch controls as the last frame drew them.
+  const Screens& screens() const { return screens_; }
+  TouchControls& touch() { return touch_; }
   // "OpenGL renderer: ..., version ..."
   std::string rendererLine() const;
   // Frames drawn and their wall time, for the closing line.
@@ -50,6 +54,7 @@ class WindowView : public FrameView {
   std::unique_ptr<SceneView> view_;
   SceneAudio audio_;
   Controls controls_;
+  TouchControls touch_;
   Screens screens_;
   PlayerInput player_;
   Engine* engine_ = nullptr;

@@ -17,7 +17,9 @@
   const show = (id, on) => $(id).classList.toggle("shown", on);
 
   // The page's state, read by tests (and nothing else).
-  const page = (window.busgamePage = { state: "loading", status: null, saves: 0, lastSave: null, error: null });
+  const page = (window.busgamePage = {
+    state: "loading", status: null, saves: 0, lastSave: null, error: null, screen: null,
+  });
 
   function openDb() {
     return new Promise((resolve, reject) => {
@@ -106,6 +108,7 @@
     printErr: (t) => console.warn(t),
     setStatus: (t) => { if (t) $("loading-text").textContent = t.replace(/\(.*\)/, "").trim() || "Loading"; },
     onRuntimeInitialized: () => runtimeReady(),
+    onScreen: (screen) => (page.screen = screen),
     onSessionEnd: (status) => {
       page.state = "ended";
       page.status = status;
