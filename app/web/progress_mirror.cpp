@@ -16,15 +16,23 @@ EM_JS(void, saveFolder, (const char* dir), {
 
 }  // namespace
 
+namespace {
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::string text, error;
+  return readWholeFile(file, text, error, kMaxProgressFileBytes) == ReadResult::Ok ? text : std::string();
+}
+
+}  // namespace
+
+ProgressMirror::ProgressMirror(std::filesystem::path dir)
+    : dir_(std::move(dir)), last_(contentsOf(dir_ / "progress.json")) {}
+
 void ProgressMirror::sync() {
-  std::string now, error;
-  if (readWholeFile(dir_ / "progress.json", now, error, kMaxProgressFileBytes) != ReadResult::Ok) return;
-  if (seen_ && now == last_) return;
-  // The file the page loaded at start is already saved.
-  const bool first = !seen_;
-  seen_ = true;
+  std::string now = contentsOf(dir_ / "progress.json");
+  if (now.empty() || now == last_) return;
   last_ = std::move(now);
-  if (!first) saveFolder(dir_.c_str());
+  saveFolder(dir_.c_str());
 }
 
 }  // namespace bg::web

@@ -9,7 +9,9 @@ namespace bg::web {
 
 class ProgressMirror {
  public:
-  explicit ProgressMirror(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  // Takes the progress file as the page put it in `dir` (or its absence):
+  // that one is saved already.
+  explicit ProgressMirror(std::filesystem::path dir);
   // Called after each frame: when the progress file differs from the one last
   // handed over, hands every file of the folder to the page, which writes them
   // in one IndexedDB transaction (all of them or none, as a rename on disk).
@@ -17,8 +19,7 @@ class ProgressMirror {
 
  private:
   std::filesystem::path dir_;
-  std::string last_;
-  bool seen_ = false;
+  std::string last_;  // the file's contents last saved ("" for none)
 };
 
 }  // namespace bg::web

@@ -80,7 +80,7 @@ PlayOptions parsePlayOptions(const std::vector<std::string>& args) {
       maxTimeGiven = maxTimeGiven || name == "--max-time";
       seedGiven = seedGiven || name == "--seed";
       shared.push_back(args[i]);
-      const bool takesValue = name != "--bot" && name != "--quiet" && !inlineValue;
+      const bool takesValue = name != "--bot" && name != "--quiet" && name != "--trace-poses" && !inlineValue;
       if (takesValue && name.rfind("--", 0) == 0 && i + 1 < args.size()) shared.push_back(args[++i]);
     }
   }

@@ -18,7 +18,7 @@
 
   // The page's state, read by tests (and nothing else).
   const page = (window.busgamePage = {
-    state: "loading", status: null, saves: 0, lastSave: null, error: null, screen: null,
+    state: "loading", status: null, saves: 0, lastSave: null, loaded: null, error: null, screen: null,
   });
 
   function openDb() {
@@ -125,6 +125,7 @@
       const FS = Module.FS;
       try { FS.mkdir(DATA_DIR); } catch (e) { /* already there */ }
       for (const [name, bytes] of files) if (kept(name)) FS.writeFile(DATA_DIR + "/" + name, bytes);
+      page.loaded = Object.fromEntries([...files].map(([name, bytes]) => [name, new TextDecoder().decode(bytes)]));
       show("loading", false);
       page.state = "running";
       Module.callMain(sessionArgs());
