@@ -7,13 +7,15 @@
 //
 // Serves WEB_DIR on 127.0.0.1 itself. Prints one line per check and the
 // figures (load time, frame time); exits 1 when a check fails.
+// BUSGAME_WEB_SHOTS=DIR keeps pictures of the menu and of a level with the
+// touch controls there.
 "use strict";
 const puppeteer = require("puppeteer-core");
 const http = require("node:http");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { execFileSync } = require("node:child_process");
+const { spawnSync } = require("node:child_process");
 
 const [webDir, nativeExe] = process.argv.slice(2);
 const chromium = process.env.BUSGAME_CHROMIUM || "/usr/bin/chromium";
@@ -23,6 +25,10 @@ const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, h
 // 9 mm in CSS pixels (96 of them to the inch).
 const NINE_MM = (9 / 25.4) * 96;
 let failures = 0;
+const shots = process.env.BUSGAME_WEB_SHOTS;
+async function picture(game, name) {
+  if (shots) await game.page.screenshot({ path: path.join(shots, name) });
+}
 
 function check(ok, what, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
@@ -169,6 +175,7 @@ async function main() {
     await until("the menu", async () => sceneEvent(menu, "Menu"), 60);
     const play = await buttonNamed(menu, "Play");
     const menuAt = (Date.now() - menu.started) / 1000;
+    await picture(menu, "menu.png");
     check(true, "the loader leads to the menu", `loader shown ${loaderAt.toFixed(1)} s after opening, menu ${menuAt.toFixed(1)} s`);
     const buttons = (await screen(menu)).buttons;
     const small = buttons.filter((b) => Math.min(b.w, b.h) < NINE_MM);
@@ -206,6 +213,21 @@ async function main() {
     const loaded = await again.page.evaluate(() => window.busgamePage.loaded);
     check(saved && loaded && loaded["progress.json"] === saved, "a save survives closing the browser",
       `saved ${String(saved).replace(/\s+/g, "")}, loaded ${JSON.stringify(loaded && Object.keys(loaded))}`);
+
+    // "Rate us" opens its page in a new tab (this machine reaches no web
+    // page: the tab is there with the address, and that is what counts).
+    const rate = new Fingers(await again.page.target().createCDPSession());
+    const opened = browser.waitForTarget((t) => t.url().startsWith("https://www.example.com/busgame/store"), { timeout: 20000 })
+      .catch(() => null);
+    await rate.tap(1, await buttonNamed(again, "Rate us"));
+    check((await opened) !== null, '"Rate us" opens its page in a new tab');
+    // A phone held upright is asked to turn.
+    await again.page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+    const turn = await again.page.evaluate(() => {
+      const n = document.getElementById("turn");
+      return getComputedStyle(n).display === "flex" ? n.innerText.trim() : "";
+    });
+    check(turn.includes("Turn your phone"), "a phone held upright is asked to turn", JSON.stringify(turn));
     await again.page.close();
 
     // 4. A level driven by touch: Skip, the engine, then the accelerator and
@@ -238,6 +260,7 @@ async function main() {
       const s = await screen(level);
       return s && Number(s.speed) >= 10 && s.speed;
     }, 30).catch(() => null);
+    await picture(level, "level-touch.png");
     // A third finger taps the horn while the pedal is held.
     const horn = (await screen(level)).buttons.find((b) => b.caption === "Horn");
     if (horn) await touch.tap(3, horn);
@@ -254,8 +277,10 @@ async function main() {
     // 5. The game's own screenshot of a bot frame, beside the native window's.
     const shotArgs = ["--mode", "route", "--level", "0", "--bot", "--frames", "420", "--mute", "--size", "844x390"];
     const nativePng = path.join(scratch, "native.png");
-    execFileSync("xvfb-run", ["-a", "-s", "-screen 0 1280x720x24", nativeExe, "play", ...shotArgs,
-      "--data-dir", path.join(scratch, "native-data"), "--screenshot", nativePng, "--verbose"], { stdio: "pipe" });
+    const native = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x720x24", nativeExe, "play", ...shotArgs,
+      "--data-dir", path.join(scratch, "native-data"), "--screenshot", nativePng, "--verbose"], { encoding: "utf8" });
+    if (native.status !== 0) throw new Error("the native window's screenshot run failed: " + native.stderr);
+    const nativeLine = native.stderr.split("\n").find((l) => l.includes("steady frame time")) || "";
     const desk = { width: 844, height: 390, deviceScaleFactor: 1 };
     const shot = await openGame(browser, base, [...shotArgs, "--data-dir", "/shot", "--screenshot", "/shot.png", "--verbose"].join(" "), desk);
     await until("the screenshot run", async () => (await pageState(shot)) === "ended", 240);
@@ -267,7 +292,8 @@ async function main() {
     check(a.width === b.width && a.height === b.height && worst < 0.2,
       "the web screenshot shows what the native one does", `largest colour-share difference in a region ${(worst * 100).toFixed(1)}%`);
     const frameLine = shot.output.find((l) => l.includes("steady frame time")) || "";
-    console.log(`figure: chromium on SwiftShader: ${frameLine.replace(/^busgame play: /, "")}`);
+    console.log(`figure: chromium on SwiftShader: ${frameLine.replace(/^busgame play: /, "")}; ` +
+      `native window on llvmpipe: ${nativeLine.replace(/^busgame play: /, "")}`);
     await shot.page.close();
   } finally {
     await browser.close();
