@@ -57,7 +57,8 @@ target_link_libraries(busgame_headless PUBLIC busgame_lib)
 # files the native build uses.
 add_executable(busgame ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/window/play_options.cpp)
 target_link_libraries(busgame PRIVATE busgame_headless)
-target_link_options(busgame PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+target_link_options(busgame PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 --pre-js ${web_dir}/node_pre.js)
+set_property(TARGET busgame APPEND PROPERTY LINK_DEPENDS ${web_dir}/node_pre.js)
 
 # The sound clips, made by the same tool as the native window's.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
