@@ -1,5 +1,6 @@
 // busgame: `play` opens the window front end, `run` plays headless (see
 // headless_run.h and the README's "Running headless" section).
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <exception>
@@ -37,6 +38,9 @@ int play(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (`busgame run --trace - | head -1`) is noticed as
+  // a write error and ends the run cleanly, rather than killing the process.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::fputs(bg::usageText(), stderr);

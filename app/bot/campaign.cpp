@@ -8,11 +8,9 @@
 namespace bg {
 
 Campaign::Campaign(std::function<void(const std::string&)> report) : report_(std::move(report)) {
-  plans_ = {
-      {GameMode::Route, "M1", "GameManager", "LevelsUnlocked", "Level", false},
-      {GameMode::Challenge, "M2", "GameManager1", "LevelsUnlocked1", "Level1", true},
-      {GameMode::Stunt, "M3", "GameManager2", "LevelsUnlocked2", "Level2", true},
-  };
+  for (const ModeInfo& m : kModes)
+    plans_.push_back({m.mode, m.modeWord, m.controller, m.unlockKey, m.levelCall, m.buses == BusList::Second,
+                      true, m.levelCount});
   // A build without a mode's controller cannot play that mode's scene: the
   // campaign plays the others.
   for (ModePlan& p : plans_) {

@@ -30,7 +30,7 @@ struct ModePlan {
   bool secondList = false; // buys from the list challenge and stunt share
   // Whether this build has the mode at all (its controller type is registered).
   bool playable = true;
-  int levels = 10;          // the level buttons on its panel, counted in the menu
+  int levels = 0;           // the level buttons on its panel, counted in the menu
   bool busChosen = false;   // a bus was selected for it in this process
 };
 

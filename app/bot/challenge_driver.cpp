@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "challenge/game_manager1.h"
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 
@@ -47,8 +48,7 @@ bool shownImage(const Ref<Image>& i) {
 }  // namespace
 
 ChallengeDriver::ChallengeDriver(Engine& engine) : engine_(engine), view_(engine) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
+  debug_ = bot::botEnvironment().debug;
 }
 
 void ChallengeDriver::sceneLoaded() {

@@ -1,6 +1,7 @@
 #include "menu_driver.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/store/progress_store.h"
@@ -11,17 +12,13 @@ namespace bg {
 
 namespace {
 
-GameObject* panelOf(MenuManager& mm, GameMode mode) {
-  switch (mode) {
-    case GameMode::Route:
-      return mm.LevelPanel.tryGet();
-    case GameMode::Challenge:
-      return mm.LevelPanel1.tryGet();
-    case GameMode::Stunt:
-      return mm.LevelPanel2.tryGet();
-  }
-  return nullptr;
-}
+// The menu's members for each mode, in the order of the mode table.
+constexpr Ref<GameObject> MenuManager::*kLevelPanels[] = {&MenuManager::LevelPanel, &MenuManager::LevelPanel1,
+                                                          &MenuManager::LevelPanel2};
+constexpr bool MenuManager::*kModeFlags[] = {&MenuManager::M1, &MenuManager::M2, &MenuManager::M3};
+static_assert(std::size(kLevelPanels) == kModes.size() && std::size(kModeFlags) == kModes.size());
+
+GameObject* panelOf(MenuManager& mm, GameMode mode) { return (mm.*kLevelPanels[static_cast<int>(mode)]).tryGet(); }
 
 bool shown(const Ref<GameObject>& o) {
   const GameObject* g = o.tryGet();
@@ -38,17 +35,7 @@ bool pressWord(const Ref<GameObject>& panel, const std::string& word) {
 }
 
 // Whether the showroom now serves the plan's mode (its mode flag).
-bool serves(const MenuManager& mm, const ModePlan& plan) {
-  switch (plan.mode) {
-    case GameMode::Route:
-      return mm.M1;
-    case GameMode::Challenge:
-      return mm.M2;
-    case GameMode::Stunt:
-      return mm.M3;
-  }
-  return false;
-}
+bool serves(const MenuManager& mm, const ModePlan& plan) { return mm.*kModeFlags[static_cast<int>(plan.mode)]; }
 
 // The cash the menu shows: "$" and the amount.
 int shownCash(const MenuManager& mm) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "route/game_manager.h"
@@ -19,21 +20,15 @@ constexpr float kHazardRange = 70;
 // A leg shorter than this gives no direction: the bus keeps its heading.
 constexpr float kNoDirection = 1;
 
-bool envFlag(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v && *v != '0';
-}
-
-// BUSGAME_BOT_CARELESS: drive on into crossing traffic (the tests check the junctions' timing with it).
 bot::PilotSettings settingsFromEnvironment() {
   bot::PilotSettings s;
-  s.waitForTraffic = !envFlag("BUSGAME_BOT_CARELESS");
+  s.waitForTraffic = !bot::botEnvironment().careless;
   return s;
 }
 }  // namespace
 
 RouteDriver::RouteDriver(Engine& engine)
-    : engine_(engine), view_(engine), pilot_(settingsFromEnvironment()), debug_(envFlag("BUSGAME_BOT_DEBUG")) {}
+    : engine_(engine), view_(engine), pilot_(settingsFromEnvironment()), debug_(bot::botEnvironment().debug) {}
 
 void RouteDriver::sceneLoaded() {
   view_.forget();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bot_environment.h"
 #include "flat_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -66,8 +67,7 @@ StuntDriver::StuntDriver(Engine& engine) : engine_(engine), view_(engine), pilot
   s.finishSpeed = 16;
   return s;
 }()) {
-  const char* d = std::getenv("BUSGAME_BOT_DEBUG");
-  debug_ = d && *d && *d != '0';
+  debug_ = bot::botEnvironment().debug;
 }
 
 void StuntDriver::sceneLoaded() {

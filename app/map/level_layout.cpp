@@ -14,18 +14,6 @@ namespace bg::map {
 
 namespace {
 
-const char* controllerType(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "GameManager";
-    case GameMode::Challenge:
-      return "GameManager1";
-    case GameMode::Stunt:
-      return "GameManager2";
-  }
-  return "";
-}
-
 // Tags of solid things that a driver must keep clear of.
 const std::set<std::string> kHazardTags = {"Damage", "PesMode1", "Traffic"};
 // Tags of the markers a stop sequence puts the bus on.
@@ -180,7 +168,7 @@ LevelLayout loadLevelLayout(Engine& engine, const std::filesystem::path& content
   // as the content lays it out, before any game code moves a thing.
   engine.loadSceneNow(index);
 
-  const char* type = controllerType(mode);
+  const char* type = modeInfo(mode).controller;
   if (!Registry::instance().find(type)) throw MapError(std::string("this build has no ") + modeName(mode) + " mode (" + type + ")");
   Component* controller = engine.findComponentByType(type);
   if (!controller) throw MapError("scene \"" + sceneName + "\" has no " + type);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "run/run_options.h"
+#include "game/game_modes.h"
 
 namespace bg::map {
 

@@ -1,7 +1,6 @@
 #include "map_command.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "level_layout.h"
 #include "platform/content/loader.h"
 #include "run/headless_run.h"
+#include "run/option_reader.h"
 #include "svg_map.h"
 #include "trace_path.h"
 
@@ -28,42 +28,20 @@ struct MapOptions {
 
 MapOptions parse(const std::vector<std::string>& args) {
   MapOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto value = [&]() -> std::string {
-      std::string v;
-      if (inlineValue)
-        v = *inlineValue;
-      else if (i + 1 < args.size())
-        v = args[++i];
-      if (v.empty()) throw UsageError(name + " needs a value");
-      return v;
-    };
-    if (name == "--mode") {
-      const std::string m = value();
-      if (m == "route") o.mode = GameMode::Route;
-      else if (m == "challenge") o.mode = GameMode::Challenge;
-      else if (m == "stunt") o.mode = GameMode::Stunt;
-      else throw UsageError("--mode must be route, challenge or stunt, not \"" + m + "\"");
-    } else if (name == "--level") {
-      const std::string v = value();
-      int n = 0;
-      const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || p != v.data() + v.size()) throw UsageError("--level must be an integer, not \"" + v + "\"");
-      o.level = n;
-    } else if (name == "--trace") {
-      o.trace = value();
-    } else if (name == "-o" || name == "--output") {
-      o.output = value();
-    } else if (name == "--content") {
-      o.contentDir = value();
+  OptionReader r(args);
+  while (r.next()) {
+    if (r.is("--mode")) {
+      o.mode = readMode(r);
+    } else if (r.is("--level")) {
+      o.level = r.number<int>("an integer");
+    } else if (r.is("--trace")) {
+      o.trace = r.value();
+    } else if (r.is("-o") || r.is("--output")) {
+      o.output = r.value();
+    } else if (r.is("--content")) {
+      o.contentDir = r.value();
     } else {
-      throw UsageError("unknown option " + name);
+      r.unknown();
     }
   }
   if (!o.mode || !o.level) throw UsageError("needs --mode M and --level L");
@@ -93,7 +71,9 @@ int runMapCommand(const std::vector<std::string>& args) {
     Engine engine;
     const map::LevelLayout level = map::loadLevelLayout(engine, o.contentDir, *o.mode, *o.level);
     std::optional<map::DrivenPath> path;
-    if (o.trace) path = map::readDrivenPath(*o.trace, modeScene(*o.mode));
+    if (o.trace)
+      path = map::readDrivenPath(*o.trace, modeScene(*o.mode), level.levelObject,
+                                 std::string(modeName(*o.mode)) + " level " + std::to_string(*o.level));
     const std::string svg = map::drawMap(level, path ? &*path : nullptr);
     if (!writeOut(*o.output, svg)) {
       std::fprintf(stderr, "busgame map: cannot write %s: %s\n", o.output->c_str(), std::strerror(errno));

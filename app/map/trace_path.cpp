@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <string_view>
+
+#include "platform/store/atomic_file.h"
 #include <nlohmann/json.hpp>
 
 namespace bg::map {
@@ -47,20 +49,79 @@ void findRests(DrivenPath& d) {
   if (!d.poses.empty()) close(d.poses.size() - 1);
 }
 
+// The fields a map reads must have the type the trace writes them with: a
+// hand-edited or foreign trace is refused where it is wrong.
+void checkFields(const nlohmann::json& e) {
+  const struct {
+    const char* name;
+    bool (nlohmann::json::*is)() const noexcept;
+    const char* type;
+  } fields[] = {{"ev", &nlohmann::json::is_string, "a string"},   {"name", &nlohmann::json::is_string, "a string"},
+                {"obj", &nlohmann::json::is_string, "a string"},  {"key", &nlohmann::json::is_string, "a string"},
+                {"what", &nlohmann::json::is_string, "a string"}, {"on", &nlohmann::json::is_boolean, "true or false"},
+                {"ok", &nlohmann::json::is_boolean, "true or false"}, {"t", &nlohmann::json::is_number, "a number"},
+                {"yaw", &nlohmann::json::is_number, "a number"},  {"v", &nlohmann::json::is_number_integer, "an integer"},
+                {"line", &nlohmann::json::is_number_integer, "an integer"}};
+  for (const auto& f : fields) {
+    const auto it = e.find(f.name);
+    if (it != e.end() && !((*it).*f.is)()) throw MapError(std::string("\"") + f.name + "\" must be " + f.type);
+  }
+  if (const auto p = e.find("p"); p != e.end()) {
+    if (!p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() || !(*p)[2].is_number())
+      throw MapError("\"p\" must be a list of three numbers");
+  }
+}
+
 }  // namespace
 
-DrivenPath readDrivenPath(const std::filesystem::path& file, const std::string& sceneName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw MapError("cannot read the trace " + file.string() + ": " + std::strerror(errno));
-  std::vector<nlohmann::json> events;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+DrivenPath readDrivenPath(const std::filesystem::path& file, const std::string& sceneName,
+                          const std::string& levelObject, const std::string& levelName) {
+  std::string text, error;
+  switch (readWholeFile(file, text, error, kMaxTraceBytes)) {
+    case ReadResult::Ok:
+      break;
+    case ReadResult::Missing:
+      throw MapError("cannot read the trace " + file.string() + ": no such file");
+    default:
+      throw MapError("cannot read the trace: " + error);
+  }
+  // The drives in the trace: each load of the scene starts one. The one
+  // drawn is the last in which the level's own object was switched on.
+  std::vector<nlohmann::json> events, drive;
+  bool ofThisLevel = false, found = false;
+  auto endDrive = [&] {
+    if (ofThisLevel) {
+      drive = std::move(events);
+      found = true;
+    }
+    events.clear();
+    ofThisLevel = false;
+  };
+  size_t at = 0;
+  for (int number = 1; at < text.size(); ++number) {
+    size_t next = text.find('\n', at);
+    if (next == std::string::npos) next = text.size();
+    const std::string_view line(text.data() + at, next - at);
+    at = next + 1;
     if (line.empty()) continue;
+    const std::string where = file.string() + ": line " + std::to_string(number) + ": ";
     nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
-    if (!e.is_object()) throw MapError(file.string() + ": line " + std::to_string(number) + ": not a JSON object");
-    if (e.value("ev", "") == "scene" && e.value("name", "") == sceneName) events.clear();
+    if (!e.is_object()) throw MapError(where + "not a JSON object");
+    try {
+      checkFields(e);
+    } catch (const MapError& bad) {
+      throw MapError(where + bad.what());
+    }
+    const std::string kind = e.value("ev", "");
+    if (kind == "scene" && e.value("name", "") == sceneName) endDrive();
+    if (kind == "active" && e.value("on", false) && e.value("obj", "") == levelObject) ofThisLevel = true;
     events.push_back(std::move(e));
   }
+  endDrive();
+  if (!found)
+    throw MapError("the trace " + file.string() + " holds no drive of " + levelName + " (" + levelObject +
+                   " is never switched on in " + sceneName + ")");
+  events = std::move(drive);
 
   DrivenPath d;
   std::vector<std::pair<double, std::pair<std::string, std::string>>> marks;  // t, kind, label
@@ -68,9 +129,9 @@ DrivenPath readDrivenPath(const std::filesystem::path& file, const std::string& 
     const std::string kind = e.value("ev", "");
     const double t = e.value("t", 0.0);
     if (kind == "pose") {
-      const nlohmann::json& p = e["p"];
-      if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[2].is_number()) continue;
-      d.poses.push_back({t, {p[0].get<double>(), p[2].get<double>()}, e.value("yaw", 0.0)});
+      const auto p = e.find("p");
+      if (p == e.end()) continue;
+      d.poses.push_back({t, {(*p)[0].get<double>(), (*p)[2].get<double>()}, e.value("yaw", 0.0)});
     } else if (const std::string label = labelOf(e); !label.empty()) {
       marks.push_back({t, {kind, label}});
     }

@@ -41,10 +41,18 @@ inline constexpr double kRestMove = 0.05;
 // ...for at least this long (game time, s).
 inline constexpr double kRestTime = 1.0;
 
-// Reads a trace file. Only the part after the last load of `sceneName` counts
-// (the whole file when that scene never loads), so a trace that passed through
-// the menu shows the level. Throws MapError when the file cannot be read, a
-// line is not JSON, or the trace holds no poses (with a hint at --trace-poses).
-DrivenPath readDrivenPath(const std::filesystem::path& trace, const std::string& sceneName);
+// Traces of whole campaigns with poses are tens of megabytes; this is no trace.
+inline constexpr std::size_t kMaxTraceBytes = std::size_t{1} << 30;
+
+// Reads a trace file (a regular file of at most kMaxTraceBytes). Only the
+// drive of the level drawn counts: the part from a load of `sceneName` to the
+// next, the last one in which `levelObject` (the level's own object) is
+// switched on, so a campaign's trace shows that level's drive. Throws
+// MapError, naming the file and line, when the file cannot be read, a line is
+// not a JSON object or has a field of the wrong type, the trace holds no drive
+// of the level (`levelName`, "route level 3", says which), or no poses (with a
+// hint at --trace-poses).
+DrivenPath readDrivenPath(const std::filesystem::path& trace, const std::string& sceneName,
+                          const std::string& levelObject, const std::string& levelName);
 
 }  // namespace bg::map

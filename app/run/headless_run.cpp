@@ -16,6 +16,7 @@
 #include "level_watch.h"
 #include "recorder.h"
 #include "platform/app/services.h"
+#include "platform/core/error.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
 #include "platform/store/atomic_file.h"
@@ -108,24 +109,12 @@ void setSelection(const std::string& field, int value) {
   *static_cast<int32_t*>(f->address(nullptr)) = value;
 }
 
-const char* levelField(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "Level_num";
-    case GameMode::Challenge:
-      return "Level_num1";
-    case GameMode::Stunt:
-      return "Level_num2";
-  }
-  return "";
-}
-
 int startScene(const Engine& engine, const RunOptions& o) {
   std::string name;
   if (o.scene) {
     name = *o.scene;
   } else if (o.mode) {
-    setSelection(levelField(*o.mode), o.level);
+    setSelection(modeInfo(*o.mode).selection, o.level);
     setSelection("Carnum", o.bus);
     name = modeScene(*o.mode);
   } else {
@@ -154,13 +143,29 @@ class ScopedSystem {
   System* system_;
 };
 
+// Whether `file` names the store's progress file (or the file it links to)
+// or its lock in `dataDir`: writing a trace there would destroy the progress.
+bool isStoreFile(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  const std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  for (const char* name : {"progress.json", "progress.lock"}) {
+    const std::filesystem::path own = dataDir / name;
+    std::error_code e1, e2;
+    if (std::filesystem::equivalent(file, own, e1) && !e1) return true;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(own, e2), e2);
+    if (!e2 && !out.empty() && out == canonical) return true;
+  }
+  return false;
+}
+
 // How to replay a recording: the run's start options, seed and frame rate.
 std::string replayHint(const RunOptions& o) {
   std::string s = "busgame run --script FILE";
   if (o.scene) s += " --scene " + *o.scene;
   if (o.mode) s += std::string(" --mode ") + modeName(*o.mode) + " --level " + std::to_string(o.level) + " --bus " + std::to_string(o.bus);
   char rest[96];
-  std::snprintf(rest, sizeof rest, " --seed %llu --fps %g", static_cast<unsigned long long>(o.seed), o.fps);
+  std::snprintf(rest, sizeof rest, " --seed %llu --fps %g --max-time %g", static_cast<unsigned long long>(o.seed),
+                o.fps, o.maxTime);
   s += rest;
   if (o.contentDir != BUSGAME_CONTENT_DIR) s += " --content " + o.contentDir.string();
   return s + " --data-dir DIR (a copy of the store as the session began)";
@@ -268,11 +273,38 @@ bool HeadlessRun::start() {
     return false;
   }
 
+  s.app = &AppServices::instance();
+  s.app->launchBrowser = false;
+  engine.random().reseed(o.seed);
+  s.log = std::make_unique<RunLog>(engine, console, s.gameLog);
+  // The lock comes first: a second run on a busy directory must not touch
+  // the first run's trace, nor an output path the store itself.
+  const std::filesystem::path dataDir = o.dataDir ? *o.dataDir : DefaultDataDir();
+  std::vector<std::pair<const char*, std::filesystem::path>> outputs;
+  if (o.trace && *o.trace != "-") outputs.emplace_back("--trace", *o.trace);
+  if (o.record) outputs.emplace_back("--record", *o.record);
+  for (const auto& [flag, file] : outputs)
+    if (isStoreFile(file, dataDir)) {
+      console.error(std::string(flag) + " " + file.string() + ": that is the progress store's own file in " +
+                    dataDir.string() + "; write the output elsewhere");
+      s.status = kRunBadInput;
+      return false;
+    }
+  try {
+    s.store = &openProgressStore(dataDir);
+  } catch (const StoreError& e) {
+    // The progress file is left as it is; nothing runs without it.
+    console.error(e.what());
+    if (s.view) s.view->startFailed(e.what());
+    s.status = kRunBadInput;
+    return false;
+  }
   if (o.trace) {
     std::string error;
     s.trace = RunTrace::open(engine, *o.trace, error);
     if (!s.trace) {
       console.error(error);
+      closeProgressStore();
       s.status = kRunBadInput;
       return false;
     }
@@ -282,22 +314,10 @@ bool HeadlessRun::start() {
     s.recorder = Recorder::open(engine, *o.record, replayHint(o), error);
     if (!s.recorder) {
       console.error(error);
+      closeProgressStore();
       s.status = kRunBadInput;
       return false;
     }
-  }
-  s.app = &AppServices::instance();
-  s.app->launchBrowser = false;
-  engine.random().reseed(o.seed);
-  s.log = std::make_unique<RunLog>(engine, console, s.gameLog);
-  try {
-    s.store = &openProgressStore(o.dataDir ? *o.dataDir : DefaultDataDir());
-  } catch (const StoreError& e) {
-    // The progress file is left as it is; nothing runs without it.
-    console.error(e.what());
-    if (s.view) s.view->startFailed(e.what());
-    s.status = kRunBadInput;
-    return false;
   }
   traceStoreWrites(engine, *s.store);
 
@@ -340,6 +360,13 @@ bool HeadlessRun::step() {
     ++s.framesDone;
     if (s.view && !s.view->frameDone(engine)) more = false;
     if (s.runner->endRequested() || s.app->quitRequested()) more = false;
+    if (s.trace && s.trace->readerGone()) more = false;
+    if (more && !s.store->Lost().empty()) {
+      // Another process owns the directory now; going on would only lose more.
+      s.console.error(s.store->Lost());
+      s.status = kRunBadInput;
+      more = false;
+    }
     // A bot run of a level ends a little after its outcome is on screen,
     // unless the bot took it away again (a stunt run continued after a fall).
     const LevelWatch& watch = *s.watch;
@@ -349,6 +376,10 @@ bool HeadlessRun::step() {
     if (s.framesDone >= s.frames) more = false;
   } catch (const LoadError& e) {
     s.console.error(e.what());
+    s.status = kRunBadInput;
+    more = false;
+  } catch (const SimulationError& e) {
+    s.console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
     s.status = kRunBadInput;
     more = false;
   }
@@ -382,6 +413,13 @@ int HeadlessRun::finish() {
   // The summary reads the store, so it is made before the store closes.
   const std::string summary = summaryLine(o, engine, s.watch->result(), s.wall, s.campaign.get());
   s.store->onWrite = nullptr;
+  s.store->FlushIfDirty();
+  if (s.store->Dirty() && s.status != kRunBadInput) {
+    // A run that ends with progress only in memory must not look like a good one.
+    console.error("progress could not be saved: " +
+                  (s.store->Lost().empty() ? s.store->LastFailure() : s.store->Lost()));
+    if (s.status == kRunOk) s.status = kRunBadInput;
+  }
   closeProgressStore();
   if (s.trace) {
     std::string error;

@@ -1,12 +1,9 @@
 #include "level_watch.h"
 
+#include "game/game_modes.h"
 #include "platform/content/field_value.h"
 
 namespace bg {
-
-namespace {
-constexpr const char* kControllers[] = {"GameManager", "GameManager1", "GameManager2"};
-}  // namespace
 
 void LevelWatch::sceneLoaded() {
   controllers_.clear();
@@ -28,8 +25,8 @@ bool LevelWatch::panelShown(const FieldInfo* Controller::*field) const {
 void LevelWatch::endFrame() {
   if (!searched_) {
     searched_ = true;
-    for (const char* type : kControllers)
-      if (Component* c = engine_.findComponentByType(type)) {
+    for (const ModeInfo& mode : kModes)
+      if (Component* c = engine_.findComponentByType(mode.controller)) {
         // A reference field that is not an array, as the summary has always read it.
         auto panelField = [&](const char* name) -> const FieldInfo* {
           const TypeInfo* t = Registry::instance().typeOf(*c);

@@ -1,51 +1,6 @@
 #include "run_options.h"
 
-#include <charconv>
-#include <cmath>
-#include <set>
-
 namespace bg {
-
-namespace {
-
-bool parseDouble(const std::string& s, double& v) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  return !s.empty() && ec == std::errc() && p == end && std::isfinite(v);
-}
-
-template <class I>
-bool parseInteger(const std::string& s, I& v) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, v);
-  return !s.empty() && ec == std::errc() && p == end;
-}
-
-}  // namespace
-
-const char* modeName(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "route";
-    case GameMode::Challenge:
-      return "challenge";
-    case GameMode::Stunt:
-      return "stunt";
-  }
-  return "?";
-}
-
-const char* modeScene(GameMode m) {
-  switch (m) {
-    case GameMode::Route:
-      return "SampleScene";
-    case GameMode::Challenge:
-      return "SampleScene1";
-    case GameMode::Stunt:
-      return "SampleScene2";
-  }
-  return "";
-}
 
 const char* usageText() {
   return "usage:\n"
@@ -80,103 +35,75 @@ const char* usageText() {
          "that does not parse, or content that does not load.\n";
 }
 
-RunOptions parseRunOptions(const std::vector<std::string>& args) {
-  RunOptions o;
-  std::set<std::string> seen;
-  bool levelGiven = false, busGiven = false, maxTimeGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (name.rfind("--", 0) != 0) throw UsageError("unexpected argument \"" + name + "\"");
-    if (const size_t eq = name.find('='); eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    if (!seen.insert(name).second) throw UsageError(name + " is given twice");
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-      return args[++i];
-    };
-    auto flag = [&] {
-      if (inlineValue) throw UsageError(name + " takes no value");
-    };
-    auto positive = [&](const std::string& v) {
-      double d = 0;
-      if (!parseDouble(v, d) || d <= 0) throw UsageError(name + " must be a positive number, not \"" + v + "\"");
-      return d;
-    };
-    auto integer = [&](const std::string& v) {
-      int n = 0;
-      if (!parseInteger(v, n)) throw UsageError(name + " must be an integer, not \"" + v + "\"");
-      return n;
-    };
-    auto nonEmpty = [&](std::string v) {
-      if (v.empty()) throw UsageError(name + " needs a value");
-      return v;
-    };
+GameMode readMode(OptionReader& r) {
+  const std::string m = r.value();
+  const ModeInfo* info = modeNamed(m);
+  if (!info) throw UsageError(r.name() + " must be " + kModeNames + ", not \"" + m + "\"");
+  return info->mode;
+}
 
-    if (name == "--scene") {
-      o.scene = nonEmpty(value());
-    } else if (name == "--mode") {
-      const std::string m = value();
-      if (m == "route")
-        o.mode = GameMode::Route;
-      else if (m == "challenge")
-        o.mode = GameMode::Challenge;
-      else if (m == "stunt")
-        o.mode = GameMode::Stunt;
-      else
-        throw UsageError("--mode must be route, challenge or stunt, not \"" + m + "\"");
-    } else if (name == "--level") {
-      o.level = integer(value());
-      levelGiven = true;
-    } else if (name == "--bus") {
-      o.bus = integer(value());
-      busGiven = true;
-    } else if (name == "--script") {
-      o.script = nonEmpty(value());
-    } else if (name == "--bot") {
-      flag();
-      o.bot = true;
-    } else if (name == "--trace") {
-      o.trace = nonEmpty(value());
-    } else if (name == "--record") {
-      o.record = nonEmpty(value());
-    } else if (name == "--trace-poses") {
-      flag();
-      o.tracePoses = true;
-    } else if (name == "--data-dir") {
-      o.dataDir = nonEmpty(value());
-    } else if (name == "--seed") {
-      const std::string v = value();
-      if (!parseInteger(v, o.seed)) throw UsageError("--seed must be a non-negative integer, not \"" + v + "\"");
-    } else if (name == "--fps") {
-      // Below one frame a second a frame is longer than anything the game
-      // times; above 10000 the frame step is smaller than the physics step's use.
-      o.fps = positive(value());
-      if (o.fps < 1 || o.fps > 10000) throw UsageError("--fps must be between 1 and 10000");
-    } else if (name == "--max-time") {
-      o.maxTime = positive(value());
-      if (o.maxTime > kMaxRunSeconds)
-        throw UsageError("--max-time must be at most " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
-                         " seconds");
-      maxTimeGiven = true;
-    } else if (name == "--quiet") {
-      flag();
-      o.quiet = true;
-    } else if (name == "--content") {
-      o.contentDir = nonEmpty(value());
-    } else {
-      throw UsageError("unknown option " + name);
-    }
+bool readRunOption(OptionReader& r, RunOptions& o) {
+  if (r.is("--scene")) {
+    o.scene = r.value();
+  } else if (r.is("--mode")) {
+    o.mode = readMode(r);
+  } else if (r.is("--level")) {
+    o.level = r.number<int>("an integer");
+  } else if (r.is("--bus")) {
+    o.bus = r.number<int>("an integer");
+  } else if (r.is("--script")) {
+    o.script = r.value();
+  } else if (r.is("--bot")) {
+    r.flag();
+    o.bot = true;
+  } else if (r.is("--trace")) {
+    o.trace = r.value();
+  } else if (r.is("--record")) {
+    o.record = r.value();
+  } else if (r.is("--trace-poses")) {
+    r.flag();
+    o.tracePoses = true;
+  } else if (r.is("--data-dir")) {
+    o.dataDir = r.value();
+  } else if (r.is("--seed")) {
+    o.seed = r.number<uint64_t>("a non-negative integer");
+  } else if (r.is("--fps")) {
+    // Below one frame a second a frame is longer than anything the game
+    // times; above 10000 the frame step is smaller than the physics step's use.
+    o.fps = r.positive();
+    if (o.fps < 1 || o.fps > 10000) throw UsageError("--fps must be between 1 and 10000");
+  } else if (r.is("--max-time")) {
+    o.maxTime = r.positive();
+    if (o.maxTime > kMaxRunSeconds)
+      throw UsageError("--max-time must be at most " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                       " seconds");
+  } else if (r.is("--quiet")) {
+    r.flag();
+    o.quiet = true;
+  } else if (r.is("--content")) {
+    o.contentDir = r.value();
+  } else {
+    return false;
   }
+  return true;
+}
+
+void finishRunOptions(const OptionReader& r, RunOptions& o) {
+  const bool levelGiven = r.seen("--level");
   if (o.scene && o.mode) throw UsageError("--scene and --mode exclude each other");
   if (o.mode && !levelGiven) throw UsageError("--mode needs --level L");
   if (!o.mode && levelGiven) throw UsageError("--level needs --mode");
-  if (!o.mode && busGiven) throw UsageError("--bus needs --mode");
+  if (!o.mode && r.seen("--bus")) throw UsageError("--bus needs --mode");
   if (o.tracePoses && !o.trace) throw UsageError("--trace-poses needs --trace");
-  if (o.campaign() && !maxTimeGiven) o.maxTime = kCampaignMaxTime;
+  if (o.campaign() && !r.seen("--max-time")) o.maxTime = kCampaignMaxTime;
+}
+
+RunOptions parseRunOptions(const std::vector<std::string>& args) {
+  OptionReader r(args);
+  RunOptions o;
+  while (r.next())
+    if (!readRunOption(r, o)) r.unknown();
+  finishRunOptions(r, o);
   return o;
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace bg {
+#include "game/game_modes.h"
+#include "option_reader.h"
 
-enum class GameMode { Route, Challenge, Stunt };
+namespace bg {
 
 // The longest run --max-time allows: about eleven days of game, far beyond any
 // scenario, and small enough that the frame count stays exact.
@@ -42,18 +43,16 @@ struct RunOptions {
 // without --max-time may run six.
 inline constexpr double kCampaignMaxTime = 6 * 3600;
 
-// A bad command line; the message says which option and why.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Parses the words after "run". Throws UsageError.
 RunOptions parseRunOptions(const std::vector<std::string>& args);
-
-const char* modeName(GameMode m);
-// The scene a mode plays in, by build-list name.
-const char* modeScene(GameMode m);
+// The two halves of it, for a subcommand that takes run's options among its
+// own (play): reads the reader's current option into `o` when it is one of
+// run's (false when it is not), and, after the last option, checks the
+// options together and settles the defaults that depend on others.
+bool readRunOption(OptionReader& r, RunOptions& o);
+// The current option's value as a mode name.
+GameMode readMode(OptionReader& r);
+void finishRunOptions(const OptionReader& r, RunOptions& o);
 
 // The text of `busgame --help`.
 const char* usageText();

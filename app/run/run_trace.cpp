@@ -27,7 +27,7 @@ bool RunTrace::close(std::string& error) {
   if (!out_) return true;
   if (engine_.tracer() == &trace_) engine_.setTracer(nullptr);
   trace_.flush();
-  bool ok = std::ferror(out_) == 0;
+  bool ok = std::ferror(out_) == 0 || trace_.readerGone();
   if (owned_ && std::fclose(out_) != 0) ok = false;
   out_ = nullptr;
   if (!ok) error = std::string("the trace could not be written completely: ") + std::strerror(errno);

@@ -25,8 +25,11 @@ class RunTrace {
   ~RunTrace();
   RunTrace(const RunTrace&) = delete;
   RunTrace& operator=(const RunTrace&) = delete;
-  // Whether every line reached the file.
+  // Whether every line reached the file. A pipe whose reader went away is no
+  // error: the reader took what it wanted.
   bool close(std::string& error);
+  // The trace goes to a pipe that nobody reads any more.
+  bool readerGone() const { return trace_.readerGone(); }
 
  private:
   RunTrace(Engine& engine, std::FILE* out, bool owned);

@@ -33,58 +33,34 @@ void parseSize(const std::string& text, int& width, int& height) {
 
 PlayOptions parsePlayOptions(const std::vector<std::string>& args) {
   PlayOptions o;
-  std::vector<std::string> shared;
-  bool maxTimeGiven = false, seedGiven = false, sizeGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-      return args[++i];
-    };
-    auto flag = [&](bool& target) {
-      if (inlineValue) throw UsageError(name + " takes no value");
-      if (target) throw UsageError(name + " is given twice");
-      target = true;
-    };
-    if (name == "--size") {
-      if (sizeGiven) throw UsageError("--size is given twice");
-      sizeGiven = true;
-      parseSize(value(), o.width, o.height);
-    } else if (name == "--fullscreen") {
-      flag(o.fullscreen);
-    } else if (name == "--mute") {
-      flag(o.muted);
-    } else if (name == "--verbose") {
-      flag(o.verbose);
-    } else if (name == "--check") {
-      flag(o.check);
-    } else if (name == "--frames") {
-      if (o.frames) throw UsageError("--frames is given twice");
-      const std::string v = value();
-      uint64_t n = 0;
-      if (!wholeNumber(v, n) || n == 0) throw UsageError("--frames must be a positive whole number, not \"" + v + "\"");
+  OptionReader r(args);
+  while (r.next()) {
+    if (r.is("--size")) {
+      parseSize(r.value(), o.width, o.height);
+    } else if (r.is("--fullscreen")) {
+      r.flag();
+      o.fullscreen = true;
+    } else if (r.is("--mute")) {
+      r.flag();
+      o.muted = true;
+    } else if (r.is("--verbose")) {
+      r.flag();
+      o.verbose = true;
+    } else if (r.is("--check")) {
+      r.flag();
+      o.check = true;
+    } else if (r.is("--frames")) {
+      const uint64_t n = r.number<uint64_t>("a positive whole number");
+      if (n == 0) throw UsageError("--frames must be a positive whole number, not \"0\"");
       o.frames = n;
-    } else if (name == "--screenshot") {
-      if (o.screenshot) throw UsageError("--screenshot is given twice");
-      const std::string v = value();
-      if (v.empty()) throw UsageError("--screenshot needs a file");
-      o.screenshot = v;
-    } else {
-      // Everything else is the runner's to judge, value and all.
-      maxTimeGiven = maxTimeGiven || name == "--max-time";
-      seedGiven = seedGiven || name == "--seed";
-      shared.push_back(args[i]);
-      const bool takesValue = name != "--bot" && name != "--quiet" && name != "--trace-poses" && !inlineValue;
-      if (takesValue && name.rfind("--", 0) == 0 && i + 1 < args.size()) shared.push_back(args[++i]);
+    } else if (r.is("--screenshot")) {
+      o.screenshot = r.value();
+    } else if (!readRunOption(r, o.run)) {
+      r.unknown();
     }
   }
-  o.run = parseRunOptions(shared);
+  finishRunOptions(r, o.run);
+  const bool maxTimeGiven = r.seen("--max-time"), seedGiven = r.seen("--seed");
   if (!maxTimeGiven && !o.run.script && !o.run.bot) o.run.maxTime = kPlayForever;
   // A person's game is seeded from the clock; a checked session from --seed (0 by default, as headless).
   if (!seedGiven && o.interactive())

@@ -5,6 +5,7 @@
 #include "actors/pessenger_ai.h"
 #include "challenge/game_manager1.h"
 #include "game/bus_hold.h"
+#include "game/stop_approach.h"
 #include "game/trigger_steps.h"
 #include "platform/core/engine.h"
 
@@ -13,6 +14,7 @@ namespace bg {
 namespace {
 // The controller is reached afresh at every step, never kept across a wait.
 GameManager1& gm() { return *GameManager1::Instance; }
+StopParts stopParts() { return StopPartsOf(gm()); }
 
 void holdBus(bool on) { SetBusKinematic(gm().ActiveBus, on); }
 }  // namespace
@@ -49,29 +51,8 @@ void CheckPointManager1::FindPassengers() {
   Pessenger.assign(found.begin(), found.end());
 }
 
-void CheckPointManager1::PlaceOnMarker(const char* tag) {
-  StPoint = FindMarker(engine(), tag);
-  PutBusOn(gm().ActiveBus, StPoint);
-}
-
-void CheckPointManager1::TakeOver() {
-  holdBus(true);
-  gm().BusController->SetActive(false);
-  gm().Flicker->SetActive(true);
-}
-
 Sequence CheckPointManager1::PickPersons() {
-  TakeOver();
-  co_await Wait(1);
-
-  PlaceOnMarker("Go");
-  co_await Wait(1);
-
-  gm().Flicker->SetActive(false);
-  co_await Wait(0.25);
-
-  ShowStopCamera(gm());
-  co_await Wait(1);
+  co_await ApproachStop(stopParts, StPoint, {.marker = "Go", .hold = BusHoldKind::Kinematic});
 
   FindPassengers();
   const List<Ref<GameObject>> boarding = Pessenger;
@@ -90,23 +71,15 @@ Sequence CheckPointManager1::PickPersons() {
 }
 
 Sequence CheckPointManager1::DropPersons() {
-  TakeOver();
-  co_await Wait(1);
-
-  PlaceOnMarker("Stop");
-  co_await Wait(1);
-
-  gm().Flicker->SetActive(false);
-  co_await Wait(0.25);
-
-  ShowStopCamera(gm());
-  switch (gm().levelno) {
-    case 2: L3PessOnBus->SetActive(true); break;
-    case 5: L6PessOnBus->SetActive(true); break;
-    case 8: L9PessOnBus->SetActive(true); break;
-    default: break;
-  }
-  co_await Wait(1);
+  co_await ApproachStop(stopParts, StPoint,
+                        {.marker = "Stop", .hold = BusHoldKind::Kinematic, .underCamera = [this] {
+                           switch (gm().levelno) {
+                             case 2: L3PessOnBus->SetActive(true); break;
+                             case 5: L6PessOnBus->SetActive(true); break;
+                             case 8: L9PessOnBus->SetActive(true); break;
+                             default: break;
+                           }
+                         }});
 
   FindPassengers();
   const List<Ref<GameObject>> alighting = Pessenger;

@@ -47,13 +47,8 @@ class CheckPointManager1 : public Component {
  private:
   // The finish of both coin and race levels.
   Sequence Finish();
-  // Finds the active marker with the tag, records it in StPoint and puts the
-  // held bus on the marker's local position and angles.
-  void PlaceOnMarker(const char* tag);
   // Pessenger <- every active object tagged "P1", in the engine's find order.
   void FindPassengers();
-  // Deactivates the controls, holds the bus and flickers (first step of both stops).
-  void TakeOver();
 };
 
 }  // namespace bg

@@ -4,6 +4,8 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_end.h"
+#include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/error.h"
@@ -17,8 +19,6 @@
 namespace bg {
 
 namespace {
-// The sky is drawn from the first three sky boxes.
-constexpr int kSkyChoices = 3;
 constexpr int kSkinCount = 3;
 // Race and passenger levels pay this much; coin levels twice the coin tally.
 constexpr int32_t kChallengeReward = 5000;
@@ -63,28 +63,12 @@ int32_t OpponentIndexOf(int32_t level) {
 }
 
 void GameManager1::Start() {
-  if (!Instance.live()) Instance = refOf(*this);
-  engine().setTimeScale(1);
   // A timer left running by an earlier coin level must not count during this
   // level's countdown.
   m_startTimer = false;
-  Env->SetActive(true);
-  levelno = MenuManager::Level_num1;
-  Busno = MenuManager::Carnum;
-  {
-    const AssetRef<Material> chosen = SkyBoxes[engine().RandomRange(0, kSkyChoices)];
-    Skybox* sky = Skybox::current();
-    if (!sky) throw ContentError("the scene has no sky box");
-    sky->setMaterial(chosen);
-  }
-  if (Busno >= 0 && Busno < kSkinCount) ApplyBusSkin(*this, Busno);
-  inst->setText(Instruction[levelno]);
-  Levels[levelno]->SetActive(true);
-  ActiveBus = Bus;
-  // The level object is active now, so the marker found is the chosen level's.
-  StartingPoint = TransformRef(engine().FindWithTag("StartingPoint"));
-  PutBusOn(Bus, StartingPoint);
-  Bus->SetActive(true);
+  StartLevel(*this, StartingPoint, MenuManager::Level_num1,
+             {.sky = SkyRule::Required, .skinCount = kSkinCount, .instruction = InstructionAt::AfterSkin},
+             [this](int bus) { ApplyBusSkin(*this, bus); });
 
   switch (ChallengeKindOf(levelno)) {
     case ChallengeKind::Passengers: {
@@ -171,29 +155,24 @@ Sequence GameManager1::Countdown(bool race) {
 
 void GameManager1::LevelComp() {
   // A failed level is not reported as won.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked1, MenuManager::Level_num1);
-  if (isFail) return;
-  switch (ChallengeKindOf(MenuManager::Level_num1)) {
-    case ChallengeKind::Coins: {
-      AddCash(2 * int64_t{CheckPointManager1::coins});
-      break;
+  CompleteLevel(*this, kLevelsUnlocked1, MenuManager::Level_num1, PaysAgain::Yes, [] {
+    switch (ChallengeKindOf(MenuManager::Level_num1)) {
+      case ChallengeKind::Coins:
+        AddCash(2 * int64_t{CheckPointManager1::coins});
+        break;
+      case ChallengeKind::Race:
+      case ChallengeKind::Passengers:
+        AddCash(kChallengeReward);
+        break;
+      case ChallengeKind::None:
+        break;  // no reward for a level the mode does not offer; the purse is kept
     }
-    case ChallengeKind::Race:
-    case ChallengeKind::Passengers:
-      AddCash(kChallengeReward);
-      break;
-    case ChallengeKind::None:
-      break;  // no reward for a level the mode does not offer; the purse is kept
-  }
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  });
 }
 
 void GameManager1::LevelFailed() {
   MainSound->Pause();
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
+  FailLevel(*this);
 }
 
 void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {

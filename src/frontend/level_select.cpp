@@ -1,6 +1,9 @@
 // Level selection: the choose-level operations of the three level panels and
 // their load sequences, which show the loading panel and then load the mode's
 // gameplay scene by name.
+#include <limits>
+
+#include "game/game_modes.h"
 #include "platform/core/engine.h"
 #include "platform/store/progress_store.h"
 #include "progress/menu_manager.h"
@@ -17,7 +20,7 @@ bool chooseLevel(MenuManager& m, const char* unlockKey, int level, int32_t& sele
   // reach a gameplay scene that cannot start it.
   if (level < 0) return false;
   Store& store = progressStore();
-  if (store.GetInt(unlockKey) < level) return false;
+  if (ReadShownValue(unlockKey, 0, std::numeric_limits<int32_t>::max()) < level) return false;
   selection = level;
   store.SetInt(kLevelsNo, selection);
   m.Loading->SetActive(true);  // the level panel stays under it
@@ -27,15 +30,15 @@ bool chooseLevel(MenuManager& m, const char* unlockKey, int level, int32_t& sele
 }  // namespace
 
 void MenuManager::Level(int level) {
-  if (chooseLevel(*this, kLevelsUnlocked, level, Level_num)) startSequence(LateInvoke());
+  if (chooseLevel(*this, modeInfo(GameMode::Route).unlockKey, level, Level_num)) startSequence(LateInvoke());
 }
 
 void MenuManager::Level1(int level) {
-  if (chooseLevel(*this, kLevelsUnlocked1, level, Level_num1)) startSequence(LateInvoke1());
+  if (chooseLevel(*this, modeInfo(GameMode::Challenge).unlockKey, level, Level_num1)) startSequence(LateInvoke1());
 }
 
 void MenuManager::Level2(int level) {
-  if (chooseLevel(*this, kLevelsUnlocked2, level, Level_num2)) startSequence(LateInvoke2());
+  if (chooseLevel(*this, modeInfo(GameMode::Stunt).unlockKey, level, Level_num2)) startSequence(LateInvoke2());
 }
 
 // Real time, so a time scale left by anything else cannot stretch the wait.
@@ -43,19 +46,19 @@ Sequence MenuManager::LateInvoke() {
   co_await WaitRealtime(2);
   co_await WaitRealtime(3);
   co_await WaitRealtime(1);
-  engine().LoadScene("SampleScene");
+  engine().LoadScene(modeScene(GameMode::Route));
   co_await NextFrame();
 }
 
 Sequence MenuManager::LateInvoke1() {
   co_await WaitRealtime(7);
-  engine().LoadScene("SampleScene1");
+  engine().LoadScene(modeScene(GameMode::Challenge));
   co_await NextFrame();
 }
 
 Sequence MenuManager::LateInvoke2() {
   co_await WaitRealtime(7);
-  engine().LoadScene("SampleScene2");
+  engine().LoadScene(modeScene(GameMode::Stunt));
   co_await NextFrame();
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/level_unlock.h"
 
 #include <charconv>
+#include <limits>
 
 #include "platform/core/error.h"
 #include "platform/core/object.h"
@@ -16,7 +17,8 @@ template <class T>
 void applyLock(T& c, const char* unlockKey) {
   c.nam = c.gameObject().name();
   c.levelnum = LevelNumberOf(c.nam);
-  const int32_t unlocked = progressStore().GetInt(unlockKey);
+  // No upper bound: a finished mode stands above its last level.
+  const int32_t unlocked = ReadShownValue(unlockKey, 0, std::numeric_limits<int32_t>::max());
   c.gameObject().template GetComponent<Button>()->setInteractable(unlocked >= c.levelnum);
 }
 

@@ -1,6 +1,7 @@
 // The showroom: one bus of the chosen mode's list at a time, with the camera
 // placed in front of it and gliding to the next one while the player browses;
 // buying with cash and selecting an owned bus for the level panels.
+#include <algorithm>
 #include <string>
 
 #include "platform/core/log.h"
@@ -56,7 +57,9 @@ void openList(MenuManager& m, const BusList& l, const BusList& other) {
     m.Left->setInteractable(true);
     m.Right->setInteractable(true);
   }
-  l.index = progressStore().GetInt(l.lastSelectionKey);
+  // The list may be shorter than the code's count in a fixture's content.
+  const int32_t lastShown = std::min<int32_t>(l.last, static_cast<int32_t>(l.buses.size()) - 1);
+  l.index = ReadShownValue(l.lastSelectionKey, 0, std::max(lastShown, 0));
   logLine(std::to_string(l.index));
   l.buses[l.index]->SetActive(true);
   const TransformRef& point = l.camPoints[l.index];

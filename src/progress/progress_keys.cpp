@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <string>
+
+#include "platform/core/log.h"
 
 #include "platform/store/progress_store.h"
 
@@ -36,6 +40,19 @@ void InitialiseProgressStore(const List<Ref<GameObject>>& CarSel, const List<Ref
   // The first bus of each list is always owned, even if the key was reset by hand.
   store.SetInt(OwnershipKey(CarSel[0]->name()), 1);
   store.SetInt(OwnershipKey(CarSel1[0]->name()), 1);
+}
+
+int32_t ReadShownValue(const char* key, int32_t lo, int32_t hi) {
+  const int32_t value = progressStore().GetInt(key);
+  const int32_t shown = std::clamp(value, lo, hi);
+  if (shown != value) {
+    static std::set<std::string> warned;
+    if (warned.insert(key).second)
+      logLine("progress key " + std::string(key) + " holds " + std::to_string(value) + ", outside " +
+                  std::to_string(lo) + ".." + std::to_string(hi) + "; read as " + std::to_string(shown),
+              LogKind::Warning);
+  }
+  return shown;
 }
 
 bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel) {

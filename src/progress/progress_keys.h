@@ -41,6 +41,11 @@ std::string OwnershipKey(const std::string& busName);
 // first bus, is a content fault (thrown) after the keys before it were written.
 void InitialiseProgressStore(const List<Ref<GameObject>>& CarSel, const List<Ref<GameObject>>& CarSel1);
 
+// The stored value of `key` as a screen can show it: held to [lo, hi], with
+// one warning per key and process when it lies outside (a store from older
+// content, or edited by hand, must not lock a player out). Nothing is written.
+int32_t ReadShownValue(const char* key, int32_t lo, int32_t hi);
+
 // The unlock rule: when the mode's unlock key equals the level just completed,
 // raises it by one. Returns whether it did.
 bool ApplyUnlockRule(const std::string& unlockKey, int32_t completedLevel);

@@ -72,9 +72,6 @@ class CheckPointManager : public Component {
   void SetGates(const GameObject& volume, bool open);
   // The whole pick-up: the first ("Go", Pess1) or the second ("Go1", Pess2).
   Sequence PickUp(bool second);
-  // Finds the active marker with the tag, records it in StPoint and puts the
-  // held bus on the marker's local position and angles.
-  void PlaceOnMarker(const char* tag);
 };
 
 }  // namespace bg

@@ -1,6 +1,8 @@
 #include "route/game_manager.h"
 
 #include "game/level_commands.h"
+#include "game/level_end.h"
+#include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
 #include "progress/menu_manager.h"
@@ -19,22 +21,11 @@ constexpr int32_t kRadioClips = 3;
 }  // namespace
 
 void GameManager::Start() {
-  engine().setTimeScale(1);
   // A new level never counts down before its "Skip", whatever the last level left behind.
   m_startTimer = false;
-  if (!Instance.live()) Instance = refOf(*this);
-  Env->SetActive(true);
-  levelno = MenuManager::Level_num;
-  Busno = MenuManager::Carnum;
-  inst->setText(Instruction[levelno]);
-  if (Busno >= 0 && Busno < kSkinCount) BusBody->GetComponent<Renderer>()->setMaterial(Mat[Busno]);
-  Levels[levelno]->SetActive(true);
-  ActiveBus = Bus;
-  // The level object is active now, so the marker found is the chosen level's.
-  StartingPoint = TransformRef(engine().FindWithTag("StartingPoint"));
-  Bus->setLocalPosition(StartingPoint->localPosition());
-  Bus->setLocalEulerAngles(StartingPoint->localEulerAngles());
-  Bus->SetActive(true);
+  // The route scene keeps its own sky; its buses differ by one body material.
+  StartLevel(*this, StartingPoint, MenuManager::Level_num, {.skinCount = kSkinCount, .instruction = InstructionAt::BeforeSkin},
+             [this](int bus) { BusBody->GetComponent<Renderer>()->setMaterial(Mat[bus]); });
   m_startingMinutes = kStartMinutes;
   m_seconds = kStartSeconds;
   m_leftTime = kStartTime;
@@ -58,18 +49,12 @@ void GameManager::GameMangerUIFunc(std::string word) {
 
 void GameManager::LevelComp() {
   // A failed level is not reported as won, even when a stop finishes later.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked, MenuManager::Level_num);
-  if (isComp || isFail) return;
-  AddCash(kRouteLevelReward);
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  CompleteLevel(*this, kLevelsUnlocked, MenuManager::Level_num, PaysAgain::No, [] { AddCash(kRouteLevelReward); });
 }
 
 void GameManager::LevelFailed() {
   MainSound->Pause();
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
+  FailLevel(*this);
 }
 
 void GameManager::DooorOpen() {

@@ -3,6 +3,7 @@
 // across a wait, and walks over a copy of its passenger list taken when the
 // walk-through begins.
 #include "actors/way_point_script.h"
+#include "game/stop_approach.h"
 #include "game/trigger_steps.h"
 #include "platform/core/engine.h"
 #include "route/check_point_manager.h"
@@ -15,6 +16,7 @@ namespace bg {
 
 namespace {
 GameManager& gm() { return RouteController(); }
+StopParts stopParts() { return StopPartsOf(gm()); }
 
 // The two levels with a second pick-up, whose passengers sit in the seated
 // group as children 2 and 3 and show only once that pick-up ends.
@@ -23,29 +25,12 @@ constexpr int32_t kSecondPickUpLevelB = 8;
 bool hasSecondPickUp(int32_t level) { return level == kSecondPickUpLevelA || level == kSecondPickUpLevelB; }
 }  // namespace
 
-void CheckPointManager::PlaceOnMarker(const char* tag) {
-  StPoint = FindMarker(engine(), tag);
-  PutBusOn(gm().ActiveBus, StPoint);
-}
-
 Sequence CheckPointManager::OnePick() { return PickUp(false); }
 
 Sequence CheckPointManager::OnePick1() { return PickUp(true); }
 
 Sequence CheckPointManager::PickUp(bool second) {
-  BusFreeze(gm());
-  gm().BusController->SetActive(false);
-  gm().Flicker->SetActive(true);
-  co_await Wait(1);
-
-  PlaceOnMarker(second ? "Go1" : "Go");
-  co_await Wait(1);
-
-  gm().Flicker->SetActive(false);
-  co_await Wait(0.25);
-
-  ShowStopCamera(gm());
-  co_await Wait(1);
+  co_await ApproachStop(stopParts, StPoint, {.marker = second ? "Go1" : "Go"});
 
   gm().BusDoorCam->SetActive(true);
   gm().BusPickCam->SetActive(false);
@@ -110,20 +95,8 @@ Sequence CheckPointManager::PickUp(bool second) {
 }
 
 Sequence CheckPointManager::OneDrop() {
-  BusFreeze(gm());
-  gm().BusController->SetActive(false);
-  gm().Flicker->SetActive(true);
-  co_await Wait(1);
-
-  PlaceOnMarker("Stop");
-  co_await Wait(1);
-
-  gm().Flicker->SetActive(false);
-  co_await Wait(0.25);
-
-  CollVoices::Inst->DropVoiceOver();
-  ShowStopCamera(gm());
-  co_await Wait(1);
+  co_await ApproachStop(stopParts, StPoint,
+                        {.marker = "Stop", .arrived = [] { CollVoices::Inst->DropVoiceOver(); }});
 
   // No door button here: the door opens by it
   SetOpen(BussDoor, true);
@@ -146,15 +119,9 @@ Sequence CheckPointManager::OneDrop() {
 }
 
 Sequence CheckPointManager::PetrolPump() {
-  BusKinematic(gm(), true);
-  gm().Flicker->SetActive(true);
-  co_await Wait(1);
-
-  PlaceOnMarker("Stop");
-  co_await Wait(1);
-
-  gm().Flicker->SetActive(false);
-  co_await Wait(0.25);
+  // The player keeps the controls: the engine button is theirs to press.
+  co_await ApproachStop(stopParts, StPoint,
+                        {.marker = "Stop", .hold = BusHoldKind::Kinematic, .takeControls = false, .stopCamera = false});
 
   // Fuelling needs the engine off; the vehicle's stop report sets TOfE.
   gm().StartButton->setEnabled(true);

@@ -3,6 +3,8 @@
 #include "game/bus_hold.h"
 #include "game/bus_skin.h"
 #include "game/level_commands.h"
+#include "game/level_end.h"
+#include "game/level_start.h"
 #include "platform/core/engine.h"
 #include "progress/menu_manager.h"
 #include "progress/progress_keys.h"
@@ -12,7 +14,7 @@
 namespace bg {
 
 namespace {
-constexpr int kSkyChoices = 3;
+constexpr int kSkinCount = 3;
 constexpr int32_t kContinuePrice = 50;
 // A continued bus is dropped from just above the respawn point.
 constexpr float kContinueLift = 0.2f;
@@ -30,22 +32,9 @@ void PressDashboardButton(const Ref<GameObject>& holder) {
 }  // namespace
 
 void GameManager2::Start() {
-  Engine& e = engine();
-  e.setTimeScale(1);
-  if (!Instance.live()) Instance = refOf(*this);
-  levelno = MenuManager::Level_num2;
-  Busno = MenuManager::Carnum;
-  const int sky = e.RandomRange(0, kSkyChoices);
-  const AssetRef<Material> skyMaterial = SkyBoxes[sky];
-  // A scene without a sky box component has nothing to draw the sky with.
-  if (Skybox* box = Skybox::current()) box->setMaterial(skyMaterial);
-  if (Busno == 2 || Busno == 1 || Busno == 0) ApplySkin(Busno);
-  Levels[levelno]->SetActive(true);
-  ActiveBus = Bus;
-  // The course is active now, so the marker found is the chosen course's.
-  StartingPoint = FindMarker(e, "StartingPoint");
-  PutBusOn(Bus, StartingPoint);
-  Bus->SetActive(true);
+  // A course scene without a sky box has nothing to draw the sky with: it starts all the same.
+  StartLevel(*this, StartingPoint, MenuManager::Level_num2, {.sky = SkyRule::Optional, .skinCount = kSkinCount},
+             [this](int bus) { ApplySkin(bus); });
   Check = StartingPoint;
   startSequence(StartLevels());
 }
@@ -110,18 +99,11 @@ void GameManager2::GameMangerUIFunc(std::string word) {
 void GameManager2::LevelComp() {
   // A run that ended in a fail volume is not reported as won; a continue
   // clears the mark, so a continued run still unlocks when it finishes.
-  if (!isFail) ApplyUnlockRule(kLevelsUnlocked2, MenuManager::Level_num2);
-  if (isFail) return;
-  AddCash(2 * int64_t{CheckPointManager2::coins});
-  LevelCompeletePanal->SetActive(true);
-  isComp = true;
+  CompleteLevel(*this, kLevelsUnlocked2, MenuManager::Level_num2, PaysAgain::Yes,
+                [] { AddCash(2 * int64_t{CheckPointManager2::coins}); });
 }
 
-void GameManager2::LevelFailed() {
-  if (isComp || isFail) return;
-  LevelFailedPanal->SetActive(true);
-  isFail = true;
-}
+void GameManager2::LevelFailed() { FailLevel(*this); }
 
 void GameManager2::PutBackOnCheck() {
   SetBusKinematic(Bus, true);

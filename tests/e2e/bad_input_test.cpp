@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <functional>
 #include <regex>
 #include <string>
@@ -185,6 +186,38 @@ const BadInput kCases[] = {
        return std::vector<std::string>{"--script", f.string()};
      },
      2, "zero.script is a device, not a regular file"},
+    {"trace written over the progress file",
+     [](const Scratch& s) { return std::vector<std::string>{"--trace", s.path("data/progress.json").string()}; }, 2,
+     "that is the progress store's own file"},
+    {"recording written over the lock",
+     [](const Scratch& s) { return std::vector<std::string>{"--record", s.path("data/progress.lock").string()}; }, 2,
+     "that is the progress store's own file"},
+    {"lock file that is a directory",
+     [](const Scratch& s) {
+       std::filesystem::create_directory(s.path("data/progress.lock"));
+       return routeLevel("0");
+     },
+     2, "cannot lock the data directory"},
+    {"lock file that is a dangling link",
+     [](const Scratch& s) {
+       std::filesystem::create_symlink("gone", s.path("data/progress.lock"));
+       return routeLevel("0");
+     },
+     2, "progress.lock is a symbolic link"},
+    {"NUL inside a content path",
+     [](const Scratch& s) {
+       const auto c = copyContent(s);
+       std::ofstream(c / "scenes/loader.json") << R"({"objects": [{"prefab": "..\u0000x"}]})";
+       return withContent(c);
+     },
+     2, "scenes/loader.json: /objects/0/prefab: file path \"..?x\" holds the control character \\x00"},
+    {"text that is not UTF-8 in a traced script",
+     [](const Scratch& s) {
+       auto args = withScript(s, "at 0.1 call MenuManager.MainMenuFunc \"\xff\xfe\"\nat 0.2 end\n");
+       args.insert(args.end(), {"--scene", "Menu", "--trace", s.path("t.jsonl").string()});
+       return args;
+     },
+     0, "does nothing with the word"},
     {"command word the function does not know",
      [](const Scratch& s) {
        auto args = routeLevel("0");
@@ -287,6 +320,77 @@ TEST(E2EStoreGuard, OddStoresAreKeptAndTheRunGoesOn) {
                                     "--max-time", "0.5", "--quiet"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
+}
+
+// A store from other content or edited by hand holds numbers no screen can
+// show: they read as the nearest one that can, with a warning, and the store
+// keeps what it had.
+TEST(E2EStoreGuard, ValuesOutsideWhatTheMenuShowsReadAsTheNearest) {
+  const Scratch s;
+  std::filesystem::create_directories(s.path("data"));
+  const std::string stored = "{\n  \"Cars_no\": 7,\n  \"LevelsUnlocked\": -1\n}\n";
+  s.write("data/progress.json", stored);
+  const auto script = s.write("s.script",
+                              "when scene Menu press /Canvas/MainCanvas/Play\n"
+                              "after 0 press /Canvas/ModePanal/M1\n"
+                              "after 0.1 expect value MenuManager.CarIndex 3\n"
+                              "after 0 expect store Cars_no 7\n"
+                              "after 0 call MenuManager.Level 0\n"
+                              "after 0 expect active /Canvas/Loading\n"
+                              "after 0 end\n");
+  const RunResult r = runBusgame({"run", "--scene", "Menu", "--data-dir", s.path("data").string(), "--script",
+                                  script.string(), "--max-time", "5"});
+  EXPECT_EQ(r.status, 0) << describe(r);
+  EXPECT_NE(r.err.find("progress key Cars_no holds 7, outside 0..3; read as 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("progress key LevelsUnlocked holds -1"), std::string::npos) << r.err;
+  EXPECT_EQ(storeOf(s.path("data"))["Cars_no"], 7);
+}
+
+// Two campaigns on one directory whose lock cannot be taken would interleave
+// their saves: neither starts, and the progress is as it was.
+TEST(E2EStoreGuard, CampaignsOnADirectoryWhoseLockCannotBeOpenedDoNotStart) {
+  const Scratch s;
+  std::filesystem::create_directories(s.path("data/progress.lock"));
+  s.write("data/progress.json", kProgress);
+  for (int i = 0; i < 2; ++i) {
+    const RunResult r = runBusgame({"run", "--bot", "--data-dir", s.path("data").string(), "--quiet"});
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("progress.lock is a directory"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(readFile(s.path("data/progress.json")), kProgress);
+}
+
+// A level won where nothing can be saved must not end like a good run.
+TEST(E2EStoreGuard, ARunWhoseProgressWasNotSavedEndsWithAnError) {
+  const Scratch s;
+  s.write("blocker", "a file where the data directory's parent should be");
+  const RunResult r = runBusgame({"run", "--mode", "route", "--level", "0", "--bot", "--data-dir",
+                                  s.path("blocker/busgame").string(), "--quiet"});
+  EXPECT_EQ(r.status, 2) << describe(r);
+  EXPECT_NE(r.err.find("progress could not be saved: cannot create the data directory"), std::string::npos) << r.err;
+  EXPECT_NE(lastLine(r.out).find("result: completed"), std::string::npos) << r.out;
+}
+
+TEST(E2EOutputs, ATraceHoldsWhateverBytesAScriptLineHas) {
+  const Scratch s;
+  const auto script = s.write("s.script", "at 0.1 call MenuManager.MainMenuFunc \"\xff\xfe\"\nat 0.2 end\n");
+  const RunResult r = runBusgame({"run", "--scene", "Menu", "--data-dir", s.path("data").string(), "--script",
+                                  script.string(), "--trace", s.path("t.jsonl").string(), "--quiet"});
+  EXPECT_EQ(r.status, 0) << describe(r);
+  bool seen = false;
+  for (const nlohmann::json& e : traceEvents(readFile(s.path("t.jsonl"))))
+    if (e.value("ev", "") == "script") seen = seen || e.value("action", "").find("\xef\xbf\xbd") != std::string::npos;
+  EXPECT_TRUE(seen) << "the line's text, with its bad bytes replaced";
+}
+
+TEST(E2EOutputs, ATraceReaderThatStopsReadingEndsTheRunQuietly) {
+  const Scratch s;
+  const RunResult r = runProgram(
+      {"bash", "-c",
+       "\"$0\" run --mode route --level 0 --bot --data-dir \"$1\" --trace - | head -1 >/dev/null; "
+       "exit ${PIPESTATUS[0]}",
+       BUSGAME_EXE, s.path("data").string()});
+  EXPECT_EQ(r.status, 0) << describe(r);
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ TEST(E2EMap, DrawsTheDrivenPathWithRestsAndEventsFromATrace) {
       "{\"f\":1,\"t\":0.0,\"rt\":0.0,\"ev\":\"scene\",\"name\":\"Menu\",\"index\":1}\n"
       "{\"f\":2,\"t\":0.1,\"rt\":0.1,\"ev\":\"pose\",\"obj\":\"/Bus\",\"p\":[500,1,500],\"yaw\":0}\n"
       "{\"f\":3,\"t\":0.2,\"rt\":0.2,\"ev\":\"scene\",\"name\":\"SampleScene\",\"index\":2}\n"
+      "{\"f\":3,\"t\":0.2,\"rt\":0.2,\"ev\":\"active\",\"obj\":\"/Levels/L0\",\"on\":true}\n"
       "{\"f\":3,\"t\":0.2,\"rt\":0.2,\"ev\":\"engine\",\"on\":true}\n";
   double t = 0.25;
   auto pose = [&](double z) {
@@ -199,7 +200,14 @@ TEST(E2EMap, DrawsTheDrivenPathWithRestsAndEventsFromATrace) {
 
 TEST(E2EMap, BadRequestsSayWhatIsWrong) {
   const Scratch s;
-  const std::string noPoses = s.write("plain.jsonl", "{\"f\":1,\"t\":0,\"rt\":0,\"ev\":\"scene\",\"name\":\"SampleScene\",\"index\":2}\n").string();
+  const std::string start = "{\"f\":1,\"t\":0,\"rt\":0,\"ev\":\"scene\",\"name\":\"SampleScene\",\"index\":2}\n";
+  const std::string level0 = "{\"f\":1,\"t\":0,\"rt\":0,\"ev\":\"active\",\"obj\":\"/Levels/L0\",\"on\":true}\n";
+  const std::string pose = "{\"f\":2,\"t\":0.25,\"rt\":0.25,\"ev\":\"pose\",\"obj\":\"/Bus\",\"p\":[0,1,0],\"yaw\":0}\n";
+  const std::string noPoses = s.write("plain.jsonl", start + level0).string();
+  // A trace of level 0 does not draw over level 1's map.
+  const std::string otherLevel = s.write("other.jsonl", start + level0 + pose).string();
+  const std::string wrongType =
+      s.write("typed.jsonl", start + level0 + "{\"f\":2,\"t\":\"soon\",\"rt\":0,\"ev\":\"pose\"}\n").string();
   const std::string notJson = s.write("bad.jsonl", "{\"f\":1}\nnot json\n").string();
   const std::string content = mapContent().string();
   struct Case {
@@ -214,6 +222,12 @@ TEST(E2EMap, BadRequestsSayWhatIsWrong) {
       {{"map", "--mode", "bus", "--level", "0", "-o", "-"}, "--mode must be"},
       {{"map", "--mode", "route", "--level", "0", "--content", content, "--trace", noPoses, "-o", "-"}, "--trace-poses"},
       {{"map", "--mode", "route", "--level", "0", "--content", content, "--trace", notJson, "-o", "-"}, "line 2"},
+      {{"map", "--mode", "route", "--level", "1", "--content", content, "--trace", otherLevel, "-o", "-"},
+       "holds no drive of route level 1"},
+      {{"map", "--mode", "route", "--level", "0", "--content", content, "--trace", wrongType, "-o", "-"},
+       "line 3: \"t\" must be a number"},
+      {{"map", "--mode", "route", "--level", "0", "--content", content, "--trace", "/dev/zero", "-o", "-"},
+       "is a device, not a regular file"},
       {{"map", "--mode", "route", "--level", "0", "--content", content, "-o", s.path("no/such/dir/m.svg").string()},
        "cannot write"},
   };

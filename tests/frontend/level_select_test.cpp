@@ -1,3 +1,4 @@
+#include <algorithm>
 // Level selection: the lock display of the level buttons, the choose-level
 // operations with their lock test, and the load sequences' timing.
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ TEST_F(LevelSelect, ButtonsUpToTheModesUnlockKeyAreEnabled) {
     for (int mode = 0; mode < 3; ++mode) {
       OpenLevelPanel(mode);
       for (int n = 0; n < kLevelButtons; ++n)
-        EXPECT_EQ(Interactable(LevelButton(mode, n)), n <= c.unlocked[mode]) << "mode " << mode << " level " << n;
+        // A negative count (a hand-edited store) reads as 0: level 0 stays open.
+        EXPECT_EQ(Interactable(LevelButton(mode, n)), n <= std::max(c.unlocked[mode], 0))
+            << "mode " << mode << " level " << n;
     }
   }
 }

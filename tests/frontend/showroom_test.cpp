@@ -284,17 +284,29 @@ TEST_F(Showroom, OpeningAListStopsTheOtherListsGlide) {
   EXPECT_TRUE(menu().Right->interactable());
 }
 
-TEST_F(Showroom, AStoredIndexOutsideTheListEndsTheOpeningAtTheFirstUse) {
-  store().SetInt("Cars_no", 9);
-  StartMenu();
-  Word("Play");
-  const int faults = e.faultCount();
-  Word("M1");
-  EXPECT_EQ(e.faultCount(), faults + 1);
-  EXPECT_EQ(menu().CarIndex, 9);
-  EXPECT_EQ(TakeLog(), Lines{"9"});
-  EXPECT_FALSE(menu().M1);  // the rest of "M1" did not run
-  EXPECT_TRUE(menu().CarSelection->activeSelf());
+// A store from other content, or edited by hand, must not lock the showroom:
+// an index past either end reads as the nearest bus the list has, the store
+// itself is left as it was.
+TEST_F(Showroom, AStoredIndexOutsideTheListOpensTheNearestBus) {
+  const struct {
+    const char* key;
+    const char* word;
+    int32_t stored;
+    int32_t shown;
+  } cases[] = {{"Cars_no", "M1", 9, 3}, {"Cars_no", "M1", -4, 0}, {"Cars_no1", "M2", 7, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    store().SetInt(c.key, c.stored);
+    StartMenu();
+    Word("Play");
+    const int faults = e.faultCount();
+    Word(c.word);
+    EXPECT_EQ(e.faultCount(), faults);
+    EXPECT_EQ(std::string(c.key) == "Cars_no" ? menu().CarIndex : menu().CarIndex1, c.shown);
+    EXPECT_EQ(TakeLog(), Lines{std::to_string(c.shown)});
+    EXPECT_TRUE(menu().CarSelection->activeSelf());
+    EXPECT_EQ(store().GetInt(c.key), c.stored);
+  }
 }
 
 }  // namespace

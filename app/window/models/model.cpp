@@ -101,7 +101,8 @@ void addWheel(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 centre, 
 bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out) {
   return buildParticles(o, r, color, ctx, out) || buildBusPart(o, r, color, ctx, out) ||
          buildVehicle(o, r, color, ctx, out) || buildPassenger(o, r, color, ctx, out) ||
-         buildRouteProp(o, r, color, ctx, out) || buildCourseProp(o, r, color, ctx, out);
+         buildRouteProp(o, r, color, ctx, out) || buildCourseProp(o, r, color, ctx, out) ||
+         buildTownProp(o, r, color, ctx, out);
 }
 
 }  // namespace bg::window

@@ -85,6 +85,7 @@ bool buildPassenger(const GameObject& o, const Renderer& r, Color color, ModelCo
 bool buildVehicle(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildRouteProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildCourseProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
+bool buildTownProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildParticles(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 
 // Shared pieces.

@@ -1,7 +1,5 @@
 #include "effect_pass.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 #include "gl_program.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/store/atomic_file.h"
 #include "platform/ui/render.h"
 
 namespace bg::window {
@@ -33,6 +32,9 @@ uniform sampler2D _MainTex;
 void main() { fragColor = texture(_MainTex, vUV); }
 )";
 
+// A shader is a few kilobytes of text; the list a few hundred bytes.
+constexpr std::size_t kMaxShaderFileBytes = 1 << 20;
+
 // Shader files are named plainly inside the shaders folder, never a path out of it.
 bool plainFileName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
@@ -44,15 +46,21 @@ bool plainFileName(const std::string& name) {
 void loadShaders(const std::filesystem::path& contentDir) {
   SystemInfo::setSupportsImageEffects(true);
   const std::filesystem::path folder = contentDir / "shaders";
-  std::ifstream list(folder / "shaders.json");
-  if (!list) {
-    logLine("no shader list " + (folder / "shaders.json").string() + ": image effects pass frames through",
-            LogKind::Warning);
-    return;
+  std::string listText, error;
+  switch (readWholeFile(folder / "shaders.json", listText, error, kMaxShaderFileBytes)) {
+    case ReadResult::Ok:
+      break;
+    case ReadResult::Missing:
+      logLine("no shader list " + (folder / "shaders.json").string() + ": image effects pass frames through",
+              LogKind::Warning);
+      return;
+    default:
+      logLine(error + ": image effects pass frames through", LogKind::Warning);
+      return;
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(list);
+    doc = nlohmann::json::parse(listText);
   } catch (const nlohmann::json::exception& e) {
     logLine((folder / "shaders.json").string() + ": does not parse: " + e.what(), LogKind::Warning);
     return;
@@ -67,16 +75,17 @@ void loadShaders(const std::filesystem::path& contentDir) {
       logLine(where + ": expected a file name in the shaders folder", LogKind::Warning);
       continue;
     }
-    std::ifstream file(folder / it->get<std::string>());
-    if (!file) {
-      logLine(where + ": cannot read " + it->get<std::string>(), LogKind::Warning);
+    // Only a regular file of shader size is read: a FIFO or a device named
+    // here would hang or flood the start.
+    std::string text;
+    if (readWholeFile(folder / it->get<std::string>(), text, error, kMaxShaderFileBytes) != ReadResult::Ok) {
+      logLine(where + ": cannot read " + it->get<std::string>() + (error.empty() ? "" : " (" + error + ")"),
+              LogKind::Warning);
       continue;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     auto shader = std::make_unique<Shader>();
     shader->name = it.key();
-    shader->source = text.str();
+    shader->source = std::move(text);
     AssetLibrary::instance().add(std::move(shader));
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/content/scene_builder.h"
 #include "platform/content/scene_file.h"
 #include "platform/content/settings_file.h"
+#include "platform/content/surface_file.h"
 #include "platform/core/engine.h"
 
 namespace bg {
@@ -61,7 +62,16 @@ void installContent(Engine& e, const std::filesystem::path& contentDir) {
     settings = readSettingsFile(file);
   }
 
+  std::vector<physics::Surface> surfaces;
+  if (fs::exists(dir / "surfaces.json", ec)) {
+    SourceFile file;
+    file.name = "surfaces.json";
+    readJsonFile(dir / "surfaces.json", file);
+    surfaces = readSurfaceFile(file);
+  }
+
   for (auto& a : assets) AssetLibrary::instance().add(std::move(a));
+  physics::SurfaceTable::instance().set(std::move(surfaces));
   AppServices::instance().settings = settings;
   e.setBuildList(std::move(scenes));
   e.setSceneCreator([dir](Engine& engine, const SceneEntry& entry) {

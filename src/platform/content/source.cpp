@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/content/loader.h"
@@ -211,6 +212,18 @@ std::filesystem::path contentRelativePath(std::string_view written, std::string&
     why = "empty file path";
     return {};
   }
+  // A NUL would cut the path short where the system reads it (past the ".."
+  // check below), and no content file has a control character in its name.
+  for (const char c : written)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
+      std::string shown;
+      for (const char k : written)
+        shown += static_cast<unsigned char>(k) < 0x20 || k == 0x7f ? std::string("?") : std::string(1, k);
+      why = "file path \"" + shown + "\" holds the control character " + code;
+      return {};
+    }
   const fs::path p(written);
   if (p.is_absolute() || p.has_root_path()) {
     why = "file path \"" + std::string(written) + "\" must be relative to the content directory";

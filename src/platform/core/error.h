@@ -13,4 +13,12 @@ class ContentError : public std::runtime_error {
   explicit ContentError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The simulation cannot go on: a body's state is no longer a number (content
+// values that physics cannot carry, such as a huge mass). Not caught by the
+// engine: it ends the run, with the object's path and what went wrong.
+class SimulationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace bg

@@ -39,6 +39,7 @@ void Scheduler::free(uint32_t slot) {
   Record& r = records_[slot];
   if (r.coroutine) r.coroutine.destroy();
   r.coroutine = {};
+  r.step = {};
   r.owner = nullptr;
   r.ownerHandle = {};
   r.nextOfOwner = r.previousOfOwner = 0;
@@ -61,6 +62,7 @@ void Scheduler::start(Component& owner, Sequence&& s) {
   const uint32_t slot = allocate();
   Record& r = records_[slot];
   r.coroutine = h;
+  r.step = h;
   r.owner = &owner;
   r.ownerHandle = owner.handle();
   r.nextOfOwner = owner.firstSequence_;
@@ -75,14 +77,14 @@ void Scheduler::resume(uint32_t slot) {
   Record* r = &records_[slot];
   r->state = State::Running;
   Sequence::Handle h = r->coroutine;
-  h.resume();
+  r->step.resume();
   r = &records_[slot];  // the awaitables may have grown the table
   const bool done = h.done();
   if (!done && !r->cancelled) {
     if (r->state != State::Running) return;  // suspended on a wait, which re-registered it
     // It awaited something that is not one of ours and would never be resumed.
     end(slot);
-    throw std::logic_error("a timed sequence may only await Wait, WaitRealtime, WaitUntil or NextFrame");
+    throw std::logic_error("a timed sequence may only await Wait, WaitRealtime, WaitUntil, NextFrame or another Sequence");
   }
   // Ended: its last step ran, it faulted, or its object went away during the step.
   const std::exception_ptr error = done ? h.promise().error : nullptr;
@@ -278,5 +280,22 @@ void WaitCondition::await_suspend(Sequence::Handle h) {
 }
 
 void WaitFrame::await_suspend(Sequence::Handle h) const { schedulerOf().waitFrame(h.promise().slot); }
+
+void Scheduler::stepInto(uint32_t slot, Sequence::Handle step) { records_[slot].step = step; }
+
+std::coroutine_handle<> Sequence::Awaiter::await_suspend(Sequence::Handle outer) {
+  const uint32_t slot = outer.promise().slot;
+  inner.promise().slot = slot;
+  inner.promise().awaiting = outer;
+  schedulerOf().stepInto(slot, inner);
+  return inner;  // its first step runs now
+}
+
+std::coroutine_handle<> Sequence::FinalStep::await_suspend(Sequence::Handle h) const noexcept {
+  const Sequence::Handle outer = h.promise().awaiting;
+  if (!outer) return std::noop_coroutine();  // a started sequence: the scheduler sees it done
+  schedulerOf().stepInto(h.promise().slot, outer);
+  return outer;
+}
 
 }  // namespace bg

@@ -32,11 +32,15 @@ class Scheduler {
   void waitSeconds(uint32_t slot, double seconds, bool realtime);
   void waitCondition(uint32_t slot, std::function<bool()> predicate);
   void waitFrame(uint32_t slot);
+  // Called when a sequence starts awaiting another, and when the awaited one
+  // ends: `step` is the coroutine that the slot's next resume continues.
+  void stepInto(uint32_t slot, Sequence::Handle step);
 
  private:
   enum class State : uint8_t { Free, Running, GameTimer, RealTimer, Condition, Frame };
   struct Record {
-    Sequence::Handle coroutine;
+    Sequence::Handle coroutine;  // the sequence started; it owns any it awaits
+    Sequence::Handle step;       // the innermost one running: where a resume goes on
     Component* owner = nullptr;
     Handle ownerHandle;  // tells whether the owner still exists
     // The owner's other sequences (slots; 0 ends the list).

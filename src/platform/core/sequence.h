@@ -14,6 +14,18 @@
 // condition wait is tested once per frame (from the next frame on) whatever the
 // time scale. Waiting sequences sit in timer queues and cost nothing per frame
 // until they are due.
+//
+// A sequence may await another, written as a step of its own:
+//
+//   Sequence Door::Visit() {
+//     co_await Cycle();          // runs Cycle to its end, then goes on
+//     co_await Wait(1);
+//   }
+//
+// The inner one starts at once, in the same frame, and its waits are its own
+// (timed from when it meets them); the outer one resumes in the frame the
+// inner one ends. Both belong to the outer one's component: they end together
+// when it goes away, and a fault in the inner one ends both.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -24,16 +36,34 @@ namespace bg {
 
 class Sequence {
  public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+  // Ends an awaited sequence by handing the step back to the one awaiting it.
+  struct FinalStep {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) const noexcept;
+    void await_resume() const noexcept {}
+  };
   struct promise_type {
-    uint32_t slot = 0;  // scheduler slot, set when the sequence is started
+    uint32_t slot = 0;  // scheduler slot, set when the sequence is started or awaited
+    Handle awaiting;    // the sequence that awaits this one; none for one started
     std::exception_ptr error;
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    FinalStep final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  // Awaiting a sequence runs it as a step of the awaiting one (see above).
+  struct Awaiter {
+    Handle inner;
+    bool await_ready() const noexcept { return !inner; }
+    std::coroutine_handle<> await_suspend(Handle outer);
+    // Passes a fault of the inner sequence on to the outer one.
+    void await_resume() const {
+      if (inner && inner.promise().error) std::rethrow_exception(inner.promise().error);
+    }
+  };
 
   Sequence() = default;
   explicit Sequence(Handle h) : h_(h) {}
@@ -50,6 +80,9 @@ class Sequence {
   }
   // Hands the coroutine over (to the scheduler).
   Handle release() { return std::exchange(h_, {}); }
+  // The awaited sequence stays owned by this object, a temporary in the
+  // awaiting one's frame, so it goes when that frame goes.
+  Awaiter operator co_await() && noexcept { return {h_}; }
 
  private:
   Handle h_;

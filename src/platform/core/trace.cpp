@@ -1,5 +1,6 @@
 #include "platform/core/trace.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include "platform/core/time.h"
@@ -19,11 +20,19 @@ void Trace::emit(std::string_view kind, const Fields& fields) {
   line["rt"] = micro(time_.unscaledTime);
   line["ev"] = kind;
   for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-  const std::string text = line.dump();
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fputc('\n', out_);
+  // Text from outside (a script's words, a scene's labels) may hold bytes that
+  // are not UTF-8; they are written as U+FFFD rather than ending the run.
+  const std::string text = line.dump(-1, ' ', false, Fields::error_handler_t::replace);
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fputc('\n', out_) == EOF)
+    noteWriteError();
 }
 
-void Trace::flush() { std::fflush(out_); }
+void Trace::flush() {
+  if (std::fflush(out_) != 0) noteWriteError();
+}
+
+void Trace::noteWriteError() {
+  if (errno == EPIPE) readerGone_ = true;
+}
 
 }  // namespace bg

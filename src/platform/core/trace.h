@@ -21,8 +21,13 @@ class Trace {
   // Writes one event: {"f":..,"t":..,"rt":..,"ev":kind, ...fields}.
   void emit(std::string_view kind, const Fields& fields = Fields::object());
   void flush();
+  // True once a write failed because the reader of a pipe went away (a
+  // `| head`): there is no one left to write for.
+  bool readerGone() const { return readerGone_; }
 
  private:
+  void noteWriteError();
+  bool readerGone_ = false;
   std::FILE* out_;
   const Time& time_;
 };

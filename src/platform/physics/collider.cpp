@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/physics/physics_system.h"
+#include "platform/physics/surfaces.h"
 
 namespace bg {
 
@@ -18,8 +19,18 @@ void Collider::resolveShapeName() {
   shapeName_.clear();
 }
 
+void Collider::resolveSurface() {
+  const auto& table = physics::SurfaceTable::instance();
+  surfaceIndex_ = surface.empty() ? 0 : table.indexOf(surface);
+  if (surfaceIndex_ < 0) {
+    surfaceIndex_ = 0;
+    throw ContentError("unknown surface \"" + surface + "\" (" + table.names() + ")");
+  }
+}
+
 void Collider::OnEnable() {
   resolveShapeName();
+  resolveSurface();
   system_ = &physics::PhysicsSystem::of(engine());
   system_->colliderEnabled(*this);
 }
@@ -39,10 +50,12 @@ void Collider::refreshPose() {
 void Collider::Reflect(TypeBuilder<Collider>& t) {
   t.field("shape", &Collider::shapeName_)
       .field("center", &Collider::center)
-      .field("size", &Collider::size).above(0)
-      .field("radius", &Collider::radius).above(0)
-      .field("height", &Collider::height).atLeast(0)
-      .field("isTrigger", &Collider::isTrigger);
+      // From a millimetre to the size of a county: shapes the solver can carry.
+      .field("size", &Collider::size).between(1e-3, 1e5)
+      .field("radius", &Collider::radius).between(1e-3, 1e5)
+      .field("height", &Collider::height).between(0, 1e5)
+      .field("isTrigger", &Collider::isTrigger)
+      .field("surface", &Collider::surface);
 }
 
 }  // namespace bg

@@ -30,6 +30,9 @@ class Collider : public Component {
   float radius = 0.5f;   // sphere, capsule
   float height = 2;      // capsule, along local Y
   bool isTrigger = false;
+  // The ground kind a wheel on this collider drives on, by its name in the
+  // surface table; empty is the table's default (asphalt).
+  std::string surface;
 
   // The shape's centre in the world.
   Vec3 worldCenter() const { return gameObject().transformPoint(center); }
@@ -38,6 +41,8 @@ class Collider : public Component {
   // object of one afterwards calls this so the world sees the new place.
   // (Moving things should carry a kinematic Rigidbody instead.)
   void refreshPose();
+  // The surface table's index of its kind (resolved when it joins the world).
+  int surfaceIndex() const { return surfaceIndex_; }
   // True while the collider is in a physics world.
   bool inWorld() const { return entry_ || body_; }
 
@@ -53,7 +58,11 @@ class Collider : public Component {
   // turned into `shape` when the collider joins the world. An unknown word is a
   // content fault of this component.
   void resolveShapeName();
+  // Looks the surface's name up in the table; an unknown name is a content
+  // fault of this component.
+  void resolveSurface();
   std::string shapeName_;
+  int surfaceIndex_ = 0;
   physics::PhysicsSystem* system_ = nullptr;
   physics::Entry* entry_ = nullptr;      // a static collider or a body's trigger volume
   physics::BodyState* body_ = nullptr;   // the body it belongs to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/error.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -105,6 +106,7 @@ void PhysicsSystem::addStaticCollider(Collider& c) {
   e.bullet->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   e.bullet->setUserIndex(int(e.id));
+  e.bullet->setUserIndex2(c.surfaceIndex());  // what a wheel on it drives on
   world_->addStatic(*e.bullet, Motion::Static, c.isTrigger);
   c.entry_ = &e;
 }
@@ -263,6 +265,8 @@ void PhysicsSystem::buildBody(BodyState& b) {
     compound->addChildShape(shapeOffset(*c, scale), parts.back().get());
   }
   b.rigid->setCollisionShape(b.solids.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));
+  // A wheel on a body drives on its first solid collider's surface.
+  b.rigid->setUserIndex2(b.solids.empty() ? 0 : b.solids.front()->surfaceIndex());
   b.compound = std::move(compound);
   b.parts = std::move(parts);
   b.appliedMass = -1;  // inertia follows the new shape
@@ -447,6 +451,14 @@ void PhysicsSystem::pullPoses() {
     if (b->motion != Motion::Dynamic || !b->rigid->isActive()) continue;
     GameObject& o = *b->entry->object;
     const btTransform& t = b->rigid->getWorldTransform();
+    // A body gone to NaN or infinity poisons every pose after it, silently:
+    // stop where it happens, naming the body.
+    const btVector3& v = b->rigid->getLinearVelocity();
+    if (!std::isfinite(t.getOrigin().length2()) || !std::isfinite(t.getRotation().length2()) ||
+        !std::isfinite(v.length2()))
+      throw SimulationError("physics: the body of " + o.path() +
+                            " is no longer finite (its position, rotation or velocity is not a number); "
+                            "check its mass, collider and wheel values");
     o.setPosition(toVec3(t.getOrigin()));
     o.setRotation(toQuat(t.getRotation()));
     b->seenVersion = o.transformVersion();

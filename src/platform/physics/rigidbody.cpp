@@ -102,9 +102,9 @@ void Rigidbody::teleportToTransform() {
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.onePerObject()
-      .field("mass", &Rigidbody::mass).above(0)
-      .field("drag", &Rigidbody::drag).atLeast(0)
-      .field("angularDrag", &Rigidbody::angularDrag).atLeast(0)
+      .field("mass", &Rigidbody::mass).between(1e-3, 1e7)  // grams to a loaded train: what the solver carries
+      .field("drag", &Rigidbody::drag).between(0, 1e4)
+      .field("angularDrag", &Rigidbody::angularDrag).between(0, 1e4)
       .field("useGravity", &Rigidbody::useGravity)
       .field("isKinematic", &Rigidbody::isKinematic_)
       .field("constraints", &Rigidbody::constraints_)

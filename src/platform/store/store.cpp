@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -87,13 +88,7 @@ void Store::FlushIfDirty() {
 }
 
 void Store::load() {
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
-  if (ec) {
-    reportFailure("cannot create the data directory " + dir_.string() + ": " + ec.message() +
-                  "; progress is kept in memory until it can be saved");
-    return;
-  }
+  if (!prepareDirectory()) return;
   lockDirectory();
   removeStaleTemporaries();
 
@@ -122,6 +117,7 @@ void Store::load() {
       ParsedProgress parsed = parseProgress(text);
       if (parsed.error.empty()) {
         entries_ = std::move(parsed.entries);
+        onDisk_ = std::move(text);
         return;
       }
       reason = std::move(parsed.error);
@@ -140,35 +136,133 @@ void Store::load() {
   }
 }
 
-void Store::lockDirectory() {
-  const std::filesystem::path lock = dir_ / kLockName;
-  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  // A directory where no lock file can exist cannot be saved to either; the
-  // flushes report that.
-  if (fd < 0) return;
-  int rc;
-  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK)
-      throw StoreError("the data directory " + dir_.string() +
-                       " is in use by another busgame process; close it or choose another data directory");
-    return;  // a file system without locks: go on unlocked, as before locks existed
+bool Store::prepareDirectory() {
+  for (int attempt = 1;; ++attempt) {
+    int err = options_.fault ? options_.fault(StoreOptions::Step::CheckDirectory) : 0;
+    struct stat st {};
+    if (err == 0 && ::stat(dir_.c_str(), &st) != 0) err = errno;
+    if (err == 0) {
+      if (S_ISDIR(st.st_mode)) return true;
+      throw StoreError("the data directory " + dir_.string() + " is " + describeFileType(st.st_mode) +
+                       ", not a directory; choose another data directory");
+    }
+    // Not there, or a part of its path is a file: nothing can be lost by
+    // making it, and nothing is there if it cannot be made.
+    if (err == ENOENT || err == ENOTDIR) {
+      const int made = makeDirectory();
+      if (made == 0) return true;
+      if (made == EEXIST && attempt < options_.readAttempts) continue;  // made by someone meanwhile
+      reportFailure("cannot create the data directory " + dir_.string() + ": " + std::strerror(made) +
+                    "; progress is kept in memory until it can be saved");
+      return false;
+    }
+    // The directory may well be there with the player's file in it: not being
+    // able to look is a read error, never a reason to start afresh.
+    if (attempt >= options_.readAttempts)
+      throw StoreError("cannot check the data directory " + dir_.string() + ": " + std::strerror(err) +
+                       "; the progress file is left as it is (fix the cause and start again)");
+    std::this_thread::sleep_for(options_.retryDelay);
   }
-  lockFd_ = fd;
+}
+
+std::string Store::tryLock(int& fdOut, bool& busy) {
+  busy = false;
+  const std::filesystem::path lock = dir_ / kLockName;
+  const std::string where = "cannot lock the data directory " + dir_.string() + ": ";
+  int err = options_.fault ? options_.fault(StoreOptions::Step::OpenLock) : 0;
+  int fd = -1;
+  if (err == 0) {
+    fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A read-only directory may still hold a lock file from an earlier run.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) err = errno;
+  }
+  if (err != 0) {
+    if (err == ELOOP) return where + lock.string() + " is a symbolic link";
+    if (err == EISDIR) return where + lock.string() + " is a directory";
+    return where + "cannot open " + lock.string() + ": " + std::strerror(err);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::string what = ::fstat(fd, &st) == 0 ? describeFileType(st.st_mode) : std::strerror(errno);
+    ::close(fd);
+    return where + lock.string() + " is " + what + ", not a regular file";
+  }
+  err = options_.fault ? options_.fault(StoreOptions::Step::TakeLock) : 0;
+  if (err == 0) {
+    int rc;
+    do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) err = errno;
+  }
+  if (err != 0) {
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+      busy = true;
+      return "the data directory " + dir_.string() +
+             " is in use by another busgame process; close it or choose another data directory";
+    }
+    return where + "cannot lock " + lock.string() + ": " + std::strerror(err);
+  }
+  fdOut = fd;
+  return {};
+}
+
+void Store::lockDirectory() {
+  // Two processes writing one file lose each other's progress, so a
+  // directory that cannot be locked is not used at all.
+  for (int attempt = 1;; ++attempt) {
+    bool busy = false;
+    const std::string error = tryLock(lockFd_, busy);
+    if (error.empty()) return;
+    if (busy || attempt >= options_.readAttempts) throw StoreError(error + "; nothing was read or written");
+    std::this_thread::sleep_for(options_.retryDelay);
+  }
+}
+
+bool Store::keepLock() {
+  if (!lost_.empty()) return false;
+  const std::filesystem::path lock = dir_ / kLockName;
+  struct stat held {}, now {};
+  if (::fstat(lockFd_, &held) == 0 && ::lstat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+      held.st_ino == now.st_ino)
+    return true;
+  // The lock file was removed or replaced under us: another process may have
+  // started on the directory meanwhile. Take the lock again, and write only
+  // if the file is still what this store left there.
+  int fd = -1;
+  bool busy = false;
+  std::string error = tryLock(fd, busy);
+  if (error.empty()) {
+    std::string text, readError;
+    const ReadResult r = readWholeFile(file_, text, readError, kMaxProgressFileBytes);
+    const bool same = onDisk_ ? r == ReadResult::Ok && text == *onDisk_ : r == ReadResult::Missing;
+    if (same) {
+      ::close(lockFd_);
+      lockFd_ = fd;
+      warn("the lock file " + lock.string() + " was removed while the game ran; took the lock again");
+      return true;
+    }
+    ::close(fd);
+    error = "progress file " + file_.string() + " was changed by another process while the lock file was gone";
+  }
+  lost_ = "progress is no longer saved: " + error + "; the file is not overwritten";
+  return false;
 }
 
 void Store::removeStaleTemporaries() {
   // Only under the lock: another process's temporary file may be in flight.
   if (lockFd_ < 0) return;
-  const std::string prefix = std::string(kFileName) + kTemporarySuffix;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
+  // Temporary files are made beside the file a flush replaces, which is the
+  // link's target when the progress file is a link.
+  const std::filesystem::path target = replacementTarget(file_);
+  for (const std::filesystem::path& file : {file_, target}) {
+    const std::string prefix = file.filename().string() + kTemporarySuffix;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
+    }
   }
 }
 
@@ -181,12 +275,12 @@ bool Store::moveUnusableFileAside(const std::string& reason, std::string& error)
 }
 
 void Store::flush() {
-  // Recreated here too, in case it could not be made at start or was removed.
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
-  if (ec) {
-    reportFailure("cannot save progress: cannot create the data directory " + dir_.string() +
-                  ": " + ec.message());
+  if (!lost_.empty()) return;
+  if (lockFd_ < 0) {
+    // The directory could not be made at start, so nothing was read or
+    // locked: make it now, and write only where no file has appeared since.
+    if (!prepareDirectoryQuietly()) return;
+  } else if (!keepLock()) {
     return;
   }
   if (unusableFileInPlace_) {
@@ -204,25 +298,63 @@ void Store::flush() {
   }
 
   std::vector<std::string> skipped;
-  const std::string text = formatProgress(entries_, &skipped);
+  std::string text = formatProgress(entries_, &skipped);
   for (const std::string& key : skipped)
     warn("progress key " + key + " is not valid UTF-8 and cannot be saved");
+  // A file the next start would refuse as too large must not replace a good one.
+  if (text.size() > kMaxProgressFileBytes) {
+    reportFailure("cannot save progress: it would take " + std::to_string(text.size()) +
+                  " bytes, more than the " + std::to_string(kMaxProgressFileBytes) +
+                  " a progress file may hold; " + file_.string() + " keeps the last saved progress");
+    return;
+  }
 
   // A name of this process's own: two processes never share a temporary file.
   const std::filesystem::path target = replacementTarget(file_);
   std::filesystem::path temporary = target;
-  temporary += std::string(kTemporarySuffix) + "-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++temporaryCount_);
+  temporary += std::string(kTemporarySuffix) + "-" + std::to_string(::getpid());
   std::string error;
   if (!replaceFileAtomically(target, temporary, text, error)) {
     reportFailure("cannot save progress: " + error + "; will retry");
     return;
   }
+  onDisk_ = std::move(text);
   dirty_ = false;
   if (!lastFailure_.empty()) {
     warn("progress saved to " + file_.string() + " after the earlier failure");
     lastFailure_.clear();
   }
+}
+
+int Store::makeDirectory() {
+  if (const int err = options_.fault ? options_.fault(StoreOptions::Step::MakeDirectory) : 0) return err;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  return ec.value();
+}
+
+bool Store::prepareDirectoryQuietly() {
+  if (const int err = makeDirectory()) {
+    reportFailure("cannot create the data directory " + dir_.string() + ": " + std::strerror(err) +
+                  "; progress is kept in memory until it can be saved");
+    return false;
+  }
+  int fd = -1;
+  bool busy = false;
+  const std::string error = tryLock(fd, busy);
+  if (!error.empty()) {
+    if (busy) lost_ = "progress is no longer saved: " + error;
+    else reportFailure("cannot save progress: " + error);
+    return false;
+  }
+  lockFd_ = fd;
+  std::string text, readError;
+  if (readWholeFile(file_, text, readError, kMaxProgressFileBytes) != ReadResult::Missing) {
+    lost_ = "progress is no longer saved: a progress file appeared in " + dir_.string() +
+            " while the game ran; it is not overwritten";
+    return false;
+  }
+  return true;
 }
 
 void Store::reportFailure(const std::string& message) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,9 +38,15 @@ class StoreError : public std::runtime_error {
 };
 
 struct StoreOptions {
+  // The steps of opening a data directory that a test can make fail.
+  enum class Step { CheckDirectory, MakeDirectory, OpenLock, TakeLock };
+  // Returns an errno for the step to fail with as if its system call had, or
+  // 0 to let it run. Empty in the game; tests put faults in here.
+  std::function<int(Step)> fault;
   // Reads the progress file (readWholeFile when empty); tests put read errors in here.
   std::function<ReadResult(const std::filesystem::path& file, std::string& contents, std::string& error)> read;
-  // A file that fails to read is tried this many times, `retryDelay` apart,
+  // A file that fails to read, a data directory that cannot be checked and a
+  // lock that cannot be taken are tried this many times, `retryDelay` apart,
   // before the store gives up: a short shortage of descriptors or memory passes.
   int readAttempts = 3;
   std::chrono::milliseconds retryDelay{100};
@@ -57,10 +64,11 @@ class Store {
   // is no regular file is moved aside as "progress.json.corrupt-N" (the first
   // N not already taken), one warning line says why and where it went, and the
   // store starts empty. Temporary files left by a killed run are removed.
-  // Throws StoreError when another process holds the directory, or when the
-  // file keeps failing to read; the file is then untouched. Other file-system
-  // problems (the directory cannot be made) are reported and retried on the
-  // next flush.
+  // Throws StoreError when another process holds the directory, when the
+  // directory cannot be checked or locked, or when the file keeps failing to
+  // read; the file is then untouched. A directory that does not exist and
+  // cannot be made holds nothing to lose: that is reported, progress is kept
+  // in memory and every flush tries again.
   explicit Store(std::filesystem::path dir, StoreOptions options = {});
   // Flushes if dirty. Never throws.
   ~Store();
@@ -84,6 +92,13 @@ class Store {
 
   // True while some write has not reached the disk yet.
   bool Dirty() const { return dirty_; }
+  // Why the last flush failed; empty after a good one.
+  const std::string& LastFailure() const { return lastFailure_; }
+  // Set when the store must not write again in this process: its lock was
+  // removed and another process took the directory, or the file was changed
+  // behind its back. The run must stop; the message says why. Flushes then
+  // write nothing.
+  const std::string& Lost() const { return lost_; }
   // All entries, sorted by key (for tools and tests).
   const std::map<std::string, int32_t>& Entries() const { return entries_; }
   // The full path of the progress file.
@@ -94,7 +109,22 @@ class Store {
   std::function<void(const std::string& key, int32_t value)> onWrite;
 
  private:
+  // Whether the data directory is there (made if missing); false when it
+  // cannot exist, so there is no file to protect.
+  bool prepareDirectory();
+  // Takes the lock, retrying short failures; throws StoreError.
   void lockDirectory();
+  // Opens and locks progress.lock once: empty on success (fd set), else why;
+  // `busy` says another process holds it.
+  std::string tryLock(int& fd, bool& busy);
+  // Before a write: the lock file still the one this store holds, or taken
+  // again with the file unchanged. False (and lost_ set) otherwise.
+  bool keepLock();
+  // At a flush when the directory could not be made at start: makes and locks
+  // it; false (reported) when it cannot or a file appeared there meanwhile.
+  bool prepareDirectoryQuietly();
+  // mkdir -p of the data directory: 0, or the errno.
+  int makeDirectory();
   void removeStaleTemporaries();
   void load();
   // Moves the unusable progress file aside; returns false (with `error` set)
@@ -107,7 +137,10 @@ class Store {
   std::filesystem::path dir_;
   std::filesystem::path file_;
   int lockFd_ = -1;
-  unsigned temporaryCount_ = 0;
+  // What the progress file held when this store last read or wrote it
+  // (nullopt: there was none), to notice another writer.
+  std::optional<std::string> onDisk_;
+  std::string lost_;
   std::map<std::string, int32_t> entries_;
   bool dirty_ = false;
   // An unusable file that could not be moved aside yet: it must not be

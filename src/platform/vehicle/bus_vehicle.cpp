@@ -187,7 +187,10 @@ void BusVehicle::applyResistance(btRigidBody& body, const vehicle::DriveSettings
   if (share <= 0) return;
   const float mass = 1 / body.getInvMass();
   const float weight = mass * std::fabs(system_->world().dynamics().getGravity().y()) * share;
-  float force = vehicle::resistance(s, throttle, speed, engineRunning_, weight, share);
+  // The ground adds its own rolling resistance to the tyres'.
+  vehicle::DriveSettings onGround = s;
+  onGround.rollingResistance += rig_->groundRollingResistance();
+  float force = vehicle::resistance(onGround, throttle, speed, engineRunning_, weight, share);
   force = std::min(force, mass * std::fabs(speed) / dt);
   if (force <= 0) return;
   const Vec3 along = gameObject().forward() * (speed > 0 ? -force : force);
@@ -195,29 +198,31 @@ void BusVehicle::applyResistance(btRigidBody& body, const vehicle::DriveSettings
 }
 
 void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
-  // Limits: what a raycast vehicle can be built from at all, not taste.
+  // Limits: what a raycast vehicle can be built from at all, not taste. The
+  // upper ends and the floors above zero keep the solver in numbers it can
+  // carry (a wheel of 1e-45 m or a roll influence of 3e38 turns it to NaN).
   t.onePerObject()
       .field("controls", &BusVehicle::controls)
       .field("wheels", &BusVehicle::wheels).maxEntries(16)
-      .field("wheelRadius", &BusVehicle::wheelRadius).above(0)
-      .field("suspensionRestLength", &BusVehicle::suspensionRestLength).above(0)
-      .field("suspensionTravel", &BusVehicle::suspensionTravel).atLeast(0)
-      .field("suspensionStiffness", &BusVehicle::suspensionStiffness).above(0)
-      .field("suspensionCompression", &BusVehicle::suspensionCompression).atLeast(0)
-      .field("suspensionRelaxation", &BusVehicle::suspensionRelaxation).atLeast(0)
-      .field("wheelFriction", &BusVehicle::wheelFriction).atLeast(0)
-      .field("rollInfluence", &BusVehicle::rollInfluence)
-      .field("engineForce", &BusVehicle::engineForce).atLeast(0)
-      .field("brakeForce", &BusVehicle::brakeForce).atLeast(0)
+      .field("wheelRadius", &BusVehicle::wheelRadius).between(0.01, 10)
+      .field("suspensionRestLength", &BusVehicle::suspensionRestLength).between(0.01, 10)
+      .field("suspensionTravel", &BusVehicle::suspensionTravel).between(0, 10)
+      .field("suspensionStiffness", &BusVehicle::suspensionStiffness).between(0.01, 1e4)
+      .field("suspensionCompression", &BusVehicle::suspensionCompression).between(0, 1e3)
+      .field("suspensionRelaxation", &BusVehicle::suspensionRelaxation).between(0, 1e3)
+      .field("wheelFriction", &BusVehicle::wheelFriction).between(0, 1e3)
+      .field("rollInfluence", &BusVehicle::rollInfluence).between(-10, 10)
+      .field("engineForce", &BusVehicle::engineForce).between(0, 1e8)
+      .field("brakeForce", &BusVehicle::brakeForce).between(0, 1e8)
       .field("holdBrake", &BusVehicle::holdBrake).between(0, 1)
-      .field("topSpeedKmh", &BusVehicle::topSpeedKmh).above(0)
-      .field("reverseSpeedKmh", &BusVehicle::reverseSpeedKmh).atLeast(0)
+      .field("topSpeedKmh", &BusVehicle::topSpeedKmh).above(0).atMost(1000)
+      .field("reverseSpeedKmh", &BusVehicle::reverseSpeedKmh).between(0, 1000)
       .field("steerLimit", &BusVehicle::steerLimit).between(0, 90)
       .field("steerAtTopSpeed", &BusVehicle::steerAtTopSpeed).between(0, 1)
-      .field("steerSpeed", &BusVehicle::steerSpeed).atLeast(0)
-      .field("rollingResistance", &BusVehicle::rollingResistance).atLeast(0)
-      .field("engineBraking", &BusVehicle::engineBraking).atLeast(0)
-      .field("engineBrakingFullKmh", &BusVehicle::engineBrakingFullKmh).above(0)
+      .field("steerSpeed", &BusVehicle::steerSpeed).between(0, 1e4)
+      .field("rollingResistance", &BusVehicle::rollingResistance).between(0, 1e3)
+      .field("engineBraking", &BusVehicle::engineBraking).between(0, 1e8)
+      .field("engineBrakingFullKmh", &BusVehicle::engineBrakingFullKmh).above(0).atMost(1000)
       .command("ToggleEngine", &BusVehicle::ToggleEngine)
       .command("StartEngine", &BusVehicle::StartEngine)
       .command("StopEngine", &BusVehicle::StopEngine);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/solid_ray.h"
+#include "platform/physics/surfaces.h"
 
 namespace bg::vehicle {
 
-// Wheel rays: the closest solid hit that is not the bus itself.
+// Wheel rays: the closest solid hit that is not the bus itself. Each hit's
+// surface is kept by the ray's start (the wheel's mount), since Bullet hands
+// the vehicle a fixed stand-in body for whatever a wheel touches.
 class WheelRig::SolidRaycaster : public btVehicleRaycaster {
  public:
   SolidRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
@@ -16,6 +20,7 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     const physics::RayHit hit = physics::castSolidRay(world_, from, to, &self_);
     if (!hit.object) return nullptr;
+    hits_.push_back({from, hit.object->getUserIndex2()});
     result.m_hitPointInWorld = hit.point;
     result.m_hitNormalInWorld = hit.normal;
     result.m_distFraction = hit.fraction;
@@ -23,7 +28,20 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
     return const_cast<btCollisionObject*>(hit.object);
   }
 
+  // The surface under the ray cast from `from` this step, -1 for none.
+  int surfaceFrom(const btVector3& from) const {
+    for (const Hit& h : hits_)
+      if (h.from == from) return h.surface;
+    return -1;
+  }
+  void clear() { hits_.clear(); }
+
  private:
+  struct Hit {
+    btVector3 from;
+    int surface;
+  };
+  std::vector<Hit> hits_;
   btDynamicsWorld& world_;
   const btCollisionObject& self_;
 };
@@ -31,20 +49,47 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
 // Updates only while the chassis is awake and driven by physics: a sleeping or
 // kinematic body takes no impulses, and a kinematic one has no finite mass to
 // size the suspension by.
+//
+// Between the wheels' rays and their friction it sets each wheel's grip from
+// the surface its ray hit, and keeps that surface for the rolling resistance.
 class WheelRig::Vehicle : public btRaycastVehicle {
  public:
-  using btRaycastVehicle::btRaycastVehicle;
+  Vehicle(const btVehicleTuning& tuning, btRigidBody* chassis, SolidRaycaster* rays, float friction)
+      : btRaycastVehicle(tuning, chassis, rays), rays_(rays), friction_(friction) {}
+
   void updateAction(btCollisionWorld*, btScalar step) override {
     btRigidBody* body = getRigidBody();
-    if (body->isActive() && body->getInvMass() > 0) updateVehicle(step);
+    if (!body->isActive() || body->getInvMass() <= 0) return;
+    rays_->clear();
+    updateVehicle(step);
   }
+
+  void updateFriction(btScalar step) override {
+    const auto& table = physics::SurfaceTable::instance();
+    surfaces_.resize(size_t(getNumWheels()));
+    for (int i = 0; i < getNumWheels(); ++i) {
+      btWheelInfo& w = getWheelInfo(i);
+      const int surface = w.m_raycastInfo.m_isInContact ? rays_->surfaceFrom(w.m_raycastInfo.m_hardPointWS) : -1;
+      surfaces_[size_t(i)] = surface;
+      if (w.m_raycastInfo.m_isInContact) w.m_frictionSlip = friction_ * table.at(surface).grip;
+    }
+    btRaycastVehicle::updateFriction(step);
+  }
+
+  // Surface index per wheel from the last step, -1 for a wheel in the air.
+  const std::vector<int>& surfaces() const { return surfaces_; }
+
+ private:
+  SolidRaycaster* rays_;
+  float friction_;
+  std::vector<int> surfaces_;
 };
 
 WheelRig::WheelRig(btDynamicsWorld& world, btRigidBody& chassis, const WheelSettings& s)
     : world_(world), chassis_(chassis) {
   raycaster_ = std::make_unique<SolidRaycaster>(world, chassis);
   btRaycastVehicle::btVehicleTuning tuning;
-  vehicle_ = std::make_unique<Vehicle>(tuning, &chassis, raycaster_.get());
+  vehicle_ = std::make_unique<Vehicle>(tuning, &chassis, raycaster_.get(), s.friction);
   vehicle_->setCoordinateSystem(0, 1, 2);  // X right, Y up, Z forward
   for (const Vec3& p : s.positions) {
     const bool front = p.z > 0;
@@ -81,6 +126,19 @@ void WheelRig::apply(const DriveOutput& out, float steer, float dt) {
     vehicle_->setBrake(brake * dt, i);
     vehicle_->setSteeringValue(front ? angle : 0, i);
   }
+}
+
+float WheelRig::groundRollingResistance() const {
+  const auto& table = physics::SurfaceTable::instance();
+  float sum = 0;
+  int n = 0;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    if (!vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) continue;
+    const auto& s = vehicle_->surfaces();
+    sum += table.at(size_t(i) < s.size() ? s[size_t(i)] : -1).rollingResistance;
+    ++n;
+  }
+  return n > 0 ? sum / float(n) : 0;
 }
 
 int WheelRig::wheelsOnGround() const {

@@ -23,7 +23,7 @@ struct WheelSettings {
   float stiffness = 30;        // spring per unit of body mass
   float compression = 3;       // damping while compressing
   float relaxation = 4;        // damping while extending
-  float friction = 1.2f;       // grip of the tyres
+  float friction = 1.2f;       // grip of the tyres on the default ground
   float rollInfluence = 0.2f;  // below 1 keeps the tall body from rolling over
 };
 
@@ -38,6 +38,9 @@ class WheelRig {
   // Forces for the coming step; `steer` in degrees, positive to the right.
   void apply(const DriveOutput& out, float steer, float dt);
   int wheelsOnGround() const;
+  // The rolling resistance the ground adds under the wheels that touch it
+  // (their mean, from the last step; 0 on the default ground).
+  float groundRollingResistance() const;
   int wheelCount() const { return int(front_.size()); }
 
  private:

@@ -98,6 +98,8 @@ const BadContent kCases[] = {
      "prefabs/b.json", "/children/1/prefab", "prefab cycle: prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
     {"prefab path climbing out", {{"scene.json", objects(R"({"prefab": "prefabs/../../outside.json"})")}},
      "scene.json", "/objects/0/prefab", "must not climb out of the content directory"},
+    {"NUL inside a prefab path", {{"scene.json", objects(R"({"prefab": "..\u0000x"})")}}, "scene.json",
+     "/objects/0/prefab", "holds the control character \\x00"},
     {"absolute prefab path", {{"scene.json", objects(R"({"prefab": "/etc/hostname"})")}}, "scene.json",
      "/objects/0/prefab", "must be relative to the content directory"},
     {"override of a missing object",

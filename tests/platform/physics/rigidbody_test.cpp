@@ -2,6 +2,10 @@
 // and dynamic poses flowing back to the objects.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/core/error.h"
+
 #include "../ui/trace_capture.h"
 #include "physics_scene.h"
 
@@ -160,6 +164,24 @@ TEST(RigidbodyKinematic, ABodyRestsOnTheGroundAndIsMovedByItsTransform) {
   rb.teleportToTransform();
   s.step(10);
   EXPECT_NEAR(glm::length(crate.position() - Vec3(10, 0.5f, 10)), 0, 0.02f);
+}
+
+// A body whose state is no longer a number would poison every pose after it
+// without a word: the step stops with the body's path.
+TEST(RigidbodyState, ANonFiniteBodyStopsTheStepNamingIt) {
+  PhysicsScene s;
+  s.ground();
+  GameObject& crate = s.object("Crate", Vec3(0, 3, 0));
+  s.collider(crate, Collider::Shape::Box, Vec3(1), false);
+  Rigidbody& rb = s.body(crate, false, 5, true);
+  s.step();
+  rb.setVelocity(Vec3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+  try {
+    s.step();
+    FAIL() << "the step went on";
+  } catch (const SimulationError& e) {
+    EXPECT_NE(std::string(e.what()).find("/Crate"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -196,23 +196,22 @@ TEST(Store, WriteFailureIsReportedAndValuesAreKeptForTheNextFlush) {
     EXPECT_THAT(log.warnings()[0], HasSubstr("cannot create the data directory"));
     s.SetInt("Cash", 700);
     s.Save();
-    ASSERT_EQ(log.warnings().size(), 2u);
-    EXPECT_THAT(log.warnings()[1], HasSubstr("cannot save progress"));
     EXPECT_TRUE(s.Dirty());
+    EXPECT_THAT(s.LastFailure(), HasSubstr("cannot create the data directory"));
     EXPECT_EQ(s.GetInt("Cash"), 700);
 
     // The same failure every frame is reported once, not once a frame.
     s.SetInt("Cash", 800);
     s.FlushIfDirty();
     s.FlushIfDirty();
-    EXPECT_EQ(log.warnings().size(), 2u);
+    EXPECT_EQ(log.warnings().size(), 1u);
 
     // Once the disk lets it, the next flush writes what was kept.
     std::filesystem::remove(blocker);
     s.FlushIfDirty();
     EXPECT_FALSE(s.Dirty());
-    ASSERT_EQ(log.warnings().size(), 3u);
-    EXPECT_THAT(log.warnings()[2], HasSubstr("saved"));
+    ASSERT_EQ(log.warnings().size(), 2u);
+    EXPECT_THAT(log.warnings()[1], HasSubstr("saved"));
   }
   EXPECT_EQ(Store(blocker / "busgame").GetInt("Cash"), 800);
 }
@@ -225,8 +224,9 @@ TEST(Store, DestructorReportsButDoesNotThrowWhenItCannotSave) {
     Store s(dir.path() / "blocker" / "busgame");
     s.SetInt("a", 1);
   }
-  ASSERT_EQ(log.warnings().size(), 2u);
-  EXPECT_THAT(log.warnings()[1], HasSubstr("cannot save progress"));
+  // Said once, at the start; the quit's flush meets the same cause.
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_THAT(log.warnings()[0], HasSubstr("cannot create the data directory"));
 }
 
 TEST(Store, ReadOnlyDirectoryKeepsOldFileAndRetries) {

@@ -1,7 +1,7 @@
 #pragma once
 // A bus on a big flat road, built as content would build it: a 10 t body with
 // a box collider whose centre sits above the centre of mass, the vehicle
-// component, and a player-control object.
+// component, and a player-control object. The ground may name its surface.
 #include "../physics/physics_scene.h"
 #include "platform/vehicle/bus_vehicle.h"
 
@@ -14,9 +14,9 @@ class BusScene : public PhysicsScene {
   Rigidbody& rb = busObject.addComponent<Rigidbody>();
   BusVehicle& bus = busObject.addComponent<BusVehicle>();
 
-  BusScene() {
+  explicit BusScene(const std::string& groundSurface = "") {
     GameObject& g = object("Ground", Vec3(0, -0.5f, 0));
-    collider(g, Collider::Shape::Box, Vec3(3000, 1, 3000), false);
+    collider(g, Collider::Shape::Box, Vec3(3000, 1, 3000), false).surface = groundSurface;
     busObject.setTag("Player");
     rb.mass = 10000;
     Collider& body = collider(busObject, Collider::Shape::Box, Vec3(2.5f, 3, 12), false);

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""The world kit's checks: a town of every piece passes, and the layouts they are there
+to catch are refused with what is wrong and where."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import world_kit as kit  # noqa: E402
+from scene_writer import Problem  # noqa: E402
+
+
+def every_piece(town):
+    """A small town with one of each road piece, lined and closed. Returns (start, targets)."""
+    a = town.straight("A", (0, 0), 0, 100, gaps=[("right", 40, 55)])
+    b = town.curve("B", *a.exit(), radius=25, angle=90)
+    j = town.junction("J", *b.exit(), kind="X")
+    c = town.straight("C", *j.exit("ahead"), 80)
+    r = town.roundabout("R", *c.exit(), radius=14, arms=(-90, 0, 90))
+    s = town.slip_road("S", *r.exit("arm1"), side="left", length=80)
+    town.curve("E", *j.exit("left"), radius=40, angle=-45)
+    t = town.junction("T", *s.exit("out"), kind="T")
+    town.straight("Lane", *s.exit("branch"), 30, width=7)
+    town.close(town.open_ends())
+    town.line(a, "right", "buildings")
+    town.line(a, "left", "trees")
+    town.enclose("hedge")
+    town.parked_cars(c, "right", [30])
+    inside = [kit.add(e.pos, kit.fwd(e.yaw), -5) for e in (t.ends["left"], r.ends["arm0"], s.ends["branch"])]
+    return (0, 5), [(0, 90)] + inside
+
+
+def refused(test, build, *words):
+    town = kit.Town("Test")
+    with test.assertRaises(Problem) as caught:
+        start, targets = build(town)
+        town.check(start, targets)
+    for w in words:
+        test.assertIn(w, str(caught.exception))
+    return str(caught.exception)
+
+
+class GoodTown(unittest.TestCase):
+    def test_every_piece_joins_reaches_and_holds(self):
+        town = kit.Town("Test")
+        start, targets = every_piece(town)
+        town.check(start, targets)
+        names = {o["name"] for g in town.scene_object()["children"] for o in g["children"]}
+        self.assertTrue(any(n.startswith("TrafficLight") for n in names))
+
+    def test_colliders_name_their_ground(self):
+        town = kit.Town("Test")
+        every_piece(town)
+        kinds = {c.get("surface") for g in town.scene_object()["children"] for o in g["children"]
+                 for c in o.get("components", []) if c["type"] == "Collider"}
+        self.assertTrue({"asphalt", "pavement"} <= kinds)
+
+
+class RefusedLayouts(unittest.TestCase):
+    def test_a_road_end_that_meets_nothing(self):
+        def build(town):
+            a = town.straight("A", (0, 0), 0, 50)
+            town.straight("B", (0, 52), 0, 50)  # 2 m short of A's end
+            town.close([a.ends["in"]])
+            town.enclose()
+            return (0, 5), []
+        msg = refused(self, build, "road end A.out", "meets no other road", "nearest is B.in at (0.0, 52.0), 2.0 m away")
+        self.assertIn("(0.0, 50.0)", msg)
+
+    def test_roads_of_two_widths_meeting(self):
+        def build(town):
+            a = town.straight("A", (0, 0), 0, 50)
+            town.straight("B", *a.exit(), 50, width=7)
+            town.close([a.ends["in"], town.pieces[1].ends["out"]])
+            return (0, 5), []
+        refused(self, build, "widths 10.0 and 7.0")
+
+    def test_a_target_off_the_road(self):
+        def build(town):
+            a = town.straight("A", (0, 0), 0, 50)
+            town.close(town.open_ends())
+            town.enclose()
+            return (0, 5), [(0, 40), (30, 25)]
+        refused(self, build, "target 1 at (30.0, 25.0) is not reached by road")
+
+    def test_a_target_behind_a_closed_end(self):
+        def build(town):
+            a = town.straight("A", (0, 0), 0, 50)
+            b = town.straight("B", (0, 50), 0, 50)
+            town.close([a.ends["in"], a.ends["out"], b.ends["in"], b.ends["out"]])
+            town.enclose()
+            return (0, 5), [(0, 80)]
+        refused(self, build, "target 0", "not reached by road")
+
+    def test_an_unlined_pavement_lets_a_bus_out_at_a_bay(self):
+        def build(town):
+            a = town.straight("A", (0, 0), 0, 60, gaps=[("right", 20, 35)])
+            town.close(town.open_ends())
+            town.line(a, "left", "wall")
+            return (0, 5), []
+        refused(self, build, "a bus can leave the town's ground", "gap in the solid edges")
+
+    def test_a_gap_in_a_row_lets_a_bus_through_only_when_it_is_wide_enough(self):
+        def build(gap):
+            def b(town):
+                a = town.straight("A", (0, 0), 0, 60, gaps=[("right", 5, 55)])
+                town.close(town.open_ends())
+                town.line(a, "left", "wall")
+                town.line(a, "right", "wall", gaps=[(30, 30 + gap)])
+                return (0, 5), []
+            return b
+        for gap in (1.0, 2.0):
+            town = kit.Town("Test")
+            start, targets = build(gap)(town)
+            town.check(start, targets)
+        refused(self, build(2.6), "a bus can leave")
+
+    def test_bad_pieces(self):
+        cases = [
+            (lambda t: t.curve("C", (0, 0), 0, radius=6, angle=90), "radius 6.0, too tight"),
+            (lambda t: t.junction("J", (0, 0), 0, kind="Y"), "must be X or T"),
+            (lambda t: t.roundabout("R", (0, 0), 0, radius=7), "leaves an island"),
+            (lambda t: t.slip_road("S", (0, 0), 0, length=30), "does not clear the main road"),
+            (lambda t: t.line(t.straight("A", (0, 0), 0, 10), "middle", "wall"), "has no pavement 'middle'"),
+            (lambda t: t.line(t.straight("A", (0, 0), 0, 10), "left", "castle"), "no such row kind"),
+            (lambda t: [t.straight("A", (0, 0), 0, 10), t.straight("A", (0, 20), 0, 10)], "two road pieces are named A"),
+        ]
+        for build, words in cases:
+            with self.subTest(words):
+                with self.assertRaises(Problem) as caught:
+                    build(kit.Town("Test"))
+                self.assertIn(words, str(caught.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
