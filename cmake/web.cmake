@@ -25,9 +25,12 @@ endforeach()
 file(CREATE_LINK /usr/include/stb/stb_image_write.h ${system_headers}/stb_image_write.h SYMBOLIC)
 
 # emscripten's clang warns where g++ does not; the native build keeps the warnings.
+# Tail calls: a sequence awaiting another hands over to it directly (symmetric
+# transfer), which clang builds for WebAssembly only with them (node 20 and
+# chromium run them).
 add_compile_options(-Wall -Wextra -Wno-unused-command-line-argument -Wno-deprecated-experimental-coroutine -fexceptions
-  "SHELL:-include ${web_dir}/compat/web_posix.h")
-add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5242880)
+  -mtail-call "SHELL:-include ${web_dir}/compat/web_posix.h")
+add_link_options(-mtail-call -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5242880)
 include_directories(SYSTEM ${web_dir}/compat ${system_headers})
 
 find_package(Threads REQUIRED)
