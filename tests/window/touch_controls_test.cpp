@@ -21,6 +21,7 @@ class Touch : public ::testing::Test {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = kDisplay;
+    io.IniFilename = nullptr;  // no settings file left behind
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
