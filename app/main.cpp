@@ -1,5 +1,6 @@
 // busgame: `play` opens the window front end, `run` plays headless (see
 // headless_run.h and the README's "Running headless" section).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game_types.h"
 #include "map/map_command.h"
+#include "platform/content/schema.h"
 #include "run/headless_run.h"
 #include "run/run_options.h"
 #include "window/play_options.h"
@@ -16,6 +19,10 @@
 #endif
 
 namespace {
+
+// Taken while the program starts up, before main: the summary's wall time
+// counts the whole process, content loading and teardown included.
+const auto kProcessStart = std::chrono::steady_clock::now();
 
 // `busgame play [options]`: see window/play_options.h.
 int play(const std::vector<std::string>& args) {
@@ -60,6 +67,16 @@ int main(int argc, char** argv) {
       return bg::kRunInternalError;
     }
   }
+  if (command == "schema") {
+    // Every registered component with its fields, types and limits, for the level tools.
+    if (args.size() > 1) {
+      std::fputs("busgame schema: takes no options\n", stderr);
+      return bg::kRunBadInput;
+    }
+    bg::registerGameTypes();
+    std::fputs((bg::registrySchema(bg::Registry::instance()).dump(1) + "\n").c_str(), stdout);
+    return bg::kRunOk;
+  }
   if (command != "run") {
     std::fprintf(stderr, "busgame: unknown command \"%s\"\n%s", command.c_str(), bg::usageText());
     return bg::kRunBadInput;
@@ -71,7 +88,9 @@ int main(int argc, char** argv) {
         std::fputs(bg::usageText(), stdout);
         return bg::kRunOk;
       }
-    return bg::runHeadless(bg::parseRunOptions(rest));
+    bg::RunOptions options = bg::parseRunOptions(rest);
+    options.processStart = kProcessStart;
+    return bg::runHeadless(options);
   } catch (const bg::UsageError& e) {
     std::fprintf(stderr, "busgame run: %s (see busgame --help)\n", e.what());
     return bg::kRunBadInput;

@@ -9,7 +9,6 @@ void registerGameTypes() {
   if (done) return;
   done = true;
   registerPlatformTypes();
-  registerProgressTypes();
   registerRouteTypes();
   registerChallengeTypes();
   registerActorTypes();

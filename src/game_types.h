@@ -5,7 +5,6 @@
 namespace bg {
 
 void registerGameTypes();  // all of the below, once
-void registerProgressTypes();
 void registerRouteTypes();
 void registerChallengeTypes();
 void registerActorTypes();

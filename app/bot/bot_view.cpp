@@ -159,15 +159,6 @@ void View::addHazard(GameObject& o, bool traffic, bool loose) {
   hazardSources_.push_back(std::move(h));
 }
 
-void View::addVehicle(const Ref<GameObject>& vehicle) {
-  collect();
-  GameObject* o = vehicle.tryGet();
-  if (!o) return;
-  for (const HazardSource& h : hazardSources_)
-    if (h.object == vehicle) return;
-  addHazard(*o, true);
-}
-
 bool View::pressButton(const std::string& function, const std::string& argument, const GameObject* under) {
   Button* b = visibleButton(function, argument, under);
   return b && b->press();

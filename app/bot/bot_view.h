@@ -102,9 +102,6 @@ class View {
   // A press of the first button on screen that calls `function` with
   // `argument` (any argument when empty), on `under` or below it.
   bool pressButton(const std::string& function, const std::string& argument, const GameObject* under);
-  // Counts a vehicle the scene's own traffic list does not hold (a race
-  // opponent) among the moving hazards.
-  void addVehicle(const Ref<GameObject>& vehicle);
 
  private:
   // What a hazard's outline was computed from, per solid shape: while none of

@@ -27,6 +27,8 @@ constexpr int kArrowWindow = 12;
 // A coin this far off the route or nearer than this to the bus's front is left alone.
 constexpr float kCoinReach = 5;
 constexpr float kCoinTooClose = 4;
+// A coin is left alone when the way to it passes this near a hazard (beyond the bus's half width).
+constexpr float kCoinClearance = 1.3f;
 // Past the last arrow the bus comes to rest this far on.
 constexpr float kRunOut = 20;
 
@@ -41,15 +43,34 @@ using bot::length;
 using bot::shown;
 using bot::unitOr;
 
+// The bot at a share of its pace (BUSGAME_BOT_PACE): its speed at every point
+// of the road scales with it; the grip it asks for in bends, its braking and
+// its throttle with its square, since v^2 = 2 a s keeps the same speed
+// profile scaled.
+bot::PilotSettings pacedSettings(float pace) {
+  bot::PilotSettings s;
+  s.cruise *= pace;
+  s.cornerSpeed *= pace;
+  s.finishSpeed *= pace;
+  s.avoidSpeed *= pace;
+  s.lateralAccel *= pace * pace;
+  s.brakeAccel *= pace * pace;
+  return s;
+}
+
 bool shownImage(const Ref<Image>& i) {
   const Image* img = i.tryGet();
   return img && img->gameObject().activeInHierarchy();
 }
 }  // namespace
 
-ChallengeDriver::ChallengeDriver(Engine& engine) : engine_(engine), view_(engine) {
-  debug_ = bot::botEnvironment().debug;
-}
+ChallengeDriver::ChallengeDriver(Engine& engine)
+    : engine_(engine),
+      view_(engine),
+      pace_(bot::botEnvironment().pace),
+      pilot_(pacedSettings(pace_)),
+      shortcut_(bot::botEnvironment().shortcut),
+      debug_(bot::botEnvironment().debug) {}
 
 void ChallengeDriver::sceneLoaded() {
   view_.forget();
@@ -63,7 +84,7 @@ void ChallengeDriver::sceneLoaded() {
   nextPress_ = 0;
 }
 
-void ChallengeDriver::look(const GameManager1& gm) {
+void ChallengeDriver::look() {
   if (looked_) return;
   const GameObject* first = engine_.FindWithTag("GuideArrow").tryGet();
   const GameObject* row = first ? first->parent().tryGet() : nullptr;
@@ -74,18 +95,20 @@ void ChallengeDriver::look(const GameManager1& gm) {
   const size_t n = arrows_.size();
 
   // The speed each arrow allows: the bend it starts, then braking planned back from every later one.
-  arrowSpeed_.assign(n, kCruise);
+  const float cruise = kCruise * pace_, lateral = kLateralAccel * pace_ * pace_;
+  arrowSpeed_.assign(n, cruise);
   for (size_t i = 1; i + 1 < n; ++i) {
     const Flat in = unitOr(arrows_[i] - arrows_[i - 1], {0, 1}, kNoDirection);
     const Flat out = unitOr(arrows_[i + 1] - arrows_[i], {0, 1}, kNoDirection);
     const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
     const float curvature = turn / std::max(length(arrows_[i + 1] - arrows_[i]), 1.0f);
-    if (curvature > 1e-4f) arrowSpeed_[i] = std::min(kCruise, std::sqrt(kLateralAccel / curvature));
+    if (curvature > 1e-4f) arrowSpeed_[i] = std::min(cruise, std::sqrt(lateral / curvature));
   }
-  if (n) arrowSpeed_[n - 1] = kFinishSpeed;
+  if (n) arrowSpeed_[n - 1] = kFinishSpeed * pace_;
   for (size_t i = n; i-- > 1;) {
     const float d = length(arrows_[i] - arrows_[i - 1]);
-    arrowSpeed_[i - 1] = std::min(arrowSpeed_[i - 1], std::sqrt(arrowSpeed_[i] * arrowSpeed_[i] + 2 * kPlannedBraking * d));
+    arrowSpeed_[i - 1] = std::min(arrowSpeed_[i - 1],
+                                  std::sqrt(arrowSpeed_[i] * arrowSpeed_[i] + 2 * kPlannedBraking * pace_ * pace_ * d));
   }
 
   auto nearestArrow = [&](Flat p) {
@@ -101,9 +124,8 @@ void ChallengeDriver::look(const GameManager1& gm) {
     }
   std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.arrow < b.arrow; });
   for (const Ref<GameObject>& c : engine_.FindGameObjectsWithTag("Coin")) coins_.push_back(c);
-  // The race opponent is a vehicle to keep clear of like any traffic.
-  for (const Ref<GameObject>& o : gm.Oponent)
-    if (shown(o)) view_.addVehicle(o);
+  // The race opponent keeps to its own lane (the level tool checks that the
+  // lanes never meet), so the bot races in its lane and does not wait for it.
 }
 
 void ChallengeDriver::advance(const bot::BusView& bus) {
@@ -114,7 +136,48 @@ void ChallengeDriver::advance(const bot::BusView& bus) {
   at_ = best;
 }
 
+bool ChallengeDriver::behindHazard(const bot::BusView& bus, Flat coin) const {
+  // The bus's body sweeps a lane of its width (and some room) to the coin,
+  // from its rear as much as from its front: turning in while the rear is
+  // still beside a barrier clips it.
+  const float room = bus.halfWidth + kCoinClearance;
+  for (const float end : {bus.halfLength, -bus.halfLength}) {
+    const Flat from = bus.position + bus.forward * end;
+    const Flat d = coin - from;
+    const float len2 = std::max(dot(d, d), 1e-6f);
+    for (const bot::Hazard& h : hazards_) {
+      if (h.traffic) continue;
+      for (const Flat& q : h.outline) {
+        const float t = std::clamp(dot(q - from, d) / len2, 0.0f, 1.0f);
+        if (length(q - (from + d * t)) < room) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bot::Goal ChallengeDriver::shortcutGoal(const bot::BusView& bus) const {
+  const int n = static_cast<int>(arrows_.size());
+  bot::Goal goal;
+  goal.to = arrows_[n - 1];
+  goal.arriveSpeed = kCruise * pace_;
+  for (const Stop& s : stops_)
+    if (shown(s.volume)) {
+      goal.to = s.centre;
+      goal.restAt = true;
+      break;
+    }
+  goal.along = unitOr(goal.to - bus.position, bus.forward, kNoDirection);
+  if (!goal.restAt && length(goal.to - bus.position) < 12) {
+    // Through the finish and on.
+    goal.to = goal.to + goal.along * kRunOut;
+    goal.restAt = true;
+  }
+  return goal;
+}
+
 bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
+  if (shortcut_) return shortcutGoal(bus);
   const int n = static_cast<int>(arrows_.size());
   const float reach = std::max(12.0f, 6 + 0.9f * std::fabs(bus.speed));
   int g = std::min(at_ + 1, n - 1);
@@ -152,7 +215,7 @@ bot::Goal ChallengeDriver::goalFor(const bot::BusView& bus) {
     // Near the line into the goal.
     const Flat rel = p - goal.to;
     const float side = std::fabs(rel.x * goal.along.z - rel.z * goal.along.x);
-    if (side > kCoinReach) continue;
+    if (side > kCoinReach || behindHazard(bus, p)) continue;
     nearest = ahead;
     goal.to = p;
   }
@@ -186,16 +249,16 @@ void ChallengeDriver::input() {
     bus->setInputs(0, 0, 0);
     return;
   }
-  look(*gm);
+  look();
   if (arrows_.size() < 2) {
     bus->setInputs(0, 1, 0);
     return;
   }
   advance(bv);
-  const bot::Goal goal = goalFor(bv);
   view_.hazards(bv.position, kHazardRange, hazards_);
+  const bot::Goal goal = goalFor(bv);
   const bot::Controls c = pilot_.drive(bv, goal, hazards_, engine_.time().time);
-  bus->setInputs(c.throttle, c.brake, c.steer);
+  bus->setInputs(std::min(c.throttle, pace_ * pace_), c.brake, c.steer);
   if (debug_) debugLine(bv, goal, c);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/store/progress_store.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 #include "screen_buttons.h"
 
 namespace bg {

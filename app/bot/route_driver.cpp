@@ -28,7 +28,11 @@ bot::PilotSettings settingsFromEnvironment() {
 }  // namespace
 
 RouteDriver::RouteDriver(Engine& engine)
-    : engine_(engine), view_(engine), pilot_(settingsFromEnvironment()), debug_(bot::botEnvironment().debug) {}
+    : engine_(engine),
+      view_(engine),
+      pilot_(settingsFromEnvironment()),
+      shortcut_(bot::botEnvironment().shortcut),
+      debug_(bot::botEnvironment().debug) {}
 
 void RouteDriver::sceneLoaded() {
   view_.forget();
@@ -57,7 +61,10 @@ bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView
 
   bot::Goal g;
   g.to = marker.point;
-  g.along = bot::unitOr({marker.point.x - legFrom_.x, marker.point.z - legFrom_.z}, bus.forward, kNoDirection);
+  // The shortcut driver heads for the marker from wherever the bus is, the
+  // road notwithstanding; the bot keeps to the leg between the markers.
+  const bot::Flat from = shortcut_ ? bus.position : legFrom_;
+  g.along = bot::unitOr({marker.point.x - from.x, marker.point.z - from.z}, bus.forward, kNoDirection);
   // The finish counts only when passed heading along it: come in on its line.
   if (marker.sign == bot::Sign::Finish &&
       marker.facing.x * g.along.x + marker.facing.z * g.along.z > 0)
@@ -65,6 +72,8 @@ bot::Goal RouteDriver::goalFor(const bot::MarkerView& marker, const bot::BusView
   const bot::PilotSettings s;
   g.restAt = bot::isStop(marker.sign);
   g.arriveSpeed = marker.sign == bot::Sign::Finish ? s.finishSpeed : marker.last ? 4.0f : s.cornerSpeed;
+  // Nor does it slow for a corner it cannot see the road round.
+  if (shortcut_ && !g.restAt && marker.sign != bot::Sign::Finish) g.arriveSpeed = s.cruise;
   return g;
 }
 

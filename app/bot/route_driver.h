@@ -42,6 +42,10 @@ class RouteDriver : public System {
   bot::Flat legFrom_;
   bot::Flat lastMarkerPoint_;
   bool haveLastMarker_ = false;
+  // BUSGAME_BOT_SHORTCUT: steer straight at the marker shown at full speed,
+  // as a player who ignores the road would (the tests check that the road is
+  // the quicker way on every level).
+  bool shortcut_ = false;
   double nextEnginePress_ = 0;  // real time; a person does not click twice at once
   struct Wait {
     bot::Pilot::Decision::Wait kind = bot::Pilot::Decision::Wait::None;

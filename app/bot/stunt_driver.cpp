@@ -34,6 +34,29 @@ constexpr float kRollerGap = 10;
 
 // Shorter than this, a step between arrows gives no direction.
 constexpr float kNoDirection = 1e-3f;
+// The speed the bot arrives at an arrow with no sign: as fast as the bus goes.
+constexpr float kFullSpeed = 16;
+// Sweeping blocks: seen this far ahead; the bus keeps this much room each
+// side of its own width and between its nose and a block's line when it
+// waits; it accelerates from rest at least this briskly (m/s2) when it
+// reckons how long it needs to get past.
+constexpr float kSweeperAhead = 80;
+constexpr float kSweeperSideRoom = 1.5f;
+constexpr float kSweeperGap = 4;
+constexpr float kPullAway = 0.9f;
+// Planned braking for a block (m/s2), well inside what the brakes give.
+constexpr float kSweeperBrake = 3;
+
+// The speed (m/s) a guide arrow's sign asks for: a child tagged "SpeedSign"
+// whose name is the figure in km/h, as a player reads it; 0 for none.
+float signedSpeed(const GameObject& arrow) {
+  for (const GameObject* c : arrow.children())
+    if (c->tag() == "SpeedSign") {
+      const float kmh = std::strtof(c->name().c_str(), nullptr);
+      if (kmh > 0) return kmh / 3.6f;
+    }
+  return 0;
+}
 
 using bot::flat;
 using bot::shown;
@@ -67,7 +90,9 @@ StuntDriver::StuntDriver(Engine& engine) : engine_(engine), view_(engine), pilot
   s.finishSpeed = 16;
   return s;
 }()) {
-  debug_ = bot::botEnvironment().debug;
+  const bot::BotEnvironment env = bot::botEnvironment();
+  debug_ = env.debug;
+  straight_ = env.straight;
 }
 
 void StuntDriver::sceneLoaded() {
@@ -75,8 +100,11 @@ void StuntDriver::sceneLoaded() {
   pilot_.forget();
   collected_ = false;
   arrows_.clear();
+  signs_.clear();
   rollers_.clear();
+  sweepers_.clear();
   next_ = 0;
+  pickUp_ = false;
   failedSince_ = -1;
   continues_ = 0;
   nextEnginePress_ = 0;
@@ -89,10 +117,27 @@ void StuntDriver::collect() {
   if (!arrows) return;  // the course is not active yet
   collected_ = true;
   for (const GameObject* a : arrows->children())
-    if (a->tag() == "GuideArrow") arrows_.push_back(flat(a->position()));
+    if (a->tag() == "GuideArrow") {
+      arrows_.push_back(flat(a->position()));
+      signs_.push_back(signedSpeed(*a));
+    }
   engine_.forEachObject([&](GameObject& o) {
-    if (o.tag() == "Roller" && o.activeInHierarchy()) rollers_.push_back(o.ref());
+    if (!o.activeInHierarchy()) return;
+    if (o.tag() == "Roller") rollers_.push_back(o.ref());
+    if (o.tag() == "Sweeper") sweepers_.push_back({o.ref()});
   });
+}
+
+void StuntDriver::pickUpArrows(const bot::BusView& bus) {
+  // The arrow nearest the bus; currentArrow then moves on past those behind it.
+  float best = -1;
+  for (size_t k = 0; k < arrows_.size(); ++k) {
+    const float d = std::hypot(arrows_[k].x - bus.position.x, arrows_[k].z - bus.position.z);
+    if (best < 0 || d < best) {
+      best = d;
+      next_ = static_cast<int>(k);
+    }
+  }
 }
 
 int StuntDriver::currentArrow(const bot::BusView& bus) {
@@ -136,6 +181,54 @@ float StuntDriver::holdShortOfRollers(const bot::BusView& bus, bot::Flat along) 
   return hold;
 }
 
+float StuntDriver::holdShortOfSweepers(const bot::BusView& bus, bot::Flat along) {
+  const bot::Flat side{along.z, -along.x};
+  const double now = engine_.time().time;
+  float hold = -1;
+  for (Sweeper& w : sweepers_) {
+    const GameObject* o = w.object.tryGet();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vec3 p = o->position();
+    const Vec3 size = o->lossyScale();
+    const float halfDepth = 0.5f * std::fabs(size.z), halfWidth = 0.5f * std::fabs(size.x);
+    const bot::Flat d{p.x - bus.position.x, p.z - bus.position.z};
+    const float ahead = d.x * along.x + d.z * along.z;
+    const float off = d.x * side.x + d.z * side.z;
+    // Its motion across the line, as a person sees it from one moment to the next.
+    if (w.seenAt >= 0 && now > w.seenAt + 1e-6)
+      w.speed = 0.5f * w.speed + 0.5f * static_cast<float>((off - w.off) / (now - w.seenAt));
+    w.off = off;
+    w.seenAt = now;
+    w.reach = std::max(w.reach, std::fabs(off));
+    if (ahead < -bus.halfLength - halfDepth || ahead > kSweeperAhead) continue;
+    // How long the bus needs from here until its tail is past the block's line.
+    const float clear = ahead + bus.halfLength + halfDepth + 1;
+    const float v = std::max(bus.speed, 0.0f);
+    const float need = clear <= 0 ? 0 : (std::sqrt(v * v + 2 * kPullAway * clear) - v) / kPullAway;
+    // When the block is next over the bus's lane: now, on its way in, or back
+    // from the far end of its run (as far out as it has been seen going).
+    const float lane = bus.halfWidth + halfWidth + kSweeperSideRoom;
+    const float speed = std::fabs(w.speed);
+    float comes = 0;
+    if (std::fabs(off) > lane) {
+      const bool towards = off * w.speed < 0;
+      if (speed < 0.1f)
+        comes = 1e9f;  // standing still out of the way
+      else if (towards)
+        comes = (std::fabs(off) - lane) / speed;
+      else
+        comes = (2 * w.reach - std::fabs(off) - lane) / speed;
+    }
+    if (comes > need) continue;
+    // In its way in time: wait short of its line, unless too close to stop
+    // there (then go on and get past).
+    const float stop = ahead - halfDepth - kSweeperGap - bus.halfLength;
+    if (stop < v * v / (2 * kSweeperBrake)) continue;
+    if (hold < 0 || stop < hold) hold = std::max(stop, 0.0f);
+  }
+  return hold;
+}
+
 void StuntDriver::continueAfterFailure() {
   GameManager2& gm = *GameManager2::Instance;
   const double now = engine_.time().unscaledTime;
@@ -150,7 +243,7 @@ void StuntDriver::continueAfterFailure() {
   if (b && b->press()) {
     ++continues_;
     failedSince_ = -1;
-    next_ = 0;  // the bus is back at a checkpoint: find the arrow ahead again
+    pickUp_ = true;  // the bus is back at a checkpoint: find the arrows from there
     pilot_.forget();
     if (debug_) std::fprintf(stderr, "bot continue %d (%s)\n", continues_, b->onClick.function.c_str());
   }
@@ -166,7 +259,7 @@ void StuntDriver::input() {
   }
   if (shown(gm->LevelFailedPanal)) {
     bus->setInputs(0, 1, 0);
-    continueAfterFailure();
+    if (!straight_) continueAfterFailure();
     return;
   }
   failedSince_ = -1;
@@ -179,6 +272,10 @@ void StuntDriver::input() {
     return;
   }
   const double now = engine_.time().unscaledTime;
+  if (pickUp_) {
+    pickUpArrows(bv);
+    pickUp_ = false;
+  }
   if (!bv.engineRunning) {
     if (now >= nextEnginePress_ && view_.pressEngine()) nextEnginePress_ = now + kClickGap;
     bus->setInputs(0, 0, 0);
@@ -188,6 +285,11 @@ void StuntDriver::input() {
   if (bus->wheelsOnGround() == 0) {
     bus->setInputs(0, 0, 0);
     if (debug_) debugLine(bv, {}, "air");
+    return;
+  }
+  // A careless driver for the tests: foot down, wheel straight, whatever comes.
+  if (straight_) {
+    bus->setInputs(1, 0, 0);
     return;
   }
   const int k = currentArrow(bv);
@@ -203,9 +305,11 @@ void StuntDriver::input() {
   goal.to = to;
   const bot::Flat from = k > 0 ? arrows_[k - 1] : bv.position;
   goal.along = bot::unitOr({to.x - from.x, to.z - from.z}, bv.forward, kNoDirection);
-  goal.arriveSpeed = 16;
-  // Rollers on their way across: come to rest short of where they cross.
-  const float hold = holdShortOfRollers(bv, goal.along);
+  goal.arriveSpeed = signs_[k] > 0 ? signs_[k] : kFullSpeed;
+  // Rollers on their way across, or a block sweeping across the road by the
+  // time the bus would be there: come to rest short of where they cross.
+  float hold = holdShortOfRollers(bv, goal.along);
+  if (const float sweep = holdShortOfSweepers(bv, goal.along); sweep >= 0 && (hold < 0 || sweep < hold)) hold = sweep;
   if (hold >= 0) {
     goal.to = {bv.position.x + goal.along.x * hold, bv.position.z + goal.along.z * hold};
     goal.restAt = true;
@@ -214,7 +318,8 @@ void StuntDriver::input() {
   bus->setInputs(c.throttle, c.brake, c.steer);
   if (debug_) {
     debugLine(bv, c, "drive");
-    if (hold >= 0 && engine_.time().frameCount % 30 == 0) std::fprintf(stderr, "   waiting for rollers: %.1f m\n", hold);
+    if (hold >= 0 && engine_.time().frameCount % 30 == 0)
+      std::fprintf(stderr, "   waiting for rollers or a sweeper: %.1f m\n", hold);
   }
 }
 

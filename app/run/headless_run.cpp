@@ -178,16 +178,26 @@ const char* campaignResult(const Campaign& c) {
   return c.gaveUp() ? "failed" : "none";
 }
 
-std::string summaryLine(const RunOptions& o, const Engine& engine, LevelWatch::Result result, double wall,
+// The summary up to its frame count: what happened, read before the store closes.
+std::string summaryHead(const RunOptions& o, const Engine& engine, LevelWatch::Result result,
                         const Campaign* campaign) {
   const Time& t = engine.time();
   char buf[256];
-  std::snprintf(buf, sizeof buf,
-                "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu wall=%.3f speedup=%.1f",
+  std::snprintf(buf, sizeof buf, "result: %s mode=%s level=%d game_time=%.3f real_time=%.3f frames=%llu",
                 campaign ? campaignResult(*campaign) : resultName(result),
                 campaign ? "campaign" : o.mode ? modeName(*o.mode) : "none", o.mode ? o.level : -1, t.time,
-                t.unscaledTime, static_cast<unsigned long long>(t.frameCount), wall,
-                t.unscaledTime / std::max(wall, 1e-6));
+                t.unscaledTime, static_cast<unsigned long long>(t.frameCount));
+  return buf;
+}
+
+// How long it took: `wall` is the whole process so far (or, in a process that
+// runs the game as a part, the whole run); `speedup` is real time over it and
+// `game_speedup` game time over it (they differ where the game runs slowed).
+std::string summaryTimes(const Engine& engine, double wall) {
+  const Time& t = engine.time();
+  char buf[128];
+  const double w = std::max(wall, 1e-6);
+  std::snprintf(buf, sizeof buf, " wall=%.3f speedup=%.1f game_speedup=%.1f", wall, t.unscaledTime / w, t.time / w);
   return buf;
 }
 
@@ -225,8 +235,7 @@ struct HeadlessRun::State {
   int status = kRunOk;
   double frameTime = 1.0 / 60;
   uint64_t frames = 0, framesDone = 0;
-  std::chrono::steady_clock::time_point wallStart;
-  double wall = 0;
+  std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
 };
 
 HeadlessRun::HeadlessRun(const RunOptions& options, FrameView* view)
@@ -345,7 +354,6 @@ bool HeadlessRun::start() {
   s.frameTime = 1.0 / o.fps;
   s.frames = static_cast<uint64_t>(std::ceil(o.maxTime * o.fps - 1e-9));
   s.phase = s.frames > 0 ? State::Phase::Running : State::Phase::Over;
-  s.wallStart = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -383,18 +391,13 @@ bool HeadlessRun::step() {
     s.status = kRunBadInput;
     more = false;
   }
-  if (!more) {
-    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.wallStart).count();
-    s.phase = State::Phase::Over;
-  }
+  if (!more) s.phase = State::Phase::Over;
   return more;
 }
 
 int HeadlessRun::finish() {
   State& s = *s_;
   if (s.phase == State::Phase::Finished) return s.status;
-  if (s.phase == State::Phase::Running)
-    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.wallStart).count();
   s.phase = State::Phase::Finished;
   const RunOptions& o = s.o;
   const Console& console = s.console;
@@ -411,7 +414,7 @@ int HeadlessRun::finish() {
     }
   }
   // The summary reads the store, so it is made before the store closes.
-  const std::string summary = summaryLine(o, engine, s.watch->result(), s.wall, s.campaign.get());
+  const std::string summary = summaryHead(o, engine, s.watch->result(), s.campaign.get());
   s.store->onWrite = nullptr;
   s.store->FlushIfDirty();
   if (s.store->Dirty() && s.status != kRunBadInput) {
@@ -428,7 +431,9 @@ int HeadlessRun::finish() {
       if (s.status == kRunOk) s.status = kRunBadInput;
     }
   }
-  console.summary(summary);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - o.processStart.value_or(s.runStart)).count();
+  console.summary(summary + summaryTimes(engine, wall));
   return s.status;
 }
 

@@ -9,6 +9,8 @@ const char* usageText() {
          "  busgame map --mode M --level L [--trace FILE] -o FILE.svg [--content DIR]\n"
          "                               draw a level from above (with the driven path of a\n"
          "                               trace written with --trace-poses)\n"
+         "  busgame schema               print every component type the content may use, with\n"
+         "                               its fields, their types and limits, as JSON\n"
          "  busgame --help               this text\n"
          "\n"
          "options of run:\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The options of `busgame run` and their parser.
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,9 @@ struct RunOptions {
   double maxTime = 900;  // real seconds (a campaign's default: kCampaignMaxTime)
   bool quiet = false;
   std::filesystem::path contentDir = BUSGAME_CONTENT_DIR;
+  // When the process began, for the summary's wall time; unset where the game
+  // runs inside another program (a benchmark), whose run is then timed alone.
+  std::optional<std::chrono::steady_clock::time_point> processStart;
 
   // `--bot` without `--mode` or `--script`: the bot plays the whole game
   // through the menu (with a script, the script plays the menu and the bot

@@ -1,3 +1,15 @@
+// The scenario script parser: lines of tokens (script_lexer.h) into Script
+// lines, with every error located by line (and word).
+//
+// Index of sections
+//   Cursor            the tokens of one line: keywords, numbers, booleans
+//   helpers           identifier and digit tests
+//   Parser::line      one line: its timing, optional condition and action
+//   names             objects, components, fields and values as scripts name them
+//   conditions and actions
+//                     "when" conditions, press/call/drive/enter/... actions
+//   expectations      "expect" and what it may check
+//   parseScript       the whole text, line by line
 #include "script_parser.h"
 
 #include <algorithm>

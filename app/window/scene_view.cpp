@@ -1,3 +1,14 @@
+// The 3D view: the active camera's view of the scene's renderers, lit, with
+// shadows and the sky.
+//
+// Index of sections
+//   shaders              the lit pass, the shadow pass, the sky
+//   GL helpers           building programs, setting uniforms
+//   SceneView            construction and teardown, mesh upload
+//   activeCamera, collect
+//                        the camera to draw from and the parts to draw
+//   drawShadows, drawParts
+//   draw                 one frame: sky, shadows, parts, image effects
 #include "scene_view.h"
 
 #include <algorithm>

@@ -1,3 +1,14 @@
+// The game's screens drawn with Dear ImGui from the scene's UI objects (see
+// screen_layout.h for how they are told apart).
+//
+// Index of sections
+//   colours and keys     rgba, lighter, a stable key per object, playing clip titles
+//   drawButton           one button: hover, pressed, disabled and locked looks
+//   moveFocus            arrows and pad through the top screen's buttons
+//   coverColor           the colour of a full screen that covers the view
+//   draw                 the stack of screens, the mouse, full screens, banners,
+//                        action buttons, the HUD (speed, engine, radio, timer,
+//                        counters, cash)
 #include "screens.h"
 
 #include <algorithm>

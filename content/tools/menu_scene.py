@@ -24,7 +24,7 @@ import math
 import os
 import sys
 
-from scene_writer import Problem, r3, write_scene
+from scene_writer import Field, Problem, r3, read_rows, run_tool, xyz
 from scene_writer import button as scene_button
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -54,6 +54,11 @@ MODE_LEVELS = [  # (panel, title, choose-level operation, lock component)
     ("LevelPanel2", "Stunt levels", "Level2", "LevelUnlock2"),
 ]
 LEVEL_COUNT = 10
+
+# The tables' fields, in the order their rows give them.
+BUS_FIELDS = [Field("name", str, True), Field("price", int, True), Field("material", str, True)]
+MODE_FIELDS = [Field("panel", str, True), Field("title", str, True), Field("operation", str, True),
+               Field("lock", str, True)]
 
 MM = "/MenuManager:MenuManager"
 
@@ -108,7 +113,7 @@ def bus_model(name, i, row_z, material, coach):
                "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
               for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
     # "Turntable" is read by no game code: the window turns the bus on show.
-    return {"name": name, "tag": "Turntable", "active": False, "position": [r3(v) for v in bus_position(i, row_z)],
+    return {"name": name, "tag": "Turntable", "active": False, "position": xyz(*bus_position(i, row_z)),
             "children": [
         {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
          "components": [{"type": "Renderer", "materials": [material]}]},
@@ -119,9 +124,9 @@ def bus_model(name, i, row_z, material, coach):
 
 def showroom():
     angles = camera_angles()
-    points = [{"name": "BusCam%d" % i, "position": [r3(v) for v in camera_point(i, 0.0)], "rotation": angles}
+    points = [{"name": "BusCam%d" % i, "position": xyz(*camera_point(i, 0.0)), "rotation": angles}
               for i in range(len(ROUTE_BUSES))]
-    points += [{"name": "CoachCam%d" % i, "position": [r3(v) for v in camera_point(i, COACH_ROW_Z)],
+    points += [{"name": "CoachCam%d" % i, "position": xyz(*camera_point(i, COACH_ROW_Z)),
                 "rotation": angles} for i in range(len(COACHES))]
     return {"name": "Showroom", "children": [
         {"name": "Floor", "position": [12, -0.05, 20], "scale": [80, 0.1, 80],
@@ -141,9 +146,10 @@ def word(name, w, text=None, active=True):
     return button(name, "MainMenuFunc", w, text, active)
 
 
-def panel(name, title, children, active=False, picture="Panel"):
-    """A screen. With no picture it frames the 3D view instead of covering it
-    (the showroom's bus stays in sight); an opaque one covers everything."""
+def screen(name, title, children, active=False, picture="Panel"):
+    """A screen of the front end, titled by its own label (a level's panels carry a title
+    child instead). With no picture it frames the 3D view instead of covering it (the
+    showroom's bus stays in sight); an opaque one covers everything."""
     pictures = [{"type": "Image", "sprite": picture}] if picture else []
     o = {"name": name, "components": pictures + [{"type": "Label", "text": title}], "children": children}
     if not active:
@@ -155,25 +161,25 @@ def level_panel(name, title, function, lock):
     # Captioned with their numbers from 1: the window lays numbered buttons out as a grid.
     buttons = [button(str(n), function, n, text="%d" % (n + 1),
                       extra=[{"type": lock, "Locked": "MenuLocked"}]) for n in range(LEVEL_COUNT)]
-    return panel(name, title, buttons + [word("Back", "Back")])
+    return screen(name, title, buttons + [word("Back", "Back")])
 
 
 def canvas():
     return {"name": "Canvas", "children": [
         {"name": "Cash", "components": [{"type": "Label", "text": "$0"}]},
-        panel("MainCanvas", "City Bus Driver", [
+        screen("MainCanvas", "City Bus Driver", [
             word("Play", "Play"),
             word("Exit", "Exit"),
             word("Rate", "Rate", "Rate us"),
             word("More", "More", "More games"),
             word("SoundOn", "Sound", "Sound: on"),
             word("SoundOff", "Sound1", "Sound: off", active=False)], active=True),
-        panel("ModePanal", "Choose a mode", [
+        screen("ModePanal", "Choose a mode", [
             word("M1", "M1", "Route"),
             word("M2", "M2", "Challenge"),
             word("M3", "M3", "Stunt"),
             word("Back", "Back")]),
-        panel("CarSelection", "Choose your bus", [
+        screen("CarSelection", "Choose your bus", [
             button("Left", "CarSelFun", "Left", "< Previous"),
             button("Right", "CarSelFun", "Right", "Next >"),
             {"name": "Price", "active": False, "components": [{"type": "Label", "text": "$0"}]},
@@ -181,12 +187,12 @@ def canvas():
             button("Buy", "Selection1", "Buy", active=False),
             word("Back", "Back")], picture=None),
     ] + [level_panel(*m) for m in MODE_LEVELS] + [
-        panel("Loading", "Loading...", [
+        screen("Loading", "Loading...", [
             {"name": "Hint", "components": [{"type": "Label", "text": "Your bus is on its way"}]}],
             picture="MenuBackground"),
         # "No" first: the focus starts there, so Escape then Enter keeps the game open.
-        panel("Quite", "Quit the game?", [word("No", "No"), word("Yes", "Yes")]),
-        panel("CashPanal", "Not enough cash for this bus", [word("Skip", "Skip", "OK")]),
+        screen("Quite", "Quit the game?", [word("No", "No"), word("Yes", "Yes")]),
+        screen("CashPanal", "Not enough cash for this bus", [word("Skip", "Skip", "OK")]),
     ]}
 
 
@@ -232,28 +238,26 @@ def scene():
                                               "playOnAwake": True}]},
         {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
         showroom(),
-        {"name": "ShowroomCamera", "position": [r3(v) for v in first], "rotation": camera_angles(),
+        {"name": "ShowroomCamera", "position": xyz(*first), "rotation": camera_angles(),
          "components": [{"type": "Camera"}]},
         canvas()]}
 
 
 # ---------------------------------------------------------------- output
 
-def main():
-    try:
-        check_list(ROUTE_BUSES, 0.0, "route buses")
-        check_list(COACHES, COACH_ROW_Z, "second list")
-    except Problem as p:
-        print("menu_scene: " + str(p), file=sys.stderr)
-        return 1
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT
-    write_scene(out, scene())
+def build(flags):
+    read_rows(ROUTE_BUSES, BUS_FIELDS, "route bus")
+    read_rows(COACHES, BUS_FIELDS, "coach")
+    read_rows(MODE_LEVELS, MODE_FIELDS, "mode")
+    check_list(ROUTE_BUSES, 0.0, "route buses")
+    check_list(COACHES, COACH_ROW_Z, "second list")
+    lines = []
     for what, buses, row in (("route", ROUTE_BUSES, 0.0), ("second", COACHES, COACH_ROW_Z)):
         points = [camera_point(i, row) for i in range(len(buses))]
         longest = max(glide_frames(a, b) for a in points for b in points if a != b)
-        print("%s list: %d buses, longest glide %.2f s" % (what, len(buses), longest / FPS))
-    return 0
+        lines.append("%s list: %d buses, longest glide %.2f s" % (what, len(buses), longest / FPS))
+    return scene(), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("menu_scene", build, OUT))

@@ -31,14 +31,20 @@ Run it from anywhere after changing the table: python3 content/tools/route_level
 the scene file in content/ is what this table gives). With --no-traffic the
 scene is written without the traffic cars: content/tools/junction_times.py
 uses that to time a bus driving the route to each junction.
+
+Index of sections: the level table; geometry; a level's layout (class Level:
+its road, markers, stops, hazards and checks); the scene (canvas, bus, level
+controller); output.
 """
 import json
 import math
 import os
 import sys
 
-from scene_writer import (Problem, add, button, dist, driving_camera, fwd, ground_and_hills, horn, in_frame, label,
-                          r3, right, seg_dist, write_scene)
+from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
+                          level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
+from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
@@ -154,6 +160,12 @@ LEVELS = [
         pick=(1, 60, 3), rocks=[(3, 40)], straight=[(0, 50)]),
 ]
 
+# What a level of the table may give (see the notes above the table).
+LEVEL_FIELDS = [Field("instruction", str, True), Field("legs", list, True), Field("end", str, True),
+                Field("straight", list), Field("pick", tuple), Field("pick1", tuple), Field("gates", str),
+                Field("drop_gate", str), Field("traffic", list), Field("barriers", list), Field("crates", list),
+                Field("rocks", list)]
+
 
 # ---------------------------------------------------------------- geometry
 
@@ -180,15 +192,6 @@ def rect_outline(center, yaw, width, length, step=0.5):
     return pts
 
 
-def vec(p, y):
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    y = (yaw + 180) % 360 - 180
-    return [0, r3(y), 0]
-
-
 # ---------------------------------------------------------------- a level's layout
 
 class Level:
@@ -207,14 +210,16 @@ class Level:
     def build_legs(self):
         legs, p, yaw = [], (0.0, 0.0), 0.0
         turns = []
-        for item in self.layout["legs"]:
-            if isinstance(item, str):
-                turn = {"L": -90.0, "R": 90.0}[item]
-                turns.append((item, turn))
+        for kind, args in read_pieces(self.layout["legs"], LEGS, "level %d: legs" % self.i):
+            if kind == "turn":
+                if args["side"] not in ("L", "R"):
+                    raise Problem("level %d: a turn is \"L\" or \"R\", not %r" % (self.i, args["side"]))
+                turn = {"L": -90.0, "R": 90.0}[args["side"]]
+                turns.append((args["side"], turn))
                 yaw += turn
             else:
-                e = add(p, fwd(yaw), item)
-                legs.append(dict(start=p, end=e, yaw=yaw, length=float(item)))
+                e = add(p, fwd(yaw), args["length"])
+                legs.append(dict(start=p, end=e, yaw=yaw, length=float(args["length"])))
                 p = e
         if len(turns) != len(legs) - 1:
             raise Problem("level %d: legs and turns must alternate" % self.i)
@@ -770,34 +775,22 @@ GM = "/GameManager:GameManager"
 
 
 def ui_word(name, word):
-    return button(name, GM, "GameMangerUIFunc", word)
+    return controller_word(GM, name, word)
 
 
 def canvas():
     return {"name": "Canvas", "children": [
-        {"name": "InstructionPanal", "components": [{"type": "Image", "sprite": "Panel"}], "children": [
-            label("Inst", "..."),
-            ui_word("Skip", "Skip")]},
+        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip")], active=True),
         label("Timer", "0 6 : 4 5"),
-        ui_word("Pause", "Pause"),
-        {"name": "LevelCompeletePanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Level complete!"), ui_word("Next", "Next"), ui_word("Restart", "Restart"),
-                      ui_word("Menu", "Menu")]},
-        {"name": "LevelFailedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Level failed"), ui_word("Restart", "Restart"), ui_word("Menu", "Menu")]},
-        {"name": "LevelPausedPanal", "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-         "children": [label("Title", "Paused"), ui_word("Resume", "Resume"), ui_word("Menu", "Menu")]},
+        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed") + [
         label("TurnONEng", "Press the engine button to start the engine", active=False),
         label("TurnOFEng", "Turn the engine off to refuel", active=False),
         {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
                                                              {"type": "Label", "text": "Fuelling..."}]},
         button("DoorOPCL", GM, "DooorOpen", text="Open the door", active=False),
         {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine",
-                   extra=[{"type": "Animator", "enabled": False}]),
-            button("Radio", GM, "ChangingMp3", text="Radio"),
-            button("Horn", GM, "horn", text="Horn")]},
+        dashboard([button("Radio", GM, "ChangingMp3", text="Radio"), button("Horn", GM, "horn", text="Horn")],
+                  engine_extra=[{"type": "Animator", "enabled": False}]),
         {"name": "Reactions", "children": [
             {"prefab": "prefabs/reaction.json", "name": "Reaction0", "overrides": {":Label.text": "Hey, careful!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction1", "overrides": {":Label.text": "Ouch!"}},
@@ -891,14 +884,8 @@ def game_manager(levels):
 
 
 def scene(levels):
-    return {"objects": [
-        ground_and_hills(),
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
-        {"name": "Levels", "children": [l.level_object() for l in levels]},
-        bus(levels),
-        {"name": "BusController"},
-        driving_camera(14, 5),
-        game_manager(levels),
+    return level_scene(ground_and_hills(), "Sky", [l.level_object() for l in levels], bus(levels),
+                       driving_camera(14, 5), game_manager(levels), [
         {"name": "PathManager", "components": [{
             "type": "MyPathManager", "CheckPointManager": ["/Levels/Level%d/Route" % i for i in range(10)]}]},
         {"name": "Voices", "components": [
@@ -907,34 +894,26 @@ def scene(levels):
                                            "VoicePickUp", "VoiceDropOff"]}]},
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
-        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]},
-        horn(),
-        canvas()]}
+        {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas())
 
 
 # ---------------------------------------------------------------- output
 
-def main():
+def build(flags):
     global NO_TRAFFIC
-    args = [a for a in sys.argv[1:] if a != "--no-traffic"]
-    NO_TRAFFIC = len(args) < len(sys.argv) - 1
+    NO_TRAFFIC = "--no-traffic" in flags
     levels = []
-    try:
-        for i, layout in enumerate(LEVELS):
-            lv = Level(i, layout)
-            lv.build()
-            levels.append(lv)
-    except Problem as p:
-        print("route_levels: " + str(p), file=sys.stderr)
-        return 1
-    out = args[0] if args else OUT
-    write_scene(out, scene(levels))
+    for i, layout in enumerate(read_rows(LEVELS, LEVEL_FIELDS, "level")):
+        lv = Level(i, layout)
+        lv.build()
+        levels.append(lv)
+    lines = []
     for lv in levels:
         tags = [m["tag"] for m in lv.markers]
         stops = [t for t in tags if t != "CheckPoint"]
-        print("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
-    return 0
+        lines.append("level %d: %3.0f m, %2d markers, %s" % (lv.i, lv.length, len(tags), " ".join(stops)))
+    return scene(levels), lines
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("route_levels", build, OUT, flags=("--no-traffic",)))

@@ -2,24 +2,36 @@
 """Writes scenes/sample_scene2.json, the stunt scene, from the course table below.
 
 Each stunt course is a road of platforms high above an abyss, laid out along
-+z from its start. Between platforms are jumps: a take-off ramp at the end of
-one platform and a landing platform after the gap. A bus that misses a jump,
-or drives off the side of a platform, falls into the fail volume ("CLOSE")
-that lies under the whole course. The tool turns the table's pieces into the
-course's objects (platforms, ramps, coins, checkpoint volumes with their flags,
-slow-motion volumes before each jump and end volumes after it, speed pads,
-roller volumes and their rollers, guide arrows in driving order, the finish
-and its fireworks), fills in the level controller and the trigger handler on
-the bus, and checks the result:
++z from its start: straights, sideways steps (the road turns off the line and
+back), narrow stretches, slopes up and down, jumps over gaps off a ramp,
+gaps after speed pads, rollers released from a chute beside the road, blocks
+sweeping across it, checkpoints, and the finish with a run-off that ends in
+a barrier. A bus that misses a jump or leaves the road falls into a fail
+volume ("CLOSE"): one in every gap, just under the landing, and the abyss
+under the whole course.
 
-  - every jump is cleared with room to spare by a bus flying from the lip at
-    the speed the course gives it there (the bus's own cruising speed, or the
-    speed pad's 50 m/s), and not overshot past the landing platform;
+The tool checks every course with the bus model of stunt_physics.py, for
+every bus:
+
+  - each jump's speed window (the speeds off the lip at which the bus comes
+    down on its landing, between falling short and overshooting it) holds
+    the speeds the course gives there: a jump taken at the bus's own speed
+    holds everything from the slowest run-up (from a checkpoint, or where
+    the bus waits for rollers or a sweeping block) to the top speed, and
+    is overshot at the pad's speed; a jump with a speed sign holds the
+    signed speed, and is overshot by a bus that does not brake for it; a
+    pad jump holds the pad's speed and is not reached at the top speed;
+  - the landing after a pad is long enough for the bus to brake back to its
+    own speed before the next turn, narrow stretch or jump;
+  - the run-off after the finish holds the fastest bus for the whole finish
+    sequence, so the bus stops on the road short of the barrier;
+  - slow motion (from each slow-motion volume at a lip to its end volume
+    after the landing) takes at most a sixth of the bot's run;
+  - every slope is climbable from rest by every bus, or too steep for a bus
+    to rest on (it rolls back off);
   - every course holds at least twelve coins, each 15 m from every other coin
-    and from every other tagged volume, so a bus resting on one touches
-    nothing else;
-  - each course's firework group has at most ten children;
-  - courses 2, 5 and 8 release at least five rollers onto the course.
+    and from every other tagged volume; at most ten fireworks;
+  - from course 2 on, a bus held straight at full throttle leaves the road.
 
 Markers and checkpoints copy local values onto the bus, so every course
 container is kept at the identity transform and positions below are world
@@ -34,6 +46,8 @@ import math
 import os
 import sys
 
+import stunt_physics as phys
+import world_kit as kit
 from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,70 +57,105 @@ ROAD_WIDTH = 12.0
 ROAD_THICK = 1.0
 BUS_Y = 1.2             # the bus's rest height above the road
 COURSE_SPACING = 600.0  # courses sit side by side along x
-ABYSS_Y = -30.0         # centre of the fail volume under a course
-FLOOR_Y = -60.0         # where fallen things come to rest
-G = 9.81
 
-# Speeds (m/s) the checks fly the bus at: the slowest the bot brings to a
-# ramp of its own, and the speed pad's.
-OWN_SPEED_MIN = 13.0
-OWN_SPEED_MAX = 15.3    # the bus's top speed
-PAD_SPEED = 50.0
-BUS_REAR = 2.8          # rear axle behind the bus's centre
+BUS_REAR = 2.8          # rear axle behind the bus's centre: the bus leaves the lip with its centre
+                        # this far beyond it
+BUS_FRONT_AXLE = 3.2    # front axle ahead of it
 BUS_FRONT = 6.0         # front bumper ahead of it
-LAND_MARGIN = 3.0       # the rear axle lands this far past the gap at least
+LAND_MARGIN = 1.5       # the bus's centre (its weight) comes down this far past the gap's edge at least:
+                        # short of that it tips back into the gap, beyond it onto the landing
+OVERSHOOT_MARGIN = 1.0  # and the front axle this far short of the landing's end
 
 COIN_GAP = 15.0
 COIN_SIZE = [3, 3, 3]
 ROLLER_RADIUS = 1.4
 ROLLER_LEAD = 62.0      # from the start of a roller platform to the crossing
+ROLLER_GAP = 0.025      # game time between two entries of the roller list
+ROLLER_HOLD = 18.0      # the bus's centre comes to rest this far short of a crossing
+SWEEP_HOLD = 16.0       # and of a sweeping block's line
+SWEEP_REACH = 25.0      # a sweeping block runs this far each side of the road's centre line
+SLOW_SCALE = 0.2
+SLOW_LEAD = 0.5         # game time from a slow-motion volume to slow motion
+SLOW_SHARE = 1 / 6      # slow motion's most of a run (real time)
+START_HOLD = 7.0        # real time the start countdown holds the bus
+FINISH_LEAD = 0.5       # game time from the finish volume to the quarter-speed finish
+FIREWORK_GAP = 0.15     # game time between two rockets
+RUNOFF_MARGIN = 12.0    # road left between the bus's front and the barrier at the end
 
 # The courses. Pieces, in driving order along +z:
-#   ("road", L)                  a flat platform of length L
-#   ("narrow", L, W)             a platform only W wide
-#   ("shift", L, DX)             a platform turned so the line moves DX sideways over L
-#   ("jump", GAP, ANGLE, RAMP)   a ramp of length RAMP at ANGLE degrees and a gap, taken at own speed
-#   ("padjump", GAP, ANGLE, RAMP)  the same with a speed pad on the ramp (50 m/s off the lip)
-#   ("pad", L)                   a flat platform with a speed pad at its start
-#   ("rollers", L, SIDE, N)      a platform crossed by N rollers from the side SIDE (+1 right)
-#   ("checkpoint",)              a checkpoint volume here
-#   ("finish", L)                the last platform, with the finish volume at its end
+#   ("road", L)                 a straight of length L
+#   ("narrow", L, W)            a straight only W wide
+#   ("shift", L, DX)            the road turns off the line and moves DX sideways over L
+#   ("slope", L, DY)            the road climbs (DY > 0) or drops by DY over L
+#   ("jump", dict)              a ramp, a gap and a landing straight, taken at the bus's own speed
+#                               (or at the speed of its sign); keys: angle, ramp (length), gap,
+#                               dy (landing height against the take-off road), land (length),
+#                               sign (km/h, optional), slow (slow motion over it, default True)
+#   ("padjump", dict)           the same with a speed pad on the ramp: the bus leaves at the pad's speed
+#   ("padgap", dict)            a speed pad `lead` before the road's end, a gap and a lower landing
+#                               (keys lead, gap, dy, land, slow)
+#   ("pad", L)                  a straight with a speed pad at its start
+#   ("rollers", L, SIDE, N)     a straight crossed by N rollers from the side SIDE (+1 right); one a
+#                               course at most, as its roller volume releases all of the course's rollers
+#   ("sweep", L, SPEED)         a straight with a block sweeping across it at SPEED
+#   ("checkpoint",)             a checkpoint volume here
+#   ("finish", L)               a straight of L, the finish line, and the run-off to the barrier
+J = dict
 COURSES = [
     dict(name="First flight", pieces=[
-        ("road", 120), ("jump", 6, 12, 10), ("road", 70), ("checkpoint",), ("road", 100),
-        ("padjump", 40, 6, 14), ("road", 330), ("finish", 40)]),
+        ("road", 140), ("jump", J(angle=12, ramp=9, gap=12, dy=0, land=60)), ("road", 60), ("checkpoint",),
+        ("road", 110), ("slope", 24, -3), ("road", 80),
+        ("padgap", J(lead=12, gap=34, dy=-5, land=190, slow=True)), ("road", 40), ("finish", 60)]),
     dict(name="Side step", pieces=[
-        ("road", 110), ("shift", 50, 8), ("road", 60), ("jump", 6, 13, 10), ("road", 60), ("checkpoint",),
-        ("road", 110), ("padjump", 45, 6, 14), ("road", 320), ("finish", 40)]),
+        ("road", 110), ("shift", 50, 10), ("road", 90), ("jump", J(angle=13, ramp=9, gap=12, dy=-1, land=45)),
+        ("road", 40), ("checkpoint",), ("road", 100), ("slope", 60, 3.5), ("road", 90),
+        ("padjump", J(angle=5, ramp=14, gap=35, dy=0, land=180)), ("road", 60), ("finish", 60)]),
     dict(name="Rolling stones", pieces=[
-        ("road", 120), ("jump", 6, 12, 10), ("road", 50), ("checkpoint",), ("road", 60),
-        ("rollers", 100, 1, 6), ("road", 90), ("padjump", 40, 6, 14), ("road", 330), ("finish", 40)]),
+        ("road", 110), ("rollers", 100, 1, 6), ("shift", 45, -12), ("road", 80),
+        ("jump", J(angle=12, ramp=9, gap=12, dy=0, land=40)), ("shift", 45, 12), ("road", 40), ("checkpoint",),
+        ("road", 90), ("padgap", J(lead=12, gap=36, dy=-6, land=190)), ("road", 40), ("finish", 60)]),
     dict(name="Tightrope", pieces=[
-        ("road", 100), ("narrow", 60, 7), ("road", 30), ("checkpoint",), ("road", 100), ("jump", 6, 13, 10),
-        ("road", 70), ("padjump", 50, 7, 14), ("road", 330), ("finish", 40)]),
+        ("road", 100), ("narrow", 60, 6), ("road", 40), ("shift", 45, 12), ("road", 80),
+        ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("narrow", 50, 6), ("road", 30), ("checkpoint",),
+        ("road", 100), ("padjump", J(angle=5, ramp=14, gap=38, dy=-1, land=180)), ("shift", 45, -12),
+        ("road", 40), ("finish", 60)]),
     dict(name="Double hop", pieces=[
-        ("road", 120), ("jump", 6, 12, 10), ("road", 40), ("checkpoint",), ("road", 100), ("jump", 6, 14, 11),
-        ("road", 80), ("padjump", 45, 6, 14), ("road", 330), ("finish", 40)]),
+        ("road", 130), ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=34)),
+        ("jump", J(angle=12, ramp=9, gap=12, dy=-1, land=45, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("checkpoint",), ("road", 100), ("slope", 30, -4), ("road", 60),
+        ("jump", J(angle=14, ramp=10, gap=13, dy=0, land=45, slow=False)), ("shift", 45, 12), ("road", 40),
+        ("padgap", J(lead=12, gap=38, dy=-6, land=190)), ("road", 30), ("finish", 60)]),
     dict(name="Boulder run", pieces=[
-        ("road", 110), ("rollers", 100, -1, 6), ("road", 40), ("checkpoint",), ("road", 100),
-        ("jump", 6, 13, 10), ("road", 70), ("padjump", 50, 7, 14), ("road", 330), ("finish", 40)]),
+        ("road", 110), ("rollers", 100, -1, 8), ("road", 40), ("sweep", 60, 4), ("road", 60), ("checkpoint",),
+        ("road", 100), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("shift", 45, 12), ("road", 40),
+        ("sweep", 60, 4), ("road", 70), ("padjump", J(angle=5, ramp=14, gap=40, dy=-2, land=180)),
+        ("road", 30), ("finish", 60)]),
     dict(name="Zigzag", pieces=[
-        ("road", 100), ("shift", 50, -8), ("road", 40), ("shift", 50, 8), ("road", 40), ("checkpoint",),
-        ("road", 100), ("jump", 6, 13, 10), ("road", 70), ("padjump", 45, 6, 14), ("road", 330),
-        ("finish", 40)]),
+        ("road", 100), ("shift", 45, -12), ("road", 30), ("shift", 45, 12), ("road", 30), ("shift", 45, -12),
+        ("road", 60), ("jump", J(angle=13, ramp=9, gap=12, dy=-2, land=45)), ("shift", 45, 12), ("road", 40),
+        ("checkpoint",), ("road", 60), ("sweep", 60, 4), ("road", 50), ("slope", 50, 3), ("road", 60),
+        ("padgap", J(lead=12, gap=36, dy=-7, land=190)), ("shift", 45, -12), ("road", 30), ("finish", 60)]),
     dict(name="Rocket road", pieces=[
-        ("road", 100), ("pad", 40), ("road", 300), ("checkpoint",), ("road", 100), ("jump", 6, 12, 10),
-        ("road", 70), ("padjump", 55, 7, 14), ("road", 340), ("finish", 40)]),
+        ("road", 100), ("pad", 40), ("road", 50),
+        ("jump", J(angle=12, ramp=8, gap=11, dy=0, land=14, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("checkpoint",), ("road", 100), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=45)), ("road", 30),
+        ("padjump", J(angle=5, ramp=14, gap=42, dy=-2, land=190)), ("shift", 45, 12), ("road", 30),
+        ("finish", 60)]),
     dict(name="Avalanche", pieces=[
-        ("road", 120), ("jump", 6, 13, 10), ("road", 50), ("checkpoint",), ("road", 60),
-        ("rollers", 100, 1, 7), ("road", 40), ("narrow", 50, 8), ("road", 80), ("padjump", 50, 7, 14),
-        ("road", 340), ("finish", 40)]),
+        ("road", 120), ("jump", J(angle=13, ramp=9, gap=12, dy=0, land=40)), ("shift", 45, 12), ("road", 40),
+        ("checkpoint",), ("road", 40), ("rollers", 100, 1, 8), ("road", 20), ("narrow", 50, 7), ("road", 40),
+        ("sweep", 60, 4), ("road", 40), ("narrow", 60, 6), ("road", 80),
+        ("padjump", J(angle=5, ramp=14, gap=40, dy=-1, land=190)), ("shift", 45, -12), ("road", 30),
+        ("finish", 60)]),
     dict(name="Grand finale", pieces=[
-        ("road", 120), ("jump", 6, 13, 10), ("road", 50), ("checkpoint",), ("road", 100), ("jump", 6, 14, 11),
-        ("road", 70), ("checkpoint",), ("road", 80), ("padjump", 55, 7, 14), ("road", 340), ("finish", 40)]),
+        ("road", 100), ("shift", 45, 12), ("road", 60), ("jump", J(angle=13, ramp=9, gap=12, dy=-1, land=36)),
+        ("narrow", 40, 7), ("road", 30), ("checkpoint",), ("road", 40), ("rollers", 100, -1, 6), ("road", 20),
+        ("sweep", 60, 4), ("road", 40), ("pad", 40), ("road", 50),
+        ("jump", J(angle=12, ramp=8, gap=11, dy=0, land=14, sign=50, slow=False)), ("shift", 45, -12), ("road", 40),
+        ("checkpoint",), ("road", 100), ("padgap", J(lead=12, gap=40, dy=-7, land=190)), ("shift", 45, 12),
+        ("road", 30), ("finish", 60)]),
 ]
 
-ROLLER_COURSES = (2, 5, 8)
 FIREWORKS = [4, 5, 6, 6, 7, 8, 8, 9, 10, 10]
 
 
@@ -139,28 +188,26 @@ def volume(name, tag, pos, size, rot=None, children=None):
     return o
 
 
-def flight(speed, angle, lip_height):
-    """Horizontal distance from the lip to where a body launched at `speed`
-    along `angle` comes down to the road's height."""
-    a = math.radians(angle)
-    vx, vy = speed * math.cos(a), speed * math.sin(a)
-    t = (vy + math.sqrt(vy * vy + 2 * G * lip_height)) / G
-    return vx * t
-
-
 class Course:
     def __init__(self, index, plan):
         self.i = index
         self.plan = plan
         self.x0 = COURSE_SPACING * index
         self.root = "/Levels/Course%d" % index
-        self.groups = {k: [] for k in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Scenery")}
-        self.arrows = []        # (x, z) in driving order
+        self.groups = {k: [] for k in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Hazards", "Scenery")}
+        self.arrows = []        # (x, z, sign km/h or None) in driving order
         self.tagged = []        # (tag, centre, size) of every tagged volume but coins
         self.coins = []
-        self.rollers = []       # scene paths
+        self.rollers = []       # (scene path, index among this course's rollers)
         self.coin_spots = []    # (x, z) candidates on plain road
         self.jumps = []
+        self.profile = []       # (z, length, slope radians, pad) along the driven line
+        self.events = []        # (z, kind): "rest" (the bus may stand here), "pad", "land"
+        self.straights = []     # (z0, z1, x, width): where a bus may go straight on
+        self.turns = []         # z of every place the line turns or narrows (a bus must be in hand there)
+        self.slopes = []        # slope angles in degrees
+        self.slow = []          # (z of the slow-motion volume, z of its end)
+        self.lowest = 0.0
         self.count = {}
         self.build()
 
@@ -176,153 +223,235 @@ class Course:
         self.tagged.append((tag, pos, size))
         return self.add("Volumes", volume(name, tag, pos, size, rot, children))
 
-    def platform(self, z0, length, x0, x1=None, width=ROAD_WIDTH):
-        """A platform from (x0, z0) to (x1, z0 + length), top at road height."""
-        x1 = x0 if x1 is None else x1
-        dx = x1 - x0
-        run = math.hypot(dx, length)
-        yaw = math.degrees(math.atan2(dx, length))
+    def arrow(self, x, z, sign=None, y=None):
+        self.arrows.append((x, self.y if y is None else y, z, sign))
+
+    # ------------------------------------------------------------ road pieces
+    def slab(self, name, a, b, width, material="StRoad", group="Road"):
+        """A road slab whose top runs from a = (x, y, z) to b, straight (no
+        sideways move) or level (no climb), never both."""
+        dx, dy, dz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+        if dx and dy:
+            raise Problem("course %d: a slab may not turn and climb at once" % self.i)
+        run = math.sqrt(dx * dx + dy * dy + dz * dz)
+        yaw = math.degrees(math.atan2(dx, dz))
+        pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
+        # The top face's centre is the middle of a-b; the box's centre lies half a thickness under it.
+        p = math.radians(-pitch)
+        cx, cy, cz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2
+        cy -= ROAD_THICK / 2 * math.cos(p)
+        cz += ROAD_THICK / 2 * math.sin(p) if not dx else 0
+        rot = [pitch, 0, 0] if dy else ([0, yaw, 0] if dx else None)
+        self.add(group, box(name, (cx, cy, cz), (width, ROAD_THICK, run + (0.4 if dx or dy else 0)), material,
+                            rot=rot))
+        if group == "Road":
+            for side in (-1, 1):
+                off = side * (width / 2 - 0.2)
+                ox = off * math.cos(math.radians(yaw))
+                oz = -off * math.sin(math.radians(yaw))
+                self.add("Scenery", box("%sKerb%s" % (name, "L" if side < 0 else "R"),
+                                        ((a[0] + b[0]) / 2 + ox, (a[1] + b[1]) / 2 + 0.02, (a[2] + b[2]) / 2 + oz),
+                                        (0.4, 0.04, run), "StKerb", rot=rot, solid=False))
+        self.lowest = min(self.lowest, a[1], b[1])
+
+    def straight(self, length, width=ROAD_WIDTH, coins=True, arrows=True):
         k = self.n("platform")
-        self.add("Road", box("Platform%d" % k, ((x0 + x1) / 2, -ROAD_THICK / 2, z0 + length / 2),
-                             (width, ROAD_THICK, run + (0.5 if dx else 0)), "StRoad", rot=[0, yaw, 0]))
-        # Kerb lines so the edges show.
-        for side in (-1, 1):
-            off = side * (width / 2 - 0.2)
-            ox = off * math.cos(math.radians(yaw))
-            oz = -off * math.sin(math.radians(yaw))
-            self.add("Road", box("Kerb%d%s" % (k, "L" if side < 0 else "R"),
-                                 ((x0 + x1) / 2 + ox, 0.02, z0 + length / 2 + oz), (0.4, 0.04, run), "StKerb",
-                                 rot=[0, yaw, 0], solid=False))
+        self.slab("Platform%d" % k, (self.x, self.y, self.z), (self.x, self.y, self.z + length), width)
+        self.profile.append((self.z, length, 0.0, False))
+        self.straights.append((self.z, self.z + length, self.x, width))
+        if arrows:
+            s = 10.0
+            while s < length - 5:
+                self.arrow(self.x, self.z + s)
+                s += 25.0
+        if coins and width >= ROAD_WIDTH:
+            s = 8.0
+            while s < length - 8:
+                self.coin_spots.append((self.x, self.y, self.z + s))
+                s += 5.0
+        self.z += length
 
     def build(self):
-        x = self.x0
-        z = 0.0
-        self.start = (x, z + 10)
-        self.arrows.append((x, z + 20))
-        pieces = self.plan["pieces"]
-        for p in pieces:
+        self.x = self.x0
+        self.y = 0.0
+        self.z = 0.0
+        self.start = (self.x, self.y, self.z + 10)
+        self.events.append((self.z + 10, "rest"))
+        self.arrow(self.x, self.z + 20)
+        # A bus put back on the start marker after a fall in slow motion (a
+        # free continue keeps the time scale) drives on at normal speed once
+        # it moves off: the marker itself has none, so a bus standing there
+        # stays in slow motion.
+        self.tag_volume("StartDrop", "Drop", (self.x, self.y + BUS_Y, self.z + 10 + BUS_FRONT + 2.3), (ROAD_WIDTH, 4, 4))
+        for p in self.plan["pieces"]:
             kind = p[0]
             if kind == "road":
-                self.platform(z, p[1], x)
-                self.plain(x, z, p[1])
-                z += p[1]
+                self.straight(p[1])
             elif kind == "narrow":
-                self.platform(z, p[1], x, width=p[2])
-                self.arrows.append((x, z + 5))
-                self.arrows.append((x, z + p[1] - 5))
-                z += p[1]
+                self.turns.append(self.z)
+                self.straight(p[1], width=p[2], arrows=False)
+                self.arrow(self.x, self.z - p[1] + 4)
+                self.arrow(self.x, self.z - 4)
             elif kind == "shift":
-                self.platform(z, p[1], x, x + p[2])
-                self.arrows.append((x, z))
-                x += p[2]
-                self.arrows.append((x, z + p[1]))
-                z += p[1]
+                self.shift(p[1], p[2])
+            elif kind == "slope":
+                self.slope(p[1], p[2])
             elif kind in ("jump", "padjump"):
-                z = self.jump(x, z, p[1], p[2], p[3], kind == "padjump")
+                self.jump(p[1], pad=kind == "padjump")
+            elif kind == "padgap":
+                self.padgap(p[1])
             elif kind == "pad":
-                self.platform(z, p[1], x)
-                k = self.n("speed")
-                self.tag_volume("SpeedPad%d" % k, "Speed", (x, BUS_Y, z + 4), (ROAD_WIDTH, 3, 2))
-                self.add("Scenery", box("PadMark%d" % k, (x, 0.03, z + 4), (ROAD_WIDTH - 1, 0.05, 2), "StPad",
-                                        solid=False))
-                self.plain(x, z + 20, p[1] - 20)
-                z += p[1]
+                self.speed_pad(self.x, self.y, self.z + 4)
+                self.events.append((self.z + 4, "pad"))
+                self.straight(p[1], coins=False)
             elif kind == "rollers":
-                z = self.roller_crossing(x, z, p[1], p[2], p[3])
+                self.roller_crossing(p[1], p[2], p[3])
+            elif kind == "sweep":
+                self.sweeper(p[1], p[2])
             elif kind == "checkpoint":
-                k = self.n("checkpoint")
-                flag = {"name": "Flag", "position": [6.5, 1.8, 0], "scale": [0.2, 6, 0.2],
-                        "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StFlag"]}],
-                        "children": [box("Cloth", (0.0, 0.4, 1.2), (0.2, 0.25, 1.2), "StFlag", solid=False)]}
-                self.tag_volume("CheckPoint%d" % k, "CheckPoint", (x, BUS_Y, z), (ROAD_WIDTH, 4, 4),
-                                children=[flag])
+                self.checkpoint()
             elif kind == "finish":
-                self.platform(z, p[1], x)
-                self.arrows.append((x, z + p[1] - 12))
-                self.finish = (x, z + p[1] - 12)
-                self.tag_volume("FinishLine", "Finish", (x, BUS_Y, z + p[1] - 12), (ROAD_WIDTH, 4, 3))
-                for side in (-1, 1):
-                    self.add("Scenery", box("FinishPost%s" % ("L" if side < 0 else "R"),
-                                            (x + side * 6.3, 2.5, z + p[1] - 12), (0.4, 5, 0.4), "StFinish",
-                                            solid=False))
-                self.add("Scenery", box("FinishBanner", (x, 5.2, z + p[1] - 12), (13, 0.8, 0.2), "StFinish",
-                                        solid=False))
-                z += p[1]
+                self.finish_line(p[1])
             else:
                 raise Problem("course %d: unknown piece %r" % (self.i, kind))
-        self.end_z = z
+        self.end_z = self.z
         self.place_coins()
 
-    def plain(self, x, z, length):
-        """Plain road: arrows along it and coin spots."""
-        s = 10.0
-        while s < length - 5:
-            self.arrows.append((x, z + s))
+    def shift(self, length, dx):
+        """The road turns off the line, runs diagonally and turns back: a
+        square at each bend fills the corner."""
+        k = self.n("shift")
+        a = (self.x, self.y, self.z)
+        b = (self.x + dx, self.y, self.z + length)
+        self.slab("Shift%d" % k, a, b, ROAD_WIDTH)
+        for j, c in enumerate((a, b)):
+            self.add("Road", box("Bend%d_%d" % (k, j), (c[0], self.y - ROAD_THICK / 2, c[2]),
+                                 (ROAD_WIDTH, ROAD_THICK, ROAD_WIDTH * 0.6), "StRoad"))
+        self.turns.append(self.z)
+        self.profile.append((self.z, math.hypot(length, dx), 0.0, False))
+        self.arrow(self.x, self.z + 2)
+        self.arrow(self.x + dx / 2, self.z + length / 2)
+        self.x += dx
+        self.z += length
+        self.arrow(self.x, self.z + 2)
+
+    def slope(self, length, dy):
+        k = self.n("slope")
+        angle = math.degrees(math.atan2(dy, length))
+        self.slab("Slope%d" % k, (self.x, self.y, self.z), (self.x, self.y + dy, self.z + length), ROAD_WIDTH,
+                  material="StRamp" if dy > 0 else "StRoad")
+        self.slopes.append(angle)
+        self.profile.append((self.z, math.hypot(length, dy), math.atan2(dy, length), False))
+        self.arrow(self.x, self.z + length / 2, y=self.y + dy / 2)
+        self.y += dy
+        self.z += length
+
+    def speed_pad(self, x, y, z, angle=0.0):
+        k = self.n("speed")
+        a = math.radians(angle)
+        rot = [-angle, 0, 0] if angle else None
+        self.tag_volume("SpeedPad%d" % k, "Speed", (x, y + BUS_Y * math.cos(a), z), (ROAD_WIDTH, 3, 1.5), rot=rot)
+        self.add("Scenery", box("PadMark%d" % k, (x, y + 0.06, z), (ROAD_WIDTH - 1, 0.05, 1.5), "StPad", rot=rot,
+                                solid=False))
+
+    def gap_and_landing(self, kind, lip_z, lip_y, rise, angle, gap, dy, land, slow, lo, hi, sign):
+        """What a jump and a pad gap share: the fail volume in the gap, the
+        landing straight, slow motion over the flight and the landing."""
+        k = self.n("gap")
+        land_y = self.y + dy
+        bottom = min(self.y, land_y) - 2.5
+        self.tag_volume("GapFall%d" % k, "CLOSE", (self.x, bottom - 3, lip_z + gap / 2),
+                        (ROAD_WIDTH + 16, 6, gap - 1.0))
+        j = dict(kind=kind, lip=lip_z, gap=gap, land=land, angle=angle, rise=rise, dy=dy, lo=lo, hi=hi, sign=sign,
+                 slow=slow, land_y=land_y)
+        j["fast_each"] = [self.piece_speeds(lip_z, b, "fast") for b in phys.BUSES]
+        j["slow_each"] = [self.piece_speeds(lip_z, b, "slow", sign) for b in phys.BUSES]
+        j["bot_speed"] = [self.piece_speeds(lip_z, b, "bot", sign) for b in phys.BUSES]
+        j["fast"] = max(j["fast_each"])
+        # The centre comes down here at the most, at the fastest the course gives.
+        far = BUS_REAR + max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["fast_each"]))
+        j["far"] = far
+        self.jumps.append(j)
+        # Slow motion ends just after a bus driven as the bot drives comes
+        # down (a faster one leaves it in the air, just before it lands).
+        far_bot = BUS_REAR + max(phys.flight(b, v, angle, rise, -dy) for b, v in zip(phys.BUSES, j["bot_speed"]))
+        if slow:
+            pick_z = lip_z + BUS_FRONT + 1.5
+            drop_z = lip_z + far_bot + BUS_FRONT + 3
+            self.tag_volume("SlowMo%d" % k, "Pick", (self.x, lip_y + BUS_Y, pick_z), (ROAD_WIDTH, 6, 3))
+            self.tag_volume("SlowMoEnd%d" % k, "Drop", (self.x, land_y + 4, drop_z), (ROAD_WIDTH + 4, 12, 4))
+            self.slow.append((lip_z, drop_z))
+        self.z = lip_z + gap
+        self.y = land_y
+        self.events.append((self.z, "land"))
+        # The landing: arrows on, coins kept off the landing zone.
+        self.straight(land, coins=False, arrows=False)
+        s = far + 8 if far + 8 < gap + land - 5 else gap + land / 2
+        while lip_z + s < self.z - 5:
+            self.arrow(self.x, lip_z + s)
             s += 25.0
-        s = 8.0
-        while s < length - 8:
-            self.coin_spots.append((x, z + s))
+        clear = lip_z + far + BUS_FRONT + 24
+        s = clear - (lip_z + gap)
+        while s < land - 8:
+            self.coin_spots.append((self.x, self.y, lip_z + gap + s))
             s += 5.0
 
-    def jump(self, x, z, gap, angle, ramp, pad):
-        """A run-up platform holding the ramp, the gap, and the landing's start."""
+    def window(self, angle, rise, gap, dy, land):
+        """The speeds off the lip between falling short and overshooting, for the course's bus."""
+        shortest = gap + LAND_MARGIN - BUS_REAR
+        longest = gap + land - OVERSHOOT_MARGIN - BUS_FRONT_AXLE - BUS_REAR
+        return phys.window(phys.BUS, angle, rise, -dy, shortest, longest)
+
+    def jump(self, j, pad):
+        angle, ramp, gap, dy, land = j["angle"], j["ramp"], j["gap"], j.get("dy", 0), j["land"]
         a = math.radians(angle)
         run = ramp * math.cos(a)
-        lip_h = ramp * math.sin(a)
+        rise = ramp * math.sin(a)
         k = self.n("jump")
-        self.platform(z, run, x)
-        # The ramp: a box whose top face rises from the road at z to the lip.
-        thick = 1.0
-        top_mid = (z + run / 2, lip_h / 2)
-        normal = (math.cos(a), -math.sin(a))  # (y, z) of the top face's normal
-        cy = top_mid[1] - normal[0] * thick / 2
-        cz = top_mid[0] - normal[1] * thick / 2
-        self.add("Ramps", box("Ramp%d" % k, (x, cy, cz), (ROAD_WIDTH, thick, ramp), "StRamp", rot=[-angle, 0, 0]))
-        # A support under the lip, so the ramp does not float.
-        self.add("Ramps", box("RampWall%d" % k, (x, lip_h / 2 - 0.5, z + run - 0.4), (ROAD_WIDTH, lip_h + 1, 0.8),
-                              "StRamp"))
-        # Slow motion starts as the bus reaches the ramp.
-        self.tag_volume("SlowMo%d" % k, "Pick", (x, BUS_Y, z - 2), (ROAD_WIDTH, 4, 3))
-        lip = z + run
+        z0 = self.z
+        self.slab("Ramp%d" % k, (self.x, self.y, z0), (self.x, self.y + rise, z0 + run), ROAD_WIDTH,
+                  material="StRamp", group="Ramps")
+        # A wall under the lip, so the ramp does not float.
+        self.add("Ramps", box("RampWall%d" % k, (self.x, self.y + rise / 2 - 0.5, z0 + run - 0.4),
+                              (ROAD_WIDTH, rise + 1, 0.8), "StRamp"))
+        self.slopes.append(angle)
+        sign = j.get("sign")
         if pad:
-            # On the ramp, where the whole bus is already on it: the bus leaves along the ramp.
-            s = 10.0
-            pz = z + s * math.cos(a)
-            py = s * math.sin(a) + BUS_Y
-            self.tag_volume("SpeedPad%d" % self.n("speed"), "Speed", (x, py, pz), (ROAD_WIDTH, 3, 1.5),
-                            rot=[-angle, 0, 0])
-            self.add("Scenery", box("PadMark%d" % k, (x, s * math.sin(a) + 0.06, pz), (ROAD_WIDTH - 1, 0.05, 1.5),
-                                    "StPad", rot=[-angle, 0, 0], solid=False))
-            lo = hi = PAD_SPEED
+            s = min(ramp - 3.0, 10.0)
+            self.speed_pad(self.x, self.y + s * math.sin(a), z0 + s * math.cos(a), angle)
+            self.profile.append((z0, s, a, False))
+            self.events.append((z0 + s * math.cos(a), "pad"))
+            self.profile.append((z0 + s * math.cos(a), ramp - s, a, True))
         else:
-            lo, hi = OWN_SPEED_MIN, OWN_SPEED_MAX
-        short = flight(lo, angle, lip_h)
-        long_ = flight(hi, angle, lip_h)
-        # The centre comes down at `short` at least: the rear axle must be over the landing.
-        if short - BUS_REAR < gap + LAND_MARGIN:
-            raise Problem("course %d: jump %d (gap %.0f m) is not cleared at %.1f m/s (%.1f m)" %
-                          (self.i, k, gap, lo, short))
-        land = lip + gap
-        self.jumps.append(dict(lip=lip, gap=gap, short=short, long=long_, pad=pad, angle=angle, lip_h=lip_h))
-        self.arrows.append((x, z + run / 2))
-        self.arrows.append((x, lip + long_ + 10))
-        # Slow motion ends well after the longest landing.
-        self.tag_volume("SlowMoEnd%d" % k, "Drop", (x, BUS_Y, lip + long_ + 20), (ROAD_WIDTH, 6, 4))
-        self.last_drop = lip + long_ + 20
-        self.landing_from = land
-        self.landing_clear = lip + long_ + 24  # coins only after the end volume
-        return land
+            self.profile.append((z0, ramp, a, False))
+        self.arrow(self.x, z0 - 6, sign)
+        self.arrow(self.x, z0 + run - 1, sign)
+        lo, hi = self.window(angle, rise, gap, dy, land)
+        self.z = z0 + run
+        self.gap_and_landing("pad" if pad else ("sign" if sign else "own"), z0 + run, self.y + rise, rise, angle,
+                             gap, dy, land, j.get("slow", True), lo, hi, sign)
 
-    def roller_crossing(self, x, z, length, side, count):
-        """A platform that the rollers cross from a chute beside it, released by a
-        roller volume the bus meets well before the crossing."""
-        self.platform(z, length, x)
+    def padgap(self, j):
+        lead, gap, dy, land = j["lead"], j["gap"], j["dy"], j["land"]
+        self.straight(lead + 8, coins=False, arrows=False)
+        self.speed_pad(self.x, self.y, self.z - lead)
+        self.events.append((self.z - lead, "pad"))
+        # The pad's speed from the pad on: split the straight there.
+        z1, length, _, _ = self.profile.pop()
+        self.profile.append((z1, length - lead, 0.0, False))
+        self.profile.append((self.z - lead, lead, 0.0, True))
+        self.arrow(self.x, self.z - lead - 2)
+        lo, hi = self.window(0.0, 0.0, gap, dy, land)
+        self.gap_and_landing("padgap", self.z, self.y, 0.0, 0.0, gap, dy, land, j.get("slow", True), lo, hi, None)
+
+    def roller_crossing(self, length, side, count):
+        """A straight that the rollers cross from a chute beside it, released
+        by a roller volume the bus meets well before the crossing."""
+        z, x = self.z, self.x
+        self.straight(length, coins=False, arrows=False)
         k = self.n("rollers")
-        # Released as the bus arrives on the platform, the rollers reach the
-        # road about when a bus at full speed would reach the crossing.
         cross = z + ROLLER_LEAD
-        self.tag_volume("RollerGate%d" % k, "Go", (x, BUS_Y, z + 6), (ROAD_WIDTH, 4, 3))
-        # The chute: a slope from high beside the road down to the road's edge.
+        self.tag_volume("RollerGate%d" % k, "Go", (x, self.y + BUS_Y, z + 6), (ROAD_WIDTH, 4, 3))
         chute_len = 18.0
         chute_angle = 25.0
         a = math.radians(chute_angle)
@@ -330,64 +459,196 @@ class Course:
         horiz = chute_len * math.cos(a)
         edge = x + side * ROAD_WIDTH / 2
         cx = edge + side * horiz / 2
-        self.add("Ramps", box("Chute%d" % k, (cx, drop / 2 - 0.5, cross), (horiz + 0.2, 1, 2 * count * 1.0 + 26),
-                              "StRamp", rot=[0, 0, side * chute_angle]))
+        self.add("Ramps", box("Chute%d" % k, (cx, self.y + drop / 2 - 0.5, cross),
+                              (horiz + 0.2, 1, 2 * count * 1.0 + 26), "StRamp", rot=[0, 0, side * chute_angle]))
+        first = len(self.rollers)
         for j in range(count):
             rz = cross + (j - (count - 1) / 2) * 3.4
             rx = edge + side * (horiz - 2.5)
-            ry = (horiz - 2.5) * math.tan(a) + ROLLER_RADIUS + 0.1
-            name = "Roller%d" % j
+            ry = self.y + (horiz - 2.5) * math.tan(a) + ROLLER_RADIUS + 0.1
+            name = "Roller%d" % (first + j)
             self.add("Rollers", {
                 "name": name, "tag": "Roller", "position": vec(rx, ry, rz), "scale": [r3(2 * ROLLER_RADIUS)] * 3,
                 "components": [{"type": "Renderer", "shape": "sphere", "materials": ["StRoller"]},
                                {"type": "Collider", "shape": "sphere", "radius": 0.5},
                                {"type": "Rigidbody", "mass": 1500, "isKinematic": True}]})
-            self.rollers.append("%s/Rollers/%s" % (self.root, name))
-        self.arrows.append((x, z + 15))
-        self.arrows.append((x, cross))
-        self.arrows.append((x, z + length - 5))
-        # Coins before the crossing only: the rollers may come to rest after it.
-        self.plain_coins_only(x, z + 12, ROLLER_LEAD - 30)
-        return z + length
-
-    def plain_coins_only(self, x, z, length):
-        s = 8.0
-        while s < length - 8:
-            self.coin_spots.append((x, z + s))
+            self.rollers.append(("%s/Rollers/%s" % (self.root, name), k))
+        self.events.append((cross - ROLLER_HOLD, "rest"))
+        self.arrow(x, z + 15)
+        self.arrow(x, cross)
+        self.arrow(x, z + length - 5)
+        s = 20.0
+        while s < ROLLER_LEAD - 38:
+            self.coin_spots.append((x, self.y, z + s))
             s += 5.0
 
-    def place_coins(self):
-        """Greedy: a coin on every spot at least COIN_GAP from coins and volumes,
-        skipping spots on landing zones."""
-        # The bus standing on the start marker counts as a volume too.
-        sx, sz = self.start
-        keep_clear = self.tagged + [("Start", (sx, BUS_Y, sz), (2.5, 3, 12))]
+    def sweeper(self, length, speed):
+        """A straight with a heavy block sweeping across it on a looping path."""
+        z, x = self.z, self.x
+        self.straight(length, coins=False, arrows=False)
+        k = self.n("sweep")
+        line = z + length / 2
+        name = "Sweeper%d" % k
+        points = []
+        for j, (px, pz) in enumerate(((x - SWEEP_REACH, line), (x + SWEEP_REACH, line + 0.01))):
+            points.append({"name": "P%d" % j, "position": vec(px, self.y + 1.5, pz)})
+        paths = ["%s/Hazards/%sPath/P%d" % (self.root, name, j) for j in range(len(points))]
+        self.add("Hazards", {"name": name + "Path", "children": points})
+        self.add("Hazards", {
+            "name": name, "tag": "Sweeper", "position": vec(x - SWEEP_REACH, self.y + 1.5, line),
+            "scale": [3, 3, 3],
+            "components": [{"type": "Renderer", "materials": ["StRoller"]},
+                           {"type": "Collider"},
+                           {"type": "Rigidbody", "mass": 50000, "isKinematic": True},
+                           {"type": "PathMover", "waypoints": paths, "speed": speed, "loop": True}]})
+        self.events.append((line - SWEEP_HOLD, "rest"))
+        self.arrow(x, z + 5)
+        self.arrow(x, line)
+        self.arrow(x, z + length - 5)
 
-        def clear_of_volumes(p):
-            c = (p[0], BUS_Y, p[1])
-            for _, pos, size in keep_clear:
-                if box_distance(c, pos, size) < COIN_GAP:
-                    return False
-            return True
+    def checkpoint(self):
+        k = self.n("checkpoint")
+        flag = {"name": "Flag", "position": [6.5, 1.8, 0], "scale": [0.2, 6, 0.2],
+                "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StFlag"]}],
+                "children": [box("Cloth", (0.0, 0.4, 1.2), (0.2, 0.25, 1.2), "StFlag", solid=False)]}
+        self.tag_volume("CheckPoint%d" % k, "CheckPoint", (self.x, self.y + BUS_Y, self.z), (ROAD_WIDTH, 4, 4),
+                        children=[flag])
+        # A bus put back here after a fall in slow motion drives on at normal speed.
+        self.tag_volume("CheckPointDrop%d" % k, "Drop", (self.x, self.y + BUS_Y, self.z), (ROAD_WIDTH, 4, 4))
+        self.events.append((self.z, "rest"))
 
+    def finish_line(self, length):
+        self.straight(length)
+        self.arrow(self.x, self.z - 2)
+        self.finish = (self.x, self.y, self.z)
+        self.tag_volume("FinishLine", "Finish", (self.x, self.y + BUS_Y, self.z), (ROAD_WIDTH, 4, 3))
+        for side in (-1, 1):
+            self.add("Scenery", box("FinishPost%s" % ("L" if side < 0 else "R"),
+                                    (self.x + side * 6.3, self.y + 2.5, self.z), (0.4, 5, 0.4), "StFinish",
+                                    solid=False))
+        self.add("Scenery", box("FinishBanner", (self.x, self.y + 5.2, self.z), (13, 0.8, 0.2), "StFinish",
+                                solid=False))
+        # The run-off: the finish sequence holds the bus where it is once the
+        # fireworks are done; it must still be on the road then.
+        seconds = FINISH_LEAD + FIREWORK_GAP * FIREWORKS[self.i]
+        fastest = max(self.fastest_at(self.z, bus) for bus in phys.BUSES)
+        need = max(phys.coast(bus, fastest, seconds) for bus in phys.BUSES) + BUS_FRONT + RUNOFF_MARGIN
+        self.runoff = 10 * math.ceil(need / 10)
+        self.runoff_need = need
+        # The world kit's road, kerbs with guard rails each side and a wall
+        # across its end: nothing a bus can leave the run-off by. Its pieces
+        # stand on the ground of their own object, raised to the road here.
+        z0 = self.z
+        town = kit.Town("Course%dRunOff" % self.i, road_width=ROAD_WIDTH)
+        run = town.straight("RunOff", (self.x, z0), 0, self.runoff)
+        town.close([run.ends["out"]])
+        self.runoff_object = dict(town.scene_object("RunOff"), position=vec(0, self.y, 0))
+        self.profile.append((z0, self.runoff, 0.0, False))
+        # Where the run-off ends at the kerb before the wall (the tests find it by name).
+        self.add("Scenery", {"name": "Barrier", "position": vec(self.x, self.y, z0 + self.runoff)})
+        self.z = z0 + self.runoff + kit.PAVEMENT_WIDTH + 1
+        self.fastest_finish = fastest
+
+    # ------------------------------------------------------------ speeds along the course
+    def piece_speeds(self, z_to, bus, mode, sign=None):
+        """The bus's speed at z_to along the driven line, from the last event before it:
+        mode "slow" (from rest at the last place the bus may stand, at the bot's cruise),
+        "fast" (from the fastest it can arrive, full throttle, no brake),
+        "bot" (as the bot drives: cruise, brakes down to the sign or its cruise after a pad)."""
+        cruise = phys.BOT_CRUISE * bus["top"]
+        events = [e for e in self.events if e[0] < z_to - 1e-6]
+        if mode == "slow":
+            rests = [e for e in events if e[1] == "rest"]
+            z_from = rests[-1][0] if rests else 0.0
+            pads = [e for e in events if e[1] == "pad" and e[0] > z_from]
+            if pads:
+                return self.piece_speeds(z_to, bus, "bot", sign)
+            return phys.ride(bus, self.profile_between(z_from, z_to), 0.0, cap=sign / 3.6 if sign else cruise)
+        last = events[-1] if events else (0.0, "rest")
+        if mode == "fast":
+            v0 = bus["top"] if last[1] == "rest" else (self.fastest_landing(last[0], bus) if last[1] == "land"
+                                                       else phys.PAD_SPEED)
+            return phys.ride(bus, self.profile_between(last[0], z_to), v0)
+        cap = sign / 3.6 if sign else cruise
+        v0 = cruise if last[1] == "rest" else (self.fastest_landing(last[0], bus) if last[1] == "land"
+                                               else phys.PAD_SPEED)
+        return phys.ride(bus, self.profile_between(last[0], z_to), v0, cap=cap, brake_above=cap + 0.5)
+
+    def profile_between(self, z0, z1):
+        out = []
+        for z, length, slope, pad in self.profile:
+            along = length * math.cos(slope)
+            a, b = max(z, z0), min(z + along, z1)
+            if b <= a + 1e-6:
+                continue
+            out.append(((b - a) / math.cos(slope), slope, pad and abs(a - z) < 1e-6))
+        return out
+
+    def fastest_landing(self, z_land, bus):
         for j in self.jumps:
-            lo, hi = j["lip"], j["lip"] + j["long"] + 24
-            self.coin_spots = [s for s in self.coin_spots if not lo - 20 <= s[1] <= hi]
-        for p in self.coin_spots:
-            if any(math.dist(p, c) < COIN_GAP for c in self.coins):
-                continue
-            if not clear_of_volumes(p):
-                continue
-            self.coins.append(p)
-        for k, (cx, cz) in enumerate(self.coins):
-            self.add("Coins", {
-                "name": "Coin%d" % k, "tag": "Coin", "position": vec(cx, BUS_Y, cz),
-                "components": [{"type": "Collider", "isTrigger": True, "size": COIN_SIZE}],
-                "children": [{"name": "Disc", "position": [0, 0.6, 0], "rotation": [0, 0, 90], "scale": [1.6, 0.2, 1.6],
-                              "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StCoin"]}]}]})
+            if abs(j["lip"] + j["gap"] - z_land) < 1e-6:
+                return j["fast"] * math.cos(math.radians(j["angle"]))
+        return bus["top"]
+
+    def fastest_at(self, z, bus):
+        return self.piece_speeds(z, bus, "fast")
 
     # ------------------------------------------------------------ checks
     def check(self):
+        bus_names = range(len(phys.BUSES))
+        for j in self.jumps:
+            label_ = "course %d: %s jump at %.0f m (gap %.0f m, window %.1f-%.1f m/s)" % (
+                self.i, j["kind"], j["lip"], j["gap"], j["lo"], j["hi"])
+            fast, slow, bot = j["fast_each"], j["slow_each"], j["bot_speed"]
+            for b in bus_names:
+                if j["kind"] == "own":
+                    need = (slow[b], fast[b])
+                    if phys.PAD_SPEED <= j["hi"]:
+                        raise Problem(label_ + ": not overshot at the pad's speed")
+                elif j["kind"] == "sign":
+                    need = (slow[b], bot[b])
+                    if fast[b] <= j["hi"] + 1:
+                        raise Problem(label_ + ": bus %d clears it without braking (%.1f m/s)" % (b, fast[b]))
+                else:
+                    need = (bot[b], fast[b])
+                    top = phys.BUSES[b]["top"]
+                    if top >= j["lo"] - 1:
+                        raise Problem(label_ + ": bus %d clears it without the pad" % b)
+                if need[0] < j["lo"] + 0.5 or need[1] > j["hi"] - 0.5:
+                    raise Problem(label_ + ": bus %d comes to the lip at %.1f-%.1f m/s" % (b, need[0], need[1]))
+        # Pads: braked back to own speed before the line needs the bus in hand.
+        for z_pad, kind in self.events:
+            if kind != "pad":
+                continue
+            nxt = [t for t in self.turns if t > z_pad + 1]
+            if not nxt:
+                continue
+            for b, bus in enumerate(phys.BUSES):
+                v = self.piece_speeds(nxt[0], bus, "bot")
+                if v > bus["top"] * 1.15 and not self.lands_between(z_pad, nxt[0]):
+                    raise Problem("course %d: after the pad at %.0f m bus %d meets the turn at %.0f m at %.1f m/s" %
+                                  (self.i, z_pad, b, nxt[0], v))
+        for j in self.jumps:
+            if j["kind"] in ("pad", "padgap"):
+                land_end = j["lip"] + j["gap"] + j["land"]
+                for b, bus in enumerate(phys.BUSES):
+                    v = self.piece_speeds(land_end, bus, "bot")
+                    if v > bus["top"] * 1.15:
+                        raise Problem("course %d: the landing after the pad jump at %.0f m is too short for bus %d "
+                                      "(%.1f m/s at its end)" % (self.i, j["lip"], b, v))
+        if self.runoff < self.runoff_need:
+            raise Problem("course %d: run-off %.0f m, needs %.0f m" % (self.i, self.runoff, self.runoff_need))
+        for angle in self.slopes:
+            for b, bus in enumerate(phys.BUSES):
+                s = math.radians(abs(angle))
+                if angle > 0 and not phys.climbable(bus, s) and not phys.restless(bus, s):
+                    raise Problem("course %d: bus %d can rest on a %.1f degree slope but not climb it" %
+                                  (self.i, b, angle))
+        share = self.slow_share()
+        if share > SLOW_SHARE:
+            raise Problem("course %d: slow motion takes %.0f%% of a run" % (self.i, 100 * share))
+        if self.count.get("rollers", 0) > 1:
+            raise Problem("course %d: more than one roller crossing (its roller volume releases them all)" % self.i)
         if len(self.coins) < 12:
             raise Problem("course %d: only %d coins fit" % (self.i, len(self.coins)))
         for a in range(len(self.coins)):
@@ -396,39 +657,146 @@ class Course:
                     raise Problem("course %d: coins %d and %d are too close" % (self.i, a, b))
         if FIREWORKS[self.i] > 10:
             raise Problem("course %d: more than ten fireworks" % self.i)
-        if not any(t == "Speed" for t, _, _ in self.tagged):
-            raise Problem("course %d: no speed pad" % self.i)
-        if self.i in ROLLER_COURSES and len(self.rollers) < 5:
-            raise Problem("course %d: fewer than five rollers" % self.i)
+        if self.i >= 2 and not self.straight_line_fails():
+            raise Problem("course %d: a bus held straight at full throttle stays on the road" % self.i)
+
+    def summary(self):
+        """One line per course: length, coins, rollers, run-off, slow-motion
+        share, and each jump with its speed window and the bot's speed at it."""
+        jumps = ", ".join("%s %.0f m gap @%.0f: %.1f-%.1f m/s (bot %.1f-%.1f)" % (
+            j["kind"], j["gap"], j["lip"], j["lo"], j["hi"], min(j["bot_speed"]), max(j["bot_speed"]))
+            for j in self.jumps)
+        return "course %d %-14s %4.0f m, %2d coins, %d rollers, run-off %.0f m, slow %.0f%% | %s" % (
+            self.i, self.plan["name"], self.end_z, len(self.coins), len(self.rollers), self.runoff,
+            100 * self.slow_share(), jumps)
+
+    def lands_between(self, z0, z1):
+        return any(z0 < j["lip"] < z1 for j in self.jumps)
+
+    def bot_time(self):
+        """Game time the bot needs for the course (roughly: own cruise, pad speeds in between)."""
+        bus = phys.BUS
+        cruise = phys.BOT_CRUISE * bus["top"] * 0.92
+        return self.end_z / cruise
+
+    def slow_share(self):
+        """Real time in slow motion over the real time of the bot's clean run."""
+        slow = 0.0
+        for lip, drop in self.slow:
+            j = next(j for j in self.jumps if j["lip"] == lip)
+            v = min(j["bot_speed"]) * math.cos(math.radians(j["angle"]))
+            slow += max(drop - BUS_FRONT - lip - SLOW_LEAD * v, 0.0) / v / SLOW_SCALE
+        game = self.bot_time()
+        finish = FIREWORK_GAP * FIREWORKS[self.i] / 0.25
+        total = START_HOLD + game + slow * (1 - SLOW_SCALE) + finish
+        return slow / total
+
+    def straight_line_fails(self):
+        """A bus driving straight from the start leaves the road at the first
+        place where the road turns off its line (or meets a gap it falls into)."""
+        x = self.x0
+        for z0, z1, sx, w in self.straights:
+            if z1 <= 10:
+                continue
+            if abs(sx - x) > w / 2 - 1.25:
+                return True
+        return False
+
+    def place_coins(self):
+        """Greedy: a coin on every spot at least COIN_GAP from coins and volumes."""
+        sx, sy, sz = self.start
+        keep_clear = self.tagged + [("Start", (sx, sy + BUS_Y, sz), (2.5, 3, 12))]
+
+        def clear_of_volumes(p):
+            c = (p[0], p[1] + BUS_Y, p[2])
+            for _, pos, size in keep_clear:
+                if box_distance(c, pos, size) < COIN_GAP + 0.01:
+                    return False
+            return True
+
+        for p in self.coin_spots:
+            # A hair over the gap, so rounded positions keep it.
+            if any(math.dist(p, c) < COIN_GAP + 0.01 for c in self.coins):
+                continue
+            if not clear_of_volumes(p):
+                continue
+            self.coins.append(p)
+        for k, (cx, cy, cz) in enumerate(self.coins):
+            self.add("Coins", {
+                "name": "Coin%d" % k, "tag": "Coin", "position": vec(cx, cy + BUS_Y, cz),
+                "components": [{"type": "Collider", "isTrigger": True, "size": COIN_SIZE}],
+                "children": [{"name": "Disc", "position": [0, 0.6, 0], "rotation": [0, 0, 90], "scale": [1.6, 0.2, 1.6],
+                              "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StCoin"]}]}]})
 
     # ------------------------------------------------------------ the course object
     def course_object(self):
-        sx, sz = self.start
-        children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sx, BUS_Y, sz)}]
-        for key in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Scenery"):
+        sx, sy, sz = self.start
+        children = [{"name": "StartingPoint", "tag": "StartingPoint", "position": vec(sx, sy + BUS_Y, sz)}]
+        for key in ("Road", "Ramps", "Volumes", "Coins", "Rollers", "Hazards", "Scenery"):
             children.append({"name": key, "children": self.groups[key]})
-        # What a player sees of the line to drive: arrows in driving order.
+        children.append(self.runoff_object)
+        # What a player sees of the line to drive: arrows in driving order,
+        # some with a speed sign (km/h) for the jump ahead.
         arrows = []
-        pts = sorted(set(self.arrows), key=lambda p: p[1])
-        for k, (ax, az) in enumerate(pts):
-            nxt = pts[k + 1] if k + 1 < len(pts) else (ax, az + 1)
-            yaw = math.degrees(math.atan2(nxt[0] - ax, nxt[1] - az))
-            arrows.append({"name": "Arrow%02d" % k, "tag": "GuideArrow", "position": vec(ax, 3.5, az),
-                           "rotation": [0, r3(yaw), 0], "scale": [0.6, 0.2, 2],
-                           "components": [{"type": "Renderer", "materials": ["StArrow"]}]})
+        pts = sorted({(a[0], a[2]): a for a in self.arrows}.values(), key=lambda p: p[2])
+        for k, (ax, ay, az, sign) in enumerate(pts):
+            nxt = pts[k + 1] if k + 1 < len(pts) else (ax, ay, az + 1, None)
+            yaw = math.degrees(math.atan2(nxt[0] - ax, nxt[2] - az))
+            a = {"name": "Arrow%02d" % k, "tag": "GuideArrow", "position": vec(ax, ay + 3.5, az),
+                 "rotation": [0, r3(yaw), 0], "scale": [0.6, 0.2, 2],
+                 "components": [{"type": "Renderer", "materials": ["StArrow"]}]}
+            if sign:
+                a["children"] = speed_sign(sign)
+            arrows.append(a)
         children.append({"name": "GuideArrows", "children": arrows})
         minx, maxx = self.x0 - COURSE_SPACING / 2 + 10, self.x0 + COURSE_SPACING / 2 - 10
         length = self.end_z + 300
-        children.append(volume("Abyss", "CLOSE", (self.x0, ABYSS_Y, self.end_z / 2), (maxx - minx, 10, length)))
-        children.append(box("Floor", (self.x0, FLOOR_Y, self.end_z / 2), (maxx - minx, 2, length), "StAbyss"))
-        fx, fz = self.finish
-        children.append({"name": "FireWork", "active": False, "position": vec(fx, 12, fz + 10), "children": [
+        abyss_top = self.lowest + BUS_Y - COIN_GAP - 0.5
+        children.append(volume("Abyss", "CLOSE", (self.x0, abyss_top - 5, self.end_z / 2), (maxx - minx, 10, length)))
+        children.append(box("Floor", (self.x0, abyss_top - 30, self.end_z / 2), (maxx - minx, 2, length), "StAbyss"))
+        fx, fy, fz = self.finish
+        children.append({"name": "FireWork", "active": False, "position": vec(fx, fy + 12, fz + 10), "children": [
             box("Burst%d" % k, (6 * math.cos(k * 1.3), 2 * math.sin(k * 2.1), 6 * math.sin(k * 1.3)), (2, 2, 2),
                 "StFirework", solid=False) for k in range(5)]})
-        children.append({"name": "FireWork1", "position": vec(fx, 0, fz + 20), "children": [
+        children.append({"name": "FireWork1", "position": vec(fx, fy, fz + 20), "children": [
             dict(box("Rocket%d" % k, ((k - FIREWORKS[self.i] / 2) * 3, 8 + (k % 3) * 3, 0), (1, 1, 1), "StFirework",
                      solid=False), active=False) for k in range(FIREWORKS[self.i])]})
         return {"name": "Course%d" % self.i, "active": False, "children": children}
+
+
+ARROW_SCALE = (0.6, 0.2, 2.0)
+SIGN_HEIGHT = 2.4   # the board's centre above the arrow
+SEGMENTS = {"0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc", "5": "afgcd", "6": "afgedc",
+            "7": "abc", "8": "abcdefg", "9": "abcdfg"}
+
+
+def speed_sign(kmh):
+    """A board above a guide arrow showing `kmh` in bars a player reads from
+    behind the arrow; the board is tagged "SpeedSign" and named by the figure,
+    which is what the bot reads. Children of the scaled arrow, so their local
+    values are divided by its scale."""
+    def child(name, pos, size, material, tag=None):
+        o = {"name": name}
+        if tag:
+            o["tag"] = tag
+        o["position"] = [r3(pos[k] / ARROW_SCALE[k]) for k in range(3)]
+        o["scale"] = [r3(size[k] / ARROW_SCALE[k]) for k in range(3)]
+        o["components"] = [{"type": "Renderer", "materials": [material]}]
+        return o
+
+    text = str(kmh)
+    out = [child(text, (0, SIGN_HEIGHT, 0), (1.2 * len(text) + 0.8, 2.0, 0.2), "StSign", tag="SpeedSign")]
+    w, h, t = 0.7, 1.3, 0.16
+    face = -0.12  # just in front of the board, on the side the bus comes from
+    for i, digit in enumerate(text):
+        cx = (i - (len(text) - 1) / 2) * 1.2
+        bars = {"a": (0, h / 2, w, t), "g": (0, 0, w, t), "d": (0, -h / 2, w, t),
+                "f": (-w / 2, h / 4, t, h / 2), "b": (w / 2, h / 4, t, h / 2),
+                "e": (-w / 2, -h / 4, t, h / 2), "c": (w / 2, -h / 4, t, h / 2)}
+        for seg in SEGMENTS[digit]:
+            x, y, sx, sy = bars[seg]
+            out.append(child("Digit%d%s" % (i, seg), (cx + x, SIGN_HEIGHT + y, face), (sx, sy, 0.04), "StTrimBlack"))
+    return out
 
 
 def box_distance(p, centre, size):
@@ -436,6 +804,21 @@ def box_distance(p, centre, size):
     axis-aligned but for ramps' small tilt, which only brings them closer)."""
     d = [max(abs(p[k] - centre[k]) - size[k] / 2, 0.0) for k in range(3)]
     return math.sqrt(sum(v * v for v in d))
+
+
+def roller_list(courses):
+    """The trigger handler's one roller list, interleaved: every roller
+    volume releases the whole list 0.025 s apart, so each course's rollers
+    take turns with the others' (which lie in inactive courses and do
+    nothing) instead of waiting for them all; the first roller of every
+    course goes at once, the rest follow in its own order."""
+    per = [[p for p, _ in c.rollers] for c in courses if c.rollers]
+    out = []
+    for j in range(max(len(p) for p in per)):
+        for p in per:
+            if j < len(p):
+                out.append(p[j])
+    return out
 
 
 # ---------------------------------------------------------------- the scene
@@ -478,7 +861,7 @@ WHEELS = [[1.05, -0.3, 3.2], [-1.05, -0.3, 3.2], [1.05, -0.3, -2.8], [-1.05, -0.
 
 
 def bus(courses):
-    rollers = [p for c in courses for p in c.rollers]
+    rollers = roller_list(courses)
     wheels = [{"name": "Wheel%d" % k, "position": [w[0], w[1] - 0.4, w[2]], "rotation": [0, 0, 90],
                "scale": [1, 0.35, 1],
                "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["StTyre"]}]}
@@ -597,14 +980,7 @@ def main():
         out = args[0] if args else OUT
         write_scene(out, scene(courses))
     for c in courses:
-        tags = {}
-        for t, _, _ in c.tagged:
-            tags[t] = tags.get(t, 0) + 1
-        jumps = ", ".join("%s %.0f m (flies %.0f-%.0f)" % ("pad" if j["pad"] else "own", j["gap"], j["short"], j["long"])
-                          for j in c.jumps)
-        print("course %d %-15s %4.0f m, %2d coins, %d rollers, %s | %s" % (
-            c.i, c.plan["name"], c.end_z, len(c.coins), len(c.rollers),
-            " ".join("%s=%d" % kv for kv in sorted(tags.items())), jumps))
+        print(c.summary())
     return 0
 
 

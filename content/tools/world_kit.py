@@ -14,13 +14,18 @@ A level tool builds its town on a `Town` and asks it for the scene objects:
     town.check(start=(0, 0), targets=[...])                 # raises Problem with what and where
     level_children.append(town.scene_object())              # one "Town" object
 
+`Town(name, road_width=ROAD_WIDTH)` collects one level's town; `name` starts
+every message of its checks. `town.scene_object(name="Town")` is everything it
+put in the scene, in groups (Roads, Kerbs, Pavements, Markings, Blocks, Props),
+to hang under the level's own object.
+
 Plane coordinates are those of scene_writer: a point on the ground is (x, z), a
 yaw of 0 faces +z and 90 faces +x; heights are above the ground's top (y = 0).
 
 Road pieces (each returns a `Piece` with named `ends`; `piece.exit(name)` gives
 the (point, yaw) to start the next piece from, the yaw facing out of the piece):
   straight(name, start, yaw, length, width=ROAD_WIDTH, gaps=(), lane_marks=True)
-      `gaps`: stretches (s0, s1) along the piece, on a side ("left"/"right"),
+      `gaps`: (side, s0, s1) stretches along the piece, side "left"/"right",
       where the kerb is a low stone a bus can cross (a bus stop's bay); what
       stands behind the pavement must then close the way.
   curve(name, start, yaw, radius, angle, width=ROAD_WIDTH)
@@ -36,20 +41,32 @@ the (point, yaw) to start the next piece from, the yaw facing out of the piece):
       a straight main road with a lane leaving it on `side`; ends "in", "out",
       "branch".
   close(ends)  a wall with a kerb across each given road end (a dead end).
+  open_ends()  the ends that meet no other piece's end and are not closed.
+  lay(prefix, start, yaw, pieces)  a road from a level table, in the tables'
+      grammar (scene_writer): 120 or ("straight", 120[, width]), "L"/"R" or
+      ("turn", "R"[, radius]) for a right-angle bend, ("curve", radius, angle),
+      ("junction", "X"|"T", exit), ("roundabout", exit[, radius, arms]),
+      ("slip", side, exit); each piece starts at the exit the last one names.
 
 Every road piece has a surface (asphalt collider), kerbs each side (solid, high
 enough to stop a bus: a kerb stone with a guard rail), pavements beyond them, and
 road markings. Long kerbs are single boxes; colliders are static.
 
 The town around the roads (what a bus could reach is solid or costs time):
-  line(piece, side, kind, gaps=(), seed=0)   along a straight's pavement:
-      kind "buildings" (a row of houses, one collider), "wall", "fence",
-      "hedge", "trees" (trunks close enough that a bus cannot pass).
+  line(piece, side, kind, gaps=(), seed=0, depth=14)   along the back of a
+      piece's pavement, side "left"/"right" of its driving direction or any key
+      of `piece.backs` ("corner0", "ring1", "lane", ...), leaving `gaps` ((s0, s1)
+      along it) open: kind "buildings" (a row of houses, one collider), "wall",
+      "fence", "hedge", "trees" (trunks close enough that a bus cannot pass).
+  enclose(kind="hedge")   lines every pavement back nothing stands along yet.
   block(name, a, b, depth=14, kind="buildings")   the same along any line a->b
       (the street is on the right of a->b).
-  park(name, centre, yaw, width, length, hedge=True)   grass (slow) with a
-      hedge round it and trees inside.
+  park(name, centre, yaw, width, length, hedge=True, trees=4)   grass (slow)
+      with a hedge round it and trees inside.
+  lot(name, centre, yaw, width, length, surface=GRAVEL)   open ground a bus
+      may use (gravel costs time; ASPHALT counts as road).
   lamps(piece, side, every=25), benches(piece, side, at), parked_cars(piece, side, at)
+      along a straight piece's side (parked cars stand on the road, solid).
   lamp(p, yaw), bench(p, yaw), shelter(p, yaw), tree(p), traffic_light(p, yaw),
   parked_car(p, yaw), hill(p, radius, height)   single props.
   environment(hills=8)   the ground (grass: a bus off the town's roads is slow)
@@ -65,13 +82,14 @@ Checks (each raises Problem naming the level, the piece and the place):
 
 Materials (content/assets.json): Road, GuardKerb, LowKerb, Pavement, Marking,
 MarkingSolid, Building, Wall, Fence, Hedge, Tree, Lamp, Bench, BusShelter,
-TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its material; the map
-draws roads, edges and blocks.
+TrafficLight, ParkedCar, Grass, Gravel, Hill. The window draws each by its
+material; the map draws their outlines and colliders.
 """
 
 import math
 
-from scene_writer import Problem, add, dist, fwd, in_frame, r3, right
+from scene_writer import NUMBER, Field, Problem, add, dist, fwd, ground_and_hills, in_frame, r3, read_pieces, right, rot
+from scene_writer import vec
 
 ROAD_WIDTH = 10.0
 KERB_WIDTH = 0.3
@@ -84,6 +102,18 @@ BUS_WIDTH = 2.5
 CORNER_RADIUS = 6.0     # the kerb's round at a junction's corner
 MAX_ARC_STEP = 15.0     # degrees per segment of a curved kerb or road
 
+TURN_RADIUS = 20.0      # a right-angle turn of the short form
+
+# A road in a level table (Town.lay): pieces in the grammar of scene_writer.
+ROAD_PIECES = {
+    "straight": [Field("length", NUMBER, True), Field("width", NUMBER)],
+    "turn": [Field("side", str, True), Field("radius", NUMBER)],
+    "curve": [Field("radius", NUMBER, True), Field("angle", NUMBER, True)],
+    "junction": [Field("kind", str, True), Field("exit", str, True)],
+    "roundabout": [Field("exit", str, True), Field("radius", NUMBER), Field("arms", tuple)],
+    "slip": [Field("side", str, True), Field("exit", str, True)],
+}
+
 # What each collider's ground is, as the surface table names it.
 ASPHALT, PAVEMENT, GRASS, GRAVEL = "asphalt", "pavement", "grass", "gravel"
 
@@ -94,16 +124,6 @@ def _yaw(d):
 
 def _norm(yaw):
     return (yaw + 180) % 360 - 180
-
-
-def vec(p, y):
-    """A scene position from a plane point and a height."""
-    return [r3(p[0]), r3(y), r3(p[1])]
-
-
-def rot(yaw):
-    """A scene rotation turning about the vertical by `yaw`."""
-    return [0, r3(_norm(yaw)), 0]
 
 
 def _box(name, centre, yaw, size, y, material=None, solid=False, surface=None, shape=None):
@@ -399,7 +419,7 @@ class Town:
         self._add("Props", {"name": "%s_Island" % name, "position": vec(c, 0.1), "scale": [r3(2 * island), 0.2,
                                                                                           r3(2 * island)],
                             "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Grass"]}]})
-        self.tree(c, piece=p)
+        self.tree(c)
         p.solid.append(Rect(c, yaw, island * 1.4, island * 1.4))
         # Gaps in the outer kerb where each arm meets the ring (half-angle of the arm's mouth).
         half_gap = math.degrees(math.asin(min(1.0, (w / 2) / outer)))
@@ -480,6 +500,36 @@ class Town:
             self._edge_strip(p, bend_end, by, tail, s * lane / 2, key="lane" if s == sgn else "nose")
         p.end("branch", add(bend_end, fwd(by), tail), by, lane)
         return p
+
+    def lay(self, prefix, start, yaw, pieces):
+        """A road of `pieces` in the table grammar (ROAD_PIECES), each starting where the last one
+        leaves (at the exit it names); the pieces are named prefix0, prefix1, ... Returns them."""
+        laid = []
+        at = (start, yaw)
+        for k, (kind, a) in enumerate(read_pieces(pieces, ROAD_PIECES, "%s: road %s" % (self.name, prefix))):
+            name = "%s%d" % (prefix, k)
+            out = a.get("exit", "out")
+            if kind == "straight":
+                piece = self.straight(name, *at, a["length"], width=a.get("width"))
+            elif kind == "turn":
+                if a["side"] not in ("L", "R"):
+                    raise Problem("%s: road %s, piece %d: a turn is \"L\" or \"R\", not %r" %
+                                  (self.name, prefix, k, a["side"]))
+                piece = self.curve(name, *at, a.get("radius", TURN_RADIUS), 90 if a["side"] == "R" else -90)
+            elif kind == "curve":
+                piece = self.curve(name, *at, a["radius"], a["angle"])
+            elif kind == "junction":
+                piece = self.junction(name, *at, kind=a["kind"])
+            elif kind == "roundabout":
+                piece = self.roundabout(name, *at, radius=a.get("radius", 14.0), arms=a.get("arms", (-90, 0, 90)))
+            else:
+                piece = self.slip_road(name, *at, side=a["side"])
+            if out not in piece.ends or out == "in":
+                raise Problem("%s: road %s, piece %d (%s) has no exit %r (it has %s)" %
+                              (self.name, prefix, k, kind, out, ", ".join(e for e in piece.ends if e != "in")))
+            at = piece.exit(out)
+            laid.append(piece)
+        return laid
 
     def close(self, ends):
         """A kerb and a wall across each road end: a dead end."""
@@ -627,7 +677,7 @@ class Town:
         """A bus shelter open towards `yaw` (the road)."""
         return self._prop("Shelter", p, yaw, (1.6, 2.5, 4.0), material="BusShelter")
 
-    def traffic_light(self, p, yaw=0.0, piece=None):
+    def traffic_light(self, p, yaw=0.0):
         """A traffic light facing `yaw` (decoration: the lights cycle in the window)."""
         return self._prop("TrafficLight", p, yaw, (0.3, 3.6, 0.3))
 
@@ -635,7 +685,7 @@ class Town:
         """A parked car: solid (it stands where a bus can reach it)."""
         return self._prop("ParkedCar", p, yaw, (1.8, 1.5, 4.2), solid=True)
 
-    def tree(self, p, solid=False, piece=None):
+    def tree(self, p, solid=False):
         """A tree: trunk and crown in one box; solid trees stop a bus at the trunk."""
         o = self._add("Props", {"name": self._name("Tree"), "position": vec(p, 3.0), "scale": [3, 6, 3],
                                 "components": [{"type": "Renderer", "materials": ["Tree"]}]})
@@ -681,8 +731,9 @@ class Town:
 
     def check(self, start, targets):
         self.check_joins()
-        self.check_reachable(start, targets)
-        self.check_edges(start)
+        grid = self._grid()
+        self.check_reachable(start, targets, grid)
+        self.check_edges(start, grid)
 
     def check_joins(self):
         ends = [e for p in self.pieces for e in p.ends.values()]
@@ -702,18 +753,19 @@ class Town:
                               (self.name, e, o, e.width, o.width))
 
     def _grid(self):
+        """The town on the checks' grid (what a bus's centre can be on, what is road or ground)."""
         return _Grid(self)
 
-    def check_reachable(self, start, targets):
-        g = self._grid()
+    def check_reachable(self, start, targets, grid=None):
+        g = grid or self._grid()
         seen = g.flood(start, road_only=True)
         for k, t in enumerate(targets):
             if g.cell(t) not in seen:
                 raise Problem("%s: target %d at (%.1f, %.1f) is not reached by road from (%.1f, %.1f)" %
                               (self.name, k, t[0], t[1], start[0], start[1]))
 
-    def check_edges(self, start):
-        g = self._grid()
+    def check_edges(self, start, grid=None):
+        g = grid or self._grid()
         leak = g.flood(start, road_only=False, find_leak=True)
         if leak is not None:
             p = g.point(leak)
@@ -724,17 +776,10 @@ class Town:
                           "a gap in the solid edges is wide enough for it" % (self.name, p[0], p[1], where))
 
 
-def environment(hills=8, size=4000.0, ring=900.0):
-    """The wide ground of grass and a ring of hills standing on it, inactive until a level starts."""
-    return {"name": "Env", "active": False, "children": [
-        {"name": "Ground", "position": [0, -0.5, 0],
-         "components": [{"type": "Collider", "size": [size, 1, size], "surface": GRASS}],
-         "children": [{"name": "Grass", "position": [0, 0.49, 0], "scale": [size, 0.02, size],
-                       "components": [{"type": "Renderer", "materials": ["Grass"]}]}]},
-        {"name": "Hills", "children": [
-            {"name": "Hill%d" % k, "position": [r3(ring * math.sin(k * 0.785)), 0, r3(ring * math.cos(k * 0.785))],
-             "scale": [300, 120, 300], "components": [{"type": "Renderer", "shape": "sphere", "materials": ["Hill"]}]}
-            for k in range(hills)]}]}
+def environment(hills=8):
+    """The wide ground of grass (a bus off the town's roads is slow) and a ring of hills standing
+    on it, inactive until a level starts."""
+    return ground_and_hills(surface=GRASS, standing=True, hills=hills)
 
 
 def _meets(e, o):
@@ -765,13 +810,25 @@ class _Grid:
         return ((c[0] + 0.5) * self.CELL, (c[1] + 0.5) * self.CELL)
 
     def _raster(self, rects, grow):
+        """The cells whose centres lie in any of the rectangles grown by `grow`, row by row: each
+        row of cell centres crosses a rectangle in one stretch."""
         cells = set()
+        h = self.CELL
         for r in rects:
-            x0, z0, x1, z1 = r.bounds(grow)
-            for i in range(math.floor(x0 / self.CELL), math.floor(x1 / self.CELL) + 1):
-                for j in range(math.floor(z0 / self.CELL), math.floor(z1 / self.CELL) + 1):
-                    if r.contains(self.point((i, j)), grow):
-                        cells.add((i, j))
+            hw, hl = r.width / 2 + grow, r.length / 2 + grow
+            corners = [in_frame(r.centre, r.yaw, sx * hw, sz * hl) for sx, sz in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+            z_lo, z_hi = min(c[1] for c in corners), max(c[1] for c in corners)
+            for j in range(math.ceil(z_lo / h - 0.5), math.floor(z_hi / h - 0.5) + 1):
+                z = (j + 0.5) * h
+                xs = []
+                for k in range(4):
+                    (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+                    if (az <= z <= bz) or (bz <= z <= az):
+                        xs.append(ax if az == bz else ax + (z - az) * (bx - ax) / (bz - az))
+                if not xs:
+                    continue
+                for i in range(math.ceil(min(xs) / h - 0.5), math.floor(max(xs) / h - 0.5) + 1):
+                    cells.add((i, j))
         return cells
 
     def flood(self, start, road_only, find_leak=False):
@@ -793,3 +850,20 @@ class _Grid:
                 seen.add(n)
                 todo.append(n)
         return None if find_leak else seen
+
+
+# ------------------------------------------------------------ added for the challenge levels
+
+def unreached(town, start, points, within):
+    """The points that no bus driving from `start` can bring its centre within `within` m of, on any
+    ground it can reach (road, pavement at a bay, park, lot): a coin there cannot be taken."""
+    g = town._grid()
+    seen = g.flood(start, road_only=False)
+    reach = math.ceil(within / g.CELL)
+    out = []
+    for p in points:
+        c = g.cell(p)
+        if not any((c[0] + i, c[1] + j) in seen and dist(g.point((c[0] + i, c[1] + j)), p) <= within
+                   for i in range(-reach, reach + 1) for j in range(-reach, reach + 1)):
+            out.append(p)
+    return out

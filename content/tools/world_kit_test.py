@@ -56,6 +56,29 @@ class GoodTown(unittest.TestCase):
         self.assertTrue({"asphalt", "pavement"} <= kinds)
 
 
+class TableRoads(unittest.TestCase):
+    def test_a_table_road_lays_its_pieces_end_to_end(self):
+        town = kit.Town("Test")
+        road = town.lay("Main", (0, 0), 0, [100, "R", ("junction", "X", "left"), ("curve", 40, 30),
+                                            ("roundabout", "arm1"), ("slip", "right", "branch"), ("straight", 20, 7)])
+        self.assertEqual([p.name for p in road], ["Main%d" % k for k in range(7)])
+        town.close(town.open_ends())
+        town.enclose()
+        town.check((0, 5), [kit.add(road[-1].ends["out"].pos, kit.fwd(road[-1].ends["out"].yaw), -5)])
+
+    def test_a_bad_table_road_is_refused_with_its_piece(self):
+        cases = [
+            ([100, ("junction", "X", "back")], "road Main, piece 1 (junction) has no exit 'back' (it has left, right, ahead)"),
+            ([100, ("turn", "U")], "road Main, piece 1: a turn is \"L\" or \"R\", not 'U'"),
+            ([("bridge", 10)], "road Main, piece 0: ('bridge', 10) is no piece"),
+        ]
+        for pieces, words in cases:
+            with self.subTest(words):
+                with self.assertRaises(Problem) as caught:
+                    kit.Town("Test").lay("Main", (0, 0), 0, pieces)
+                self.assertIn(words, str(caught.exception))
+
+
 class RefusedLayouts(unittest.TestCase):
     def test_a_road_end_that_meets_nothing(self):
         def build(town):

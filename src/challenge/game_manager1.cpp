@@ -12,7 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/path/path_mover.h"
 #include "platform/vehicle/bus_vehicle.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 #include "progress/progress_keys.h"
 #include "sound/audio_manager_bg.h"
 
@@ -66,7 +66,7 @@ void GameManager1::Start() {
   // A timer left running by an earlier coin level must not count during this
   // level's countdown.
   m_startTimer = false;
-  StartLevel(*this, StartingPoint, MenuManager::Level_num1,
+  StartLevel(*this, StartingPoint, LevelSelection::Level_num1,
              {.sky = SkyRule::Required, .skinCount = kSkinCount, .instruction = InstructionAt::AfterSkin},
              [this](int bus) { ApplyBusSkin(*this, bus); });
 
@@ -155,8 +155,8 @@ Sequence GameManager1::Countdown(bool race) {
 
 void GameManager1::LevelComp() {
   // A failed level is not reported as won.
-  CompleteLevel(*this, kLevelsUnlocked1, MenuManager::Level_num1, PaysAgain::Yes, [] {
-    switch (ChallengeKindOf(MenuManager::Level_num1)) {
+  CompleteLevel(*this, kLevelsUnlocked1, LevelSelection::Level_num1, PaysAgain::Yes, [] {
+    switch (ChallengeKindOf(LevelSelection::Level_num1)) {
       case ChallengeKind::Coins:
         AddCash(2 * int64_t{CheckPointManager1::coins});
         break;

@@ -3,7 +3,7 @@
 #include "frontend/load.h"
 #include "game_types.h"
 #include "platform/content/registry.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 
 namespace bg {
 

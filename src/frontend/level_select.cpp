@@ -6,7 +6,7 @@
 #include "game/game_modes.h"
 #include "platform/core/engine.h"
 #include "platform/store/progress_store.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 #include "progress/progress_keys.h"
 
 namespace bg {

@@ -1,7 +1,7 @@
 // The menu controller's screens: creation, start, the per-frame cash label,
 // the main command words, the back operation and the quit dialog. Level
 // selection lives in level_select.cpp, the showroom in showroom.cpp.
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 
 #include "platform/app/services.h"
 #include "platform/core/engine.h"

@@ -5,7 +5,7 @@
 // reward and in whether a second completion pays again: data and a hook.
 //
 //   void GameManager2::LevelComp() {
-//     CompleteLevel(*this, kLevelsUnlocked2, MenuManager::Level_num2, PaysAgain::Yes,
+//     CompleteLevel(*this, kLevelsUnlocked2, LevelSelection::Level_num2, PaysAgain::Yes,
 //                   [] { AddCash(2 * int64_t{CheckPointManager2::coins}); });
 //   }
 #include <cstdint>

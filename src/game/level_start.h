@@ -4,7 +4,7 @@
 // and bus, the sky, the bus's skin, the instruction, the level object, and the
 // bus on the level's start marker. What the modes do differently is data:
 //
-//   StartLevel(*this, StartingPoint, MenuManager::Level_num1,
+//   StartLevel(*this, StartingPoint, LevelSelection::Level_num1,
 //              {.sky = SkyRule::Required, .skinCount = 3, .instruction = InstructionAt::AfterSkin},
 //              [this](int bus) { ApplyBusSkin(*this, bus); });
 //
@@ -12,7 +12,7 @@
 // fault that ends the start there, after the steps before it):
 //   1. time scale 1; Instance <- this controller unless a live one is set
 //   2. Env on (a controller that has one)
-//   3. levelno <- `level`, Busno <- MenuManager::Carnum
+//   3. levelno <- `level`, Busno <- LevelSelection::Carnum
 //   4. the instruction label shows Instruction[levelno] (InstructionAt::BeforeSkin)
 //   5. the sky box takes one of the first three of SkyBoxes, drawn at random
 //      (not with SkyRule::None; with Required a scene without a sky box is a
@@ -30,7 +30,7 @@
 #include "game/bus_hold.h"
 #include "platform/core/error.h"
 #include "platform/ui/render.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 
 namespace bg {
 
@@ -59,7 +59,7 @@ void StartLevel(Controller& c, TransformRef& startingPoint, int32_t level, const
   if (!Controller::Instance.live()) Controller::Instance = refOf(c);
   if constexpr (requires { c.Env; }) c.Env->SetActive(true);
   c.levelno = level;
-  c.Busno = MenuManager::Carnum;
+  c.Busno = LevelSelection::Carnum;
   auto showInstruction = [&] {
     if constexpr (requires { c.Instruction; }) c.inst->setText(c.Instruction[c.levelno]);
   };

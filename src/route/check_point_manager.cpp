@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/math.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 #include "route/game_manager.h"
 #include "route/my_path_manager.h"
 #include "route/stop_steps.h"
@@ -33,9 +33,9 @@ void advanceGuidance() { MyPathManager::Instance->GoToNextCheckPoint(); }
 
 void CheckPointManager::Start() {
   if (!instance.live()) instance = refOf(*this);
-  PCount = MenuManager::Level_num;
-  LevelPess = MenuManager::Level_num;
-  if (collectsFirstPickUp(MenuManager::Level_num)) Pess1 = ChildrenOf(Pessenger[PCount]);
+  PCount = LevelSelection::Level_num;
+  LevelPess = LevelSelection::Level_num;
+  if (collectsFirstPickUp(LevelSelection::Level_num)) Pess1 = ChildrenOf(Pessenger[PCount]);
 }
 
 bool CheckPointManager::HeadsAlong(const GameObject& volume, float limit) const {

@@ -5,7 +5,7 @@
 #include "game/level_start.h"
 #include "game/level_timer.h"
 #include "platform/core/engine.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 #include "progress/progress_keys.h"
 
 namespace bg {
@@ -24,7 +24,7 @@ void GameManager::Start() {
   // A new level never counts down before its "Skip", whatever the last level left behind.
   m_startTimer = false;
   // The route scene keeps its own sky; its buses differ by one body material.
-  StartLevel(*this, StartingPoint, MenuManager::Level_num, {.skinCount = kSkinCount, .instruction = InstructionAt::BeforeSkin},
+  StartLevel(*this, StartingPoint, LevelSelection::Level_num, {.skinCount = kSkinCount, .instruction = InstructionAt::BeforeSkin},
              [this](int bus) { BusBody->GetComponent<Renderer>()->setMaterial(Mat[bus]); });
   m_startingMinutes = kStartMinutes;
   m_seconds = kStartSeconds;
@@ -49,7 +49,7 @@ void GameManager::GameMangerUIFunc(std::string word) {
 
 void GameManager::LevelComp() {
   // A failed level is not reported as won, even when a stop finishes later.
-  CompleteLevel(*this, kLevelsUnlocked, MenuManager::Level_num, PaysAgain::No, [] { AddCash(kRouteLevelReward); });
+  CompleteLevel(*this, kLevelsUnlocked, LevelSelection::Level_num, PaysAgain::No, [] { AddCash(kRouteLevelReward); });
 }
 
 void GameManager::LevelFailed() {

@@ -1,14 +1,14 @@
 #include "route/my_path_manager.h"
 
 #include "platform/core/engine.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 
 namespace bg {
 
 void MyPathManager::Awake() {
   Count = 0;
   Count1 = 0;
-  Count2 = MenuManager::Level_num;
+  Count2 = LevelSelection::Level_num;
   if (!Instance.live()) Instance = refOf(*this);
   GameObject& group = *CheckPointManager[Count2];
   CkManagerChild = List<TransformRef>(static_cast<size_t>(group.childCount()));

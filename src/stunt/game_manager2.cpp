@@ -6,7 +6,7 @@
 #include "game/level_end.h"
 #include "game/level_start.h"
 #include "platform/core/engine.h"
-#include "progress/menu_manager.h"
+#include "progress/level_selection.h"
 #include "progress/progress_keys.h"
 #include "sound/audio_manager_bg.h"
 #include "stunt/check_point_manager2.h"
@@ -33,7 +33,7 @@ void PressDashboardButton(const Ref<GameObject>& holder) {
 
 void GameManager2::Start() {
   // A course scene without a sky box has nothing to draw the sky with: it starts all the same.
-  StartLevel(*this, StartingPoint, MenuManager::Level_num2, {.sky = SkyRule::Optional, .skinCount = kSkinCount},
+  StartLevel(*this, StartingPoint, LevelSelection::Level_num2, {.sky = SkyRule::Optional, .skinCount = kSkinCount},
              [this](int bus) { ApplySkin(bus); });
   Check = StartingPoint;
   startSequence(StartLevels());
@@ -99,7 +99,7 @@ void GameManager2::GameMangerUIFunc(std::string word) {
 void GameManager2::LevelComp() {
   // A run that ended in a fail volume is not reported as won; a continue
   // clears the mark, so a continued run still unlocks when it finishes.
-  CompleteLevel(*this, kLevelsUnlocked2, MenuManager::Level_num2, PaysAgain::Yes,
+  CompleteLevel(*this, kLevelsUnlocked2, LevelSelection::Level_num2, PaysAgain::Yes,
                 [] { AddCash(2 * int64_t{CheckPointManager2::coins}); });
 }
 

@@ -13,7 +13,7 @@
 #include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 #include "route/route_fields.h"
 
 namespace bg::challengetest {

@@ -3,9 +3,13 @@
 // content fault and without ever showing the failed panel (no barrier
 // touched, no race lost, no timer run out), and the store then holds what the
 // win pays: twice the coins it drove through on a coin level, 5000 on a race
-// or passenger level. Played in order, the wins unlock every level.
+// or passenger level. Played in order, the wins unlock every level. A
+// slower driver (the bot at 85 % of its pace) loses the late races but not
+// the first, and a driver who heads straight for the next target across
+// whatever stands in the way wins no level at all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -92,5 +96,67 @@ TEST(BotChallengeProgress, WinningEveryLevelInOrderUnlocksAllAndPaysForEach) {
     cash = store.value("Cash", 0);
   }
 }
+
+// A bot run of one level with a bot setting of the environment, bus 0.
+struct SetRun {
+  Summary summary;
+  std::vector<nlohmann::json> events;
+};
+SetRun runWithSetting(const char* name, const char* value, int level, const char* maxTime) {
+  const Scratch s;
+  auto args = botLevelArgs("challenge", level, 0, s.path("data"), maxTime);
+  args.insert(args.end(), {"--trace", s.path("trace.jsonl").string()});
+  setenv(name, value, 1);
+  const RunResult r = runBusgame(args);
+  unsetenv(name);
+  EXPECT_EQ(r.status, 0) << describe(r);
+  SetRun out{summaryOf(r, "challenge"), traceEvents(readFile(s.path("trace.jsonl")))};
+  EXPECT_TRUE(eventsOf(out.events, "fault").empty());
+  return out;
+}
+
+// Game time at which the failed panel showed, or -1.
+double failedAt(const std::vector<nlohmann::json>& events) {
+  for (const auto& e : eventsOf(events, "active"))
+    if (e["obj"] == "/Canvas/LevelFailedPanal" && e["on"] == true) return e["t"].get<double>();
+  return -1;
+}
+
+struct PacedRace {
+  int level;
+  const char* result;
+};
+
+class PacedDownBot : public ::testing::TestWithParam<PacedRace> {};
+
+// The races get closer: at 85 % of the bot's pace the first race is still
+// won, the late ones are lost to the opponent (no barrier touched: the
+// failure comes when an opponent can first have finished, over a minute in).
+TEST_P(PacedDownBot, LosesOnlyTheLateRaces) {
+  const auto [level, result] = GetParam();
+  const SetRun run = runWithSetting("BUSGAME_BOT_PACE", "0.85", level, "200");
+  EXPECT_EQ(run.summary.result, result);
+  if (std::string(result) == "failed") {
+    EXPECT_GT(failedAt(run.events), 60);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, PacedDownBot,
+                         ::testing::Values(PacedRace{1, "completed"}, PacedRace{7, "failed"}, PacedRace{9, "failed"}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level); });
+
+class ShortcutDriver : public ::testing::TestWithParam<int> {};
+
+// Heading straight for the next stop or the finish runs into kerbs, walls,
+// hedges and barriers: the level is failed, or still not done when the
+// opponent or the clock would long have won.
+TEST_P(ShortcutDriver, WinsNoLevel) {
+  const SetRun run = runWithSetting("BUSGAME_BOT_SHORTCUT", "1", GetParam(), "150");
+  EXPECT_NE(run.summary.result, "completed");
+  EXPECT_NE(run.summary.result, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ShortcutDriver, ::testing::Range(0, 10),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 }  // namespace

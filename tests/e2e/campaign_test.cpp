@@ -104,7 +104,7 @@ void expectLevelsInOrder(const std::vector<Line>& lines, const std::string& from
   EXPECT_EQ(played, want);
 }
 
-const char* kSummary = R"(^result: completed mode=campaign level=-1 game_time=[\d.]+ real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=[\d.]+$)";
+const char* kSummary = R"(^result: completed mode=campaign level=-1 game_time=[\d.]+ real_time=[\d.]+ frames=\d+ wall=[\d.]+ speedup=[\d.]+ game_speedup=[\d.]+$)";
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Scenario scripts on the game's challenge content: the coin countdown and
 // its standing fast through "Pause", the level timer running out, the
-// pick-up and drop-off timelines of a passenger level, and a race lost to an
-// opponent left alone. Each script holds its own expectations; the run must
+// pick-up and drop-off timelines of a passenger level, a race lost to an
+// opponent left alone, and "Damage" contacts that lose a race and a
+// passenger level. Each script holds its own expectations; the run must
 // pass them all without a content fault.
 #include <gtest/gtest.h>
 
@@ -42,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Content, ChallengeScenario,
                                            Scenario{"level3_pause_in_countdown.script", 3},
                                            Scenario{"level6_timer_runs_out.script", 6},
                                            Scenario{"level2_stop_timeline.script", 2},
-                                           Scenario{"level1_race_lost.script", 1}),
+                                           Scenario{"level1_race_lost.script", 1},
+                                           Scenario{"level7_lorry_in_lane.script", 7},
+                                           Scenario{"level5_damage_after_pickup.script", 5}),
                          [](const ::testing::TestParamInfo<Scenario>& p) {
                            std::string n = p.param.file;
                            n = n.substr(0, n.find('.'));

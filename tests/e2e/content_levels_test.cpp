@@ -328,6 +328,45 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The pause panel of every mode restarts its level: the scene loads again by
+// its name, and the game runs again (the new scene sets the time scale).
+struct PausedMode {
+  const char* mode;
+  const char* scene;
+  bool instructions;  // the level opens with an instruction panel
+};
+
+class PauseRestart : public ::testing::TestWithParam<PausedMode> {};
+
+TEST_P(PauseRestart, LoadsTheLevelAgainRunning) {
+  const PausedMode& c = GetParam();
+  const Scratch s;
+  std::string script = "at 0.5 expect scene " + std::string(c.scene) + "\n";
+  if (c.instructions) script += "after 0 press /Canvas/InstructionPanal/Skip\n";
+  script +=
+      "after 0.5 press /Canvas/Pause\n"
+      "after 0 expect timescale 0\n"
+      "after 0 expect active /Canvas/LevelPausedPanal\n"
+      "after 0.2 press /Canvas/LevelPausedPanal/Restart\n"
+      "after 0.1 expect timescale 1\n"
+      "after 0 expect inactive /Canvas/LevelPausedPanal\n";
+  if (c.instructions) script += "after 0 expect active /Canvas/InstructionPanal\n";
+  const auto file = s.write("restart.script", script);
+  const auto trace = s.path("trace.jsonl");
+  const RunResult r = runBusgame({"run", "--mode", c.mode, "--level", "1", "--script", file.string(), "--data-dir",
+                                  s.path("data").string(), "--trace", trace.string(), "--max-time", "3", "--quiet"});
+  EXPECT_EQ(r.status, 0) << describe(r);
+  std::vector<std::string> scenes;
+  for (const auto& e : eventsOf(traceEvents(readFile(trace)), "scene")) scenes.push_back(e["name"]);
+  EXPECT_EQ(scenes, (std::vector<std::string>{c.scene, c.scene}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, PauseRestart,
+                         ::testing::Values(PausedMode{"route", "SampleScene", true},
+                                           PausedMode{"challenge", "SampleScene1", true},
+                                           PausedMode{"stunt", "SampleScene2", false}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
 TEST(ContentErrors, ABrokenReferenceExitsTwoNamingTheFileAndThePlace) {
   // A small route scene whose controller still names the door button by its
   // old path after the button was renamed.

@@ -61,7 +61,7 @@ std::string describe(const RunResult& r) { return "stdout:\n" + r.out + "\nstder
 
 Summary summaryOf(const RunResult& r, const std::string& mode) {
   static const std::regex line(
-      R"(^result: (\w+) mode=(\w+) level=(-?\d+) game_time=([\d.]+) real_time=([\d.]+) frames=\d+ wall=[\d.]+ speedup=([\d.]+)$)");
+      R"(^result: (\w+) mode=(\w+) level=(-?\d+) game_time=([\d.]+) real_time=([\d.]+) frames=\d+ wall=[\d.]+ speedup=([\d.]+) game_speedup=[\d.]+$)");
   std::smatch m;
   const std::string last = lastLine(r.out);
   if (!std::regex_match(last, m, line) || m[2] != mode) return {};

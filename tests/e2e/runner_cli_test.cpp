@@ -2,6 +2,8 @@
 // statuses, and content that does not load.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "e2e_support.h"
@@ -72,7 +74,7 @@ TEST(E2ECommandLine, SummaryLineCountsFramesAndTime) {
   const RunResult r = runWith(s, {"--scene", "Board", "--fps", "10", "--max-time", "1.5", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::regex summary(
-      R"(result: none mode=none level=-1 game_time=1\.500 real_time=1\.500 frames=15 wall=\d+\.\d{3} speedup=\d+\.\d)");
+      R"(result: none mode=none level=-1 game_time=1\.500 real_time=1\.500 frames=15 wall=\d+\.\d{3} speedup=\d+\.\d game_speedup=\d+\.\d)");
   EXPECT_TRUE(std::regex_match(lastLine(r.out), summary)) << r.out;
   EXPECT_EQ(lines(r.out).size(), 1u) << "--quiet prints the summary only: " << r.out;
 }
@@ -172,4 +174,24 @@ TEST(E2ECommandLine, ContentThatDoesNotLoadExitsTwoNamingTheFile) {
     EXPECT_NE(r.err.find("build.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
   }
+}
+
+TEST(E2ESchema, ListsEveryRegisteredTypeWithItsFieldsTypesAndLimits) {
+  const RunResult r = runBusgame({"schema"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json schema = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(schema.is_object()) << r.out.substr(0, 200);
+  std::map<std::string, nlohmann::json> fields;  // "Type.field" -> its entry
+  for (const auto& t : schema["types"])
+    for (const auto& f : t["fields"]) fields[t["name"].get<std::string>() + "." + f["name"].get<std::string>()] = f;
+  EXPECT_EQ(fields["GameManager.Levels"],
+            (nlohmann::json{{"name", "Levels"}, {"kind", "Object"}, {"type", "Object"}, {"array", true},
+                            {"indexedBy", "MenuManager.Level_num"}}));
+  EXPECT_EQ(fields["GameManager.Instance"],
+            (nlohmann::json{{"name", "Instance"}, {"kind", "Component"}, {"type", "GameManager"}, {"static", true}}));
+  EXPECT_EQ(fields["BusVehicle.topSpeedKmh"], (nlohmann::json{{"name", "topSpeedKmh"}, {"kind", "Float"}, {"type", "Float"},
+                                                               {"min", 0.0}, {"minOpen", true}, {"max", 1000.0}}));
+  EXPECT_EQ(fields["BusVehicle.wheels"].value("maxEntries", 0), 16);
+  EXPECT_EQ(fields["GameManager1.SkyBoxes"].value("type", ""), "Material");
+  EXPECT_EQ(runBusgame({"schema", "--bogus"}).status, 2);
 }

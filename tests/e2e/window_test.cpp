@@ -3,6 +3,16 @@
 // run, and the screenshot of the last frame shows what a player would see
 // there. The checks look at regions and colour shares, never at exact
 // pixels, so small differences between renderers do not matter.
+//
+// Index of sections
+//   helpers           screenshots (Shot), colour tests, seeding a store, playing a script
+//   WindowSession     a route level: instructions, timer, HUD, pause, the first stop
+//   StuntCountdown    the stunt countdown picture
+//   traces            a windowed session traces what the headless run traces
+//   the menu          loader to the first stop; each menu screen (MenuScreen)
+//   ChallengeCountdown
+//   Keyboard          every mode's levels from the menu; a level played and left
+//   bad options       refused before a window opens
 #include <gtest/gtest.h>
 
 #ifdef BUSGAME_HAVE_WINDOW
@@ -462,12 +472,13 @@ TEST_F(Keyboard, ReachesEveryModesLevelsFromTheMenu) {
 }
 
 // In a level: Enter presses the instructions' button, E starts the engine,
-// Escape pauses and resumes, and the pause panel's "Menu" leaves the level.
+// Escape pauses and resumes, and the pause panel's "Menu" (after "Resume" and
+// "Restart") leaves the level.
 TEST_F(Keyboard, PlaysALevelAndLeavesIt) {
   // A pause after each key that changes the screen, as a person waits to see it.
   const Typed t = typeInto(scratch, std::vector<std::string>{"--mode", "route", "--level", "1"} + kHalfSize,
                            {"key Return", "sleep 0.3", "key e", "sleep 0.3", "key Escape", "sleep 0.4", "key Escape",
-                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Return"},
+                            "sleep 0.4", "key Escape", "sleep 0.4", "key Right Right Return"},
                            6);
   expectInOrder(t.events, {{"/Canvas/InstructionPanal", false},
                            {"/Canvas/LevelPausedPanal", true},

@@ -13,7 +13,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 
 namespace bg::menutest {
 

@@ -50,7 +50,7 @@ struct Start {
     e.frame(1.0 / 60);
   }
   void run(int32_t level, int32_t bus, const LevelStartRules& rules) {
-    MenuManager::Carnum = bus;
+    LevelSelection::Carnum = bus;
     StartLevel(c, startingPoint, level, rules, [this](int b) { c.skinned.push_back(b); });
   }
   std::string sky() const { return Skybox::current() ? Skybox::current()->material().name() : "(none)"; }

@@ -9,7 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/store/progress_store.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 #include "progress/progress_keys.h"
 
 namespace bg {

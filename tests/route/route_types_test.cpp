@@ -8,18 +8,19 @@
 
 #include "game_types.h"
 #include "platform/content/registry.h"
+#include "support/type_listing.h"
 
 namespace bg {
 namespace {
 
-// A field as "Name:Kind", arrays with "[]", references with the referenced
-// type: "Mat:Asset<Material>[]", "StartButton:Component<Animator>".
-std::string Describe(const FieldInfo& f) {
-  static const char* const kinds[] = {"Int",    "Float",     "Bool",      "String", "Vec3", "Color",
-                                      "Object", "Transform", "Component", "Asset",  "Call"};
-  std::string d = f.name + ":" + kinds[static_cast<int>(f.kind)];
-  if (f.kind == FieldKind::Component || f.kind == FieldKind::Asset) d += "<" + f.refType + ">";
-  if (f.isArray) d += "[]";
+// A field of the registry's schema as "Name:Kind", arrays with "[]",
+// references with the referenced type: "Mat:Asset<Material>[]",
+// "StartButton:Component<Animator>".
+std::string Describe(const nlohmann::json& f) {
+  const std::string kind = f["kind"];
+  std::string d = f["name"].get<std::string>() + ":" + kind;
+  if (kind == "Component" || kind == "Asset") d += "<" + f["type"].get<std::string>() + ">";
+  if (f.value("array", false)) d += "[]";
   return d;
 }
 
@@ -65,15 +66,15 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
     SCOPED_TRACE(want.type);
     const TypeInfo* t = Registry::instance().find(want.type);
     ASSERT_NE(t, nullptr);
-    std::vector<std::string> fields, statics, commands;
-    for (const FieldInfo& f : t->fields) {
+    std::vector<std::string> fields, statics;
+    const nlohmann::json schema = testing_support::schemaOf(*t);
+    for (const nlohmann::json& f : schema["fields"]) {
       fields.push_back(Describe(f));
-      if (f.isStatic) statics.push_back(f.name);
+      if (f.value("static", false)) statics.push_back(f["name"]);
     }
-    for (const CommandInfo& c : t->commands) commands.push_back(c.name);
     EXPECT_EQ(fields, want.fields);
     EXPECT_EQ(statics, want.statics);
-    EXPECT_EQ(commands, want.commands);
+    EXPECT_EQ(testing_support::commandNames(*t), want.commands);
   }
   // The one command that takes a word.
   EXPECT_EQ(Registry::instance().find("GameManager")->command("GameMangerUIFunc")->arg, CommandInfo::Arg::String);

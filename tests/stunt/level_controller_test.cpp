@@ -10,7 +10,7 @@
 #include "platform/store/progress_store.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 #include "stunt_scene.h"
 #include "support/type_listing.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/asset.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "progress/menu_manager.h"
+#include "frontend/menu_manager.h"
 
 namespace bg::stunttest {
 

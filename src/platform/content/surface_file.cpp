@@ -39,10 +39,12 @@ std::vector<physics::Surface> readSurfaceFile(const SourceFile& file) {
         named = true;
       } else if (it.key() == "grip") {
         k.grip = number(place, *it, "grip");
-        if (k.grip <= 0) fail(place, "grip must be above 0");
+        // Bounded so that the tyre's friction stays a number the solver carries.
+        if (k.grip <= 0 || k.grip > 100) fail(place, "grip must be above 0 and at most 100");
       } else if (it.key() == "rollingResistance") {
         k.rollingResistance = number(place, *it, "rollingResistance");
-        if (k.rollingResistance < 0) fail(place, "rollingResistance must be 0 or more");
+        if (k.rollingResistance < 0 || k.rollingResistance > 10)
+          fail(place, "rollingResistance must be from 0 to 10");
       } else {
         fail(place, "unknown key \"" + it.key() + "\" (a kind has \"name\", \"grip\", \"rollingResistance\")");
       }

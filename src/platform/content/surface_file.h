@@ -11,8 +11,8 @@
 namespace bg::content {
 
 // The kinds the file gives, in its order. Throws LoadError, at its place, for
-// a file that is not that shape, a repeated or empty name, a grip of 0 or
-// less, or a negative rolling resistance.
+// a file that is not that shape, a repeated or empty name, a grip outside
+// (0, 100] or a rolling resistance outside [0, 10].
 std::vector<physics::Surface> readSurfaceFile(const SourceFile& file);
 
 }  // namespace bg::content

@@ -1,3 +1,13 @@
+// The engine: objects, hooks, scenes and the frame (see engine.h for the frame order).
+//
+// Index of sections
+//   the current engine   Engine::current, construction and teardown
+//   objects              createObject, Destroy, active flags and their trace
+//   lifecycle            registering components, activation, Awake/OnEnable/Start queues
+//   destruction          deferred destroys at the end of the frame
+//   scenes               LoadScene by name or index, unloading, loading now
+//   time and frame       time scale, systems, the hook passes, frame()
+//   faults               content faults reported and counted
 #include "platform/core/engine.h"
 
 #include <algorithm>

@@ -1,7 +1,4 @@
 #pragma once
-// Interface fixed by the lead: the game codes against these declarations. The
-// path implementer fills in the rest and may extend it.
-//
 // Moves its object kinematically along a smooth curve through waypoint
 // transforms at a set speed, facing along the curve. Enabling the component
 // starts it from the beginning of its path (and ends a pause). It moves in the

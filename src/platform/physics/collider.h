@@ -1,7 +1,4 @@
 #pragma once
-// Interface fixed by the lead: the game and the runner code against these
-// declarations. The physics implementer fills in the rest and may extend it.
-//
 // A collision shape on the object: box, sphere or capsule, solid or a trigger
 // volume. Without a Rigidbody on the same object it is static; with one, it is
 // part of that body. The shape is read when the collider joins the world (it is

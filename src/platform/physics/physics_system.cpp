@@ -1,3 +1,14 @@
+// The Bullet world of a scene: colliders, bodies, the fixed step and the
+// trigger and contact events derived from it.
+//
+// Index of sections
+//   helpers                   freezes as Bullet factors, delivering one hook
+//   the system                per engine, reset on a scene load
+//   entries                   the objects Bullet holds for us
+//   static colliders          added once, refreshed when moved
+//   colliders joining and leaving
+//   bodies                    building, settings, world membership, syncing
+//   the step                  poses pushed and pulled, the fixed step, events
 #include "platform/physics/physics_system.h"
 
 #include <algorithm>

@@ -39,6 +39,9 @@ int solidRayGroup() { return kDynamicSolid; }
 int solidRayMask() { return kStaticSolid | kKinematicSolid | kDynamicSolid; }
 
 PhysicsWorld::PhysicsWorld() {
+  boxSphere_.m_swapped = true;
+  dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+  dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
   world_.setGravity(btVector3(0, -9.81f, 0));
   // Only active objects get their bounding boxes refreshed; statics are
   // refreshed by hand when they move.

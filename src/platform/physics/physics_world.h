@@ -10,6 +10,7 @@
 // thousands of trigger volumes out of it keeps the cost of a step independent
 // of how many there are.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <cstdint>
 #include <vector>
@@ -85,6 +86,9 @@ class PhysicsWorld {
     return info;
   }
   btDefaultCollisionConfiguration config_{poolSizes()};
+  // Bullet's own sphere-against-box test, far cheaper than the general convex
+  // one it uses by default for that pair (rollers on ramps and walls).
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

@@ -1,7 +1,4 @@
 #pragma once
-// Interface fixed by the lead: the game codes against these declarations. The
-// physics implementer fills in the private part and the .cpp, and may extend it.
-//
 // A rigid body on the object. Static objects have colliders and no body;
 // kinematic bodies are moved by their transform (pushed to the physics world
 // before each step); dynamic bodies are moved by the physics world (pulled after).

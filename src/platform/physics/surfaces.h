@@ -14,8 +14,8 @@ namespace bg::physics {
 
 struct Surface {
   std::string name;
-  float grip = 1;               // factor on the tyre's friction, above 0
-  float rollingResistance = 0;  // added to the tyre's coefficient, 0 or more
+  float grip = 1;               // factor on the tyre's friction, (0, 100]
+  float rollingResistance = 0;  // added to the tyre's coefficient, [0, 10]
   bool operator==(const Surface&) const = default;
 };
 

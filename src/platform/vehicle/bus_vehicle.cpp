@@ -130,6 +130,8 @@ vehicle::DriveSettings BusVehicle::driveSettings() const {
   s.rollingResistance = rollingResistance;
   s.engineBraking = engineBraking;
   s.engineBrakingFull = engineBrakingFullKmh / 3.6f;
+  s.airDrag = airDrag;
+  s.overrunDrag = overrunDrag;
   return s;
 }
 
@@ -173,6 +175,7 @@ void BusVehicle::beforePhysicsStep(float dt) {
   steerAngle_ = newAngle;
   rig_->apply(vehicle::computeDrive(s, in, speed), steerAngle_, dt);
   applyResistance(*body, s, in.throttle, speed, dt);
+  applyDrag(*body, s, dt);
 }
 
 // Bullet's wheels roll freely, so the drag of tyres and engine is a force on
@@ -195,6 +198,21 @@ void BusVehicle::applyResistance(btRigidBody& body, const vehicle::DriveSettings
   if (force <= 0) return;
   const Vec3 along = gameObject().forward() * (speed > 0 ? -force : force);
   body.applyCentralForce(btVector3(along.x, along.y, along.z));
+}
+
+// Against the whole motion, in flight too (the air does not need the
+// wheels), cut so that one step never reverses the bus.
+void BusVehicle::applyDrag(btRigidBody& body, const vehicle::DriveSettings& s, float dt) {
+  if (!body.isActive() || body.getInvMass() <= 0 || dt <= 0 || !rig_) return;
+  const btVector3 v = body.getLinearVelocity();
+  const float moving = v.length();
+  if (moving < 1e-3f) return;
+  const int wheelCount = rig_->wheelCount();
+  const float share = wheelCount > 0 ? float(rig_->wheelsOnGround()) / float(wheelCount) : 0;
+  const float mass = 1 / body.getInvMass();
+  const float force = std::min(vehicle::dragForce(s, moving, share), mass * moving / dt);
+  if (force <= 0) return;
+  body.applyCentralForce(v * (-force / moving));
 }
 
 void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
@@ -223,6 +241,8 @@ void BusVehicle::Reflect(TypeBuilder<BusVehicle>& t) {
       .field("rollingResistance", &BusVehicle::rollingResistance).between(0, 1e3)
       .field("engineBraking", &BusVehicle::engineBraking).between(0, 1e8)
       .field("engineBrakingFullKmh", &BusVehicle::engineBrakingFullKmh).above(0).atMost(1000)
+      .field("airDrag", &BusVehicle::airDrag).between(0, 1e6)
+      .field("overrunDrag", &BusVehicle::overrunDrag).between(0, 1e6)
       .command("ToggleEngine", &BusVehicle::ToggleEngine)
       .command("StartEngine", &BusVehicle::StartEngine)
       .command("StopEngine", &BusVehicle::StopEngine);

@@ -1,7 +1,4 @@
 #pragma once
-// Interface fixed by the lead: the game, the runner and the bot code against
-// these declarations. The vehicle implementer fills in the rest and may extend it.
-//
 // The drivable bus: a raycast vehicle on the object's rigid body. The object
 // needs a dynamic Rigidbody (the bus's mass) and its solid colliders (the
 // body); the wheels, suspension and drive come from the fields below. While
@@ -57,6 +54,11 @@ class BusVehicle : public Component, private physics::StepListener, private phys
   float rollingResistance = 0.015f;
   float engineBraking = 9000;   // N
   float engineBrakingFullKmh = 10;
+  // Drag growing with the square of the speed (N per (m/s)^2): the air's,
+  // always, and past the top speed the over-run drag through the wheels, so
+  // a bus thrown beyond its top speed (a speed pad) falls back to it.
+  float airDrag = 4;
+  float overrunDrag = 60;
 
   // Held driving inputs, each from -1 to 1 (brake and handbrake from 0 to 1).
   void setInputs(float throttle, float brake, float steer, float handbrake = 0);
@@ -98,6 +100,7 @@ class BusVehicle : public Component, private physics::StepListener, private phys
   vehicle::DriveSettings driveSettings() const;
   void buildRig(btRigidBody& body);
   void applyResistance(btRigidBody& body, const vehicle::DriveSettings& s, float throttle, float speed, float dt);
+  void applyDrag(btRigidBody& body, const vehicle::DriveSettings& s, float dt);
   void setRunning(bool on);
 
   bool engineRunning_ = false;

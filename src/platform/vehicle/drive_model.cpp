@@ -15,6 +15,9 @@ constexpr float kRestSpeed = 0.5f;
 constexpr float kEngineDragPedal = 0.1f;
 // Steering stays at its full limit up to this speed, then softens.
 constexpr float kFullSteerSpeed = 10 / 3.6f;
+// The over-run drag comes in over this share of the top speed past it, so the
+// bus settles at its top speed without a jolt.
+constexpr float kOverrunBand = 0.05f;
 
 float governor(float headroom, float limit) {
   return limit <= 0 ? 0 : std::clamp(headroom / (kGovernorBand * limit), 0.0f, 1.0f);
@@ -47,6 +50,17 @@ float resistance(const DriveSettings& s, float throttle, float speed, bool engin
     const float closed = 1 - std::clamp(std::fabs(throttle) / kEngineDragPedal, 0.0f, 1.0f);
     const float fade = s.engineBrakingFull <= 0 ? 1 : std::min(moving / s.engineBrakingFull, 1.0f);
     force += closed * fade * std::max(s.engineBraking, 0.0f) * std::clamp(groundShare, 0.0f, 1.0f);
+  }
+  return force;
+}
+
+float dragForce(const DriveSettings& s, float speed, float groundShare) {
+  const float moving = std::fabs(speed);
+  float force = std::max(s.airDrag, 0.0f) * moving * moving;
+  const float band = kOverrunBand * s.topSpeed;
+  if (band > 0 && moving > s.topSpeed) {
+    const float onset = std::min((moving - s.topSpeed) / band, 1.0f);
+    force += onset * std::max(s.overrunDrag, 0.0f) * moving * moving * std::clamp(groundShare, 0.0f, 1.0f);
   }
   return force;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Interface fixed by the lead. The vehicle reports engine starts and stops to
-// the game through these callbacks, which the game installs once at start-up,
-// so that the vehicle code includes no game header.
+// The vehicle reports engine starts and stops to the game through these
+// callbacks, which the game installs once at start-up, so that the vehicle
+// code includes no game header.
 #include <functional>
 
 namespace bg {

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(CONTENT, "tools"))
 import challenge_levels as tool  # noqa: E402
 
 # (distance along the road, metres right of the driving line)
-BARRIERS = [(65, 1.6), (113, -1.8), (205, 1.5)]
+BARRIERS = [(45, 1.6), (165, -1.8), (258, -1.5)]
 
 
 def child(objects, name):

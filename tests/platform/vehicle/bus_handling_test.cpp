@@ -123,6 +123,64 @@ TEST(BusHandling, ClimbsAGentleRampAndHoldsOnIt) {
   EXPECT_GT(s.kmh(), 10);
 }
 
+// A speed pad throws the bus to 50 m/s, far past its top speed: held on full
+// throttle it falls back to its top speed within seconds, steadily, and
+// settles there rather than below it.
+TEST(BusHandling, FallsBackToItsTopSpeedAfterASpeedPad) {
+  BusScene s;
+  s.bus.StartEngine();
+  topSpeed(s);
+  s.rb.setVelocity(s.busObject.forward() * 50.0f);
+  s.bus.setInputs(1, 0, 0);
+  float last = s.bus.forwardSpeed();
+  float after3 = 0, after8 = 0;
+  for (int i = 1; i <= int(20 / BusScene::kStep); ++i) {
+    s.step();
+    const float now = s.bus.forwardSpeed();
+    EXPECT_LE(now, last + 1e-3f) << "speeds up again at step " << i;
+    last = now;
+    if (i == int(3 / BusScene::kStep)) after3 = now * 3.6f;
+    if (i == int(8 / BusScene::kStep)) after8 = now * 3.6f;
+  }
+  record("pad_speed_after_3s_kmh", after3);
+  record("pad_speed_after_8s_kmh", after8);
+  const float top = s.bus.topSpeedKmh;
+  EXPECT_LT(after3, 100);
+  EXPECT_LT(after8, 1.1f * top);
+  EXPECT_NEAR(s.kmh(), top, 0.03f * top);
+}
+
+// The air's drag is felt at road speeds, but only a little: the figures with
+// it stay within 5 % of a bus without it.
+TEST(BusHandling, AirDragBarelyChangesTheFiguresAtRoadSpeeds) {
+  struct Figure {
+    const char* name;
+    float (*measure)(BusScene&);
+  };
+  const Figure figures[] = {
+      {"0-50 km/h s", [](BusScene& s) { return accelerateTo(s, 50).seconds; }},
+      {"top speed km/h", [](BusScene& s) { return topSpeed(s); }},
+      {"coast 50 km/h to rest m",
+       [](BusScene& s) {
+         accelerateTo(s, 50);
+         return rollToRest(s, 0).metres;
+       }},
+      {"brake from 50 km/h m",
+       [](BusScene& s) {
+         accelerateTo(s, 50);
+         return rollToRest(s, 1).metres;
+       }},
+  };
+  for (const Figure& f : figures) {
+    BusScene still, windy;
+    still.bus.airDrag = 0;
+    still.bus.StartEngine();
+    windy.bus.StartEngine();
+    const float without = f.measure(still), with = f.measure(windy);
+    EXPECT_NEAR(with, without, 0.05f * without) << f.name;
+  }
+}
+
 struct TurnCase {
   const char* name;
   float steer;

@@ -1,11 +1,10 @@
 // The ground under the wheels: the default surface leaves driving exactly as
 // it was, grass costs speed and grip, and the surface table file is checked.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "../content/content_test_support.h"
 #include "bus_scene.h"
 #include "platform/content/loader.h"
 #include "platform/physics/surfaces.h"
@@ -81,28 +80,22 @@ TEST_F(Surfaces, AColliderNamingAnUnknownSurfaceStaysOutOfTheWorld) {
 class SurfaceFile : public ::testing::Test {
  protected:
   SurfaceFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "busgame-surfaces-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch directory");
-    dir_ = pattern;
-    write("build.json", R"({"scenes": [{"name": "Loader", "file": "loader.json"}]})");
-    write("loader.json", R"({"objects": []})");
+    content.write("build.json", R"({"scenes": [{"name": "Loader", "file": "loader.json"}]})");
+    content.write("loader.json", R"({"objects": []})");
   }
-  ~SurfaceFile() override {
-    SurfaceTable::instance().set({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  ~SurfaceFile() override { SurfaceTable::instance().set({}); }
+  void write(const std::string& text) { content.write("surfaces.json", text); }
+  void install() { installContent(e, content.dir()); }
+  bg::contenttest::TempContent content;
   Engine e;
-  std::filesystem::path dir_;
 };
 
 TEST_F(SurfaceFile, GivesTheKindsInOrderAndWithoutTheFileOnlyAsphalt) {
-  write("surfaces.json", R"({"surfaces": [{"name": "asphalt"}, {"name": "gravel", "grip": 0.7, "rollingResistance": 0.03}]})");
-  installContent(e, dir_);
+  write(R"({"surfaces": [{"name": "asphalt"}, {"name": "gravel", "grip": 0.7, "rollingResistance": 0.03}]})");
+  install();
   EXPECT_EQ(SurfaceTable::instance().kinds(), (std::vector<Surface>{{"asphalt", 1, 0}, {"gravel", 0.7f, 0.03f}}));
-  std::filesystem::remove(dir_ / "surfaces.json");
-  installContent(e, dir_);
+  std::filesystem::remove(content.dir() / "surfaces.json");
+  install();
   EXPECT_EQ(SurfaceTable::instance().kinds(), SurfaceTable::builtIn());
 }
 
@@ -117,9 +110,10 @@ TEST_F(SurfaceFile, ABadTableIsRefusedAtItsPlaceAndKeepsTheLastOne) {
       {R"({"kinds": []})", "surfaces.json: /kinds: unknown key \"kinds\" (the table is \"surfaces\")"},
       {R"({"surfaces": [{"grip": 1}]})", "surfaces.json: /surfaces/0: a surface kind needs a \"name\""},
       {R"({"surfaces": [{"name": "a"}, {"name": "a"}]})", "surfaces.json: /surfaces/1/name: surface \"a\" is named twice"},
-      {R"({"surfaces": [{"name": "a", "grip": 0}]})", "surfaces.json: /surfaces/0/grip: grip must be above 0"},
+      {R"({"surfaces": [{"name": "a", "grip": 0}]})", "surfaces.json: /surfaces/0/grip: grip must be above 0 and at most 100"},
+      {R"({"surfaces": [{"name": "a", "grip": 1e30}]})", "surfaces.json: /surfaces/0/grip: grip must be above 0 and at most 100"},
       {R"({"surfaces": [{"name": "a", "rollingResistance": -0.1}]})",
-       "surfaces.json: /surfaces/0/rollingResistance: rollingResistance must be 0 or more"},
+       "surfaces.json: /surfaces/0/rollingResistance: rollingResistance must be from 0 to 10"},
       {R"({"surfaces": [{"name": "a", "grip": "high"}]})", "surfaces.json: /surfaces/0/grip: grip must be a number, not a string"},
       {R"({"surfaces": [{"name": "a", "colour": 1}]})",
        "surfaces.json: /surfaces/0/colour: unknown key \"colour\" (a kind has \"name\", \"grip\", \"rollingResistance\")"},
@@ -127,9 +121,9 @@ TEST_F(SurfaceFile, ABadTableIsRefusedAtItsPlaceAndKeepsTheLastOne) {
   SurfaceTable::instance().set({{"asphalt", 1, 0}, {"grass", 0.5f, 0.07f}});
   const auto before = SurfaceTable::instance().kinds();
   for (const Case& c : cases) {
-    write("surfaces.json", c.text);
+    write(c.text);
     try {
-      installContent(e, dir_);
+      install();
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const std::exception& ex) {
       EXPECT_EQ(std::string(ex.what()), c.message) << c.text;

@@ -1,12 +1,9 @@
 #pragma once
-// The menu's controller, as every part of the game sees it. Its statics are
-// the selection values that carry the menu's choice of level and bus into a
-// gameplay scene (kept for the life of the process, never stored); the level
-// controllers read them through this header alone. The class is declared here
-// whole because one class holds both the statics and the menu's own state, and
-// the registry lists them as one type; every operation is defined in
-// src/frontend (menu_manager.cpp, level_select.cpp, showroom.cpp), so nothing
-// that includes this header pulls in front-end code.
+// The menu's controller: the main panel, the mode panel, the showroom, the
+// level panels, the quit dialog. Its selection values are statics it takes
+// from LevelSelection (progress/level_selection.h), where the level
+// controllers read them; its operations are defined in this folder
+// (menu_manager.cpp, level_select.cpp, showroom.cpp).
 #include <cstdint>
 #include <string>
 
@@ -17,10 +14,11 @@
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/ui.h"
+#include "progress/level_selection.h"
 
 namespace bg {
 
-class MenuManager : public Component {
+class MenuManager : public Component, public LevelSelection {
   BG_COMPONENT(MenuManager)
  public:
   Ref<GameObject> LevelPanel;   // route levels
@@ -41,12 +39,8 @@ class MenuManager : public Component {
   List<int32_t> Price1;  // prices of the second list
   List<int32_t> Price2;  // nothing reads it
 
-  inline static int32_t Level_num = 0;   // chosen route level
-  inline static int32_t Level_num1 = 0;  // chosen challenge level
-  inline static int32_t Level_num2 = 0;  // chosen stunt level
-  inline static int32_t Carnum = 0;      // chosen bus, index in the list of the chosen mode
-  inline static int32_t Carnum1 = 0;     // declared; nothing uses it
-  inline static int32_t Carnum2 = 0;     // declared; nothing uses it
+  // Level_num, Level_num1, Level_num2, Carnum (and the unused Carnum1 and
+  // Carnum2) come from LevelSelection.
 
   TransformRef Stposition;  // nothing reads it
   int32_t CarIndex = 0;     // route bus shown
