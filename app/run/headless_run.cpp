@@ -203,21 +203,61 @@ std::string summaryTimes(const Engine& engine, double wall) {
 
 }  // namespace
 
-int runHeadless(const RunOptions& o, FrameView* view) {
-  const auto runStart = std::chrono::steady_clock::now();
-  const Console console(o.quiet, o.trace && *o.trace == "-");
+// Everything a run holds between its frames, in the order it is made (and
+// torn down in reverse).
+struct HeadlessRun::State {
+  State(const RunOptions& options, FrameView* v)
+      : o(options), console(options.quiet, options.trace && *options.trace == "-"), view(v) {}
+  ~State() {
+    // The systems leave the engine before what they point to goes.
+    systems.clear();
+  }
+  const RunOptions o;
+  const Console console;
+  FrameView* view;
+  script::Script script;
+  Engine engine;
+  int startIndex = 0;
+  std::unique_ptr<RunTrace> trace;
+  std::unique_ptr<Recorder> recorder;
+  AppServices* app = nullptr;
+  GameLog gameLog;
+  std::unique_ptr<RunLog> log;
+  Store* store = nullptr;
+  std::unique_ptr<StoreFlusher> flusher;
+  std::unique_ptr<ScriptRunner> runner;
+  std::unique_ptr<Campaign> campaign;
+  std::unique_ptr<BotPlayer> bot;
+  std::unique_ptr<LevelWatch> watch;
+  std::unique_ptr<PoseTrace> poses;
+  std::vector<std::unique_ptr<ScopedSystem>> systems;
+  enum class Phase { Ready, Running, Over, Finished } phase = Phase::Ready;
+  int status = kRunOk;
+  double frameTime = 1.0 / 60;
+  uint64_t frames = 0, framesDone = 0;
+  std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
+};
+
+HeadlessRun::HeadlessRun(const RunOptions& options, FrameView* view)
+    : s_(std::make_unique<State>(options, view)) {}
+
+HeadlessRun::~HeadlessRun() = default;
+
+bool HeadlessRun::start() {
+  State& s = *s_;
+  const RunOptions& o = s.o;
+  const Console& console = s.console;
+  Engine& engine = s.engine;
+  s.phase = State::Phase::Finished;  // until the run is under way, finish() has nothing to end
   registerGameTypes();
   installGameHooks();
 
   // Everything that can be wrong with the input is found before the first frame.
-  script::Script script;
-  Engine engine;
-  int start = 0;
   try {
     if (o.script) {
       const std::string text = readScriptFile(*o.script);
       try {
-        script = script::parseScript(text, RegistryVocabulary{});
+        s.script = script::parseScript(text, RegistryVocabulary{});
       } catch (const script::ScriptError& e) {
         throw StartError{o.script->string() + ": " + e.what()};
       }
@@ -225,26 +265,27 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     installContent(engine, o.contentDir);
     if (o.script) {
       try {
-        checkScriptScenes(script, engine);
+        checkScriptScenes(s.script, engine);
       } catch (const script::ScriptError& e) {
         throw StartError{o.script->string() + ": " + e.what()};
       }
-      warnUnknownWords(script, *o.script, console);
+      warnUnknownWords(s.script, *o.script, console);
     }
-    start = startScene(engine, o);
+    s.startIndex = startScene(engine, o);
   } catch (const StartError& e) {
     console.error(e.message);
-    return kRunBadInput;
+    s.status = kRunBadInput;
+    return false;
   } catch (const LoadError& e) {
     console.error(e.what());
-    return kRunBadInput;
+    s.status = kRunBadInput;
+    return false;
   }
 
-  AppServices& app = AppServices::instance();
-  app.launchBrowser = false;
+  s.app = &AppServices::instance();
+  s.app->launchBrowser = false;
   engine.random().reseed(o.seed);
-  GameLog gameLog;
-  const RunLog log(engine, console, gameLog);
+  s.log = std::make_unique<RunLog>(engine, console, s.gameLog);
   // The lock comes first: a second run on a busy directory must not touch
   // the first run's trace, nor an output path the store itself.
   const std::filesystem::path dataDir = o.dataDir ? *o.dataDir : DefaultDataDir();
@@ -255,118 +296,153 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     if (isStoreFile(file, dataDir)) {
       console.error(std::string(flag) + " " + file.string() + ": that is the progress store's own file in " +
                     dataDir.string() + "; write the output elsewhere");
-      return kRunBadInput;
+      s.status = kRunBadInput;
+      return false;
     }
-  Store* opened = nullptr;
   try {
-    opened = &openProgressStore(dataDir);
+    s.store = &openProgressStore(dataDir);
   } catch (const StoreError& e) {
     // The progress file is left as it is; nothing runs without it.
     console.error(e.what());
-    if (view) view->startFailed(e.what());
-    return kRunBadInput;
+    if (s.view) s.view->startFailed(e.what());
+    s.status = kRunBadInput;
+    return false;
   }
-  std::unique_ptr<RunTrace> trace;
   if (o.trace) {
     std::string error;
-    trace = RunTrace::open(engine, *o.trace, error);
-    if (!trace) {
+    s.trace = RunTrace::open(engine, *o.trace, error);
+    if (!s.trace) {
       console.error(error);
       closeProgressStore();
-      return kRunBadInput;
+      s.status = kRunBadInput;
+      return false;
     }
   }
-  std::unique_ptr<Recorder> recorder;
   if (o.record) {
     std::string error;
-    recorder = Recorder::open(engine, *o.record, replayHint(o), error);
-    if (!recorder) {
+    s.recorder = Recorder::open(engine, *o.record, replayHint(o), error);
+    if (!s.recorder) {
       console.error(error);
       closeProgressStore();
-      return kRunBadInput;
+      s.status = kRunBadInput;
+      return false;
     }
   }
-  Store& store = *opened;
-  traceStoreWrites(engine, store);
+  traceStoreWrites(engine, *s.store);
 
-  StoreFlusher flusher;
-  ScriptRunner runner(engine, std::move(script), console, gameLog);
-  std::unique_ptr<Campaign> campaign =
-      o.campaign() ? std::make_unique<Campaign>([&console](const std::string& line) { console.report(line); }) : nullptr;
-  std::unique_ptr<BotPlayer> bot = o.bot ? std::make_unique<BotPlayer>(engine, campaign.get()) : nullptr;
-  LevelWatch watch(engine);
-  std::unique_ptr<PoseTrace> poses = o.tracePoses ? std::make_unique<PoseTrace>(engine) : nullptr;
+  s.flusher = std::make_unique<StoreFlusher>();
+  s.runner = std::make_unique<ScriptRunner>(engine, std::move(s.script), console, s.gameLog);
+  if (o.campaign())
+    s.campaign = std::make_unique<Campaign>([&console](const std::string& line) { console.report(line); });
+  if (o.bot) s.bot = std::make_unique<BotPlayer>(engine, s.campaign.get());
+  s.watch = std::make_unique<LevelWatch>(engine);
+  if (o.tracePoses) s.poses = std::make_unique<PoseTrace>(engine);
   // Script lines act before the bot in the input step, so a script can
   // stage a situation that the bot then meets. A recording opens the input
   // step before all of them and closes it after the window's player.
-  const ScopedSystem s0(engine, recorder ? &recorder->start() : nullptr);
-  const ScopedSystem s1(engine, &runner), s2(engine, bot.get()), s3(engine, &watch), s4(engine, &flusher),
-      s5(engine, poses.get());
-  if (view) view->begin(engine);
-  const ScopedSystem s6(engine, recorder.get());
-  engine.LoadScene(start);
+  auto add = [&](System* system) { s.systems.push_back(std::make_unique<ScopedSystem>(engine, system)); };
+  add(s.recorder ? &s.recorder->start() : nullptr);
+  add(s.runner.get());
+  add(s.bot.get());
+  add(s.watch.get());
+  add(s.flusher.get());
+  add(s.poses.get());
+  if (s.view) s.view->begin(engine);
+  add(s.recorder.get());
+  engine.LoadScene(s.startIndex);
 
-  int status = kRunOk;
-  const double frameTime = 1.0 / o.fps;
-  const auto frames = static_cast<uint64_t>(std::ceil(o.maxTime * o.fps - 1e-9));
+  s.frameTime = 1.0 / o.fps;
+  s.frames = static_cast<uint64_t>(std::ceil(o.maxTime * o.fps - 1e-9));
+  s.phase = s.frames > 0 ? State::Phase::Running : State::Phase::Over;
+  return true;
+}
+
+bool HeadlessRun::step() {
+  State& s = *s_;
+  if (s.phase != State::Phase::Running) return false;
+  const RunOptions& o = s.o;
+  Engine& engine = s.engine;
+  bool more = true;
   try {
-    for (uint64_t n = 0; n < frames; ++n) {
-      engine.frame(frameTime);
-      if (view && !view->frameDone(engine)) break;
-      if (runner.endRequested() || app.quitRequested()) break;
-      if (trace && trace->readerGone()) break;
-      if (!store.Lost().empty()) {
-        // Another process owns the directory now; going on would only lose more.
-        console.error(store.Lost());
-        status = kRunBadInput;
-        break;
-      }
-      // A bot run of a level ends a little after its outcome is on screen,
-      // unless the bot took it away again (a stunt run continued after a fall).
-      if (o.bot && o.mode && watch.result() != LevelWatch::Result::None && watch.resultShown() &&
-          engine.time().unscaledTime + 1e-6 >= watch.shownAt() + 2.0)
-        break;
+    engine.frame(s.frameTime);
+    ++s.framesDone;
+    if (s.view && !s.view->frameDone(engine)) more = false;
+    if (s.runner->endRequested() || s.app->quitRequested()) more = false;
+    if (s.trace && s.trace->readerGone()) more = false;
+    if (more && !s.store->Lost().empty()) {
+      // Another process owns the directory now; going on would only lose more.
+      s.console.error(s.store->Lost());
+      s.status = kRunBadInput;
+      more = false;
     }
+    // A bot run of a level ends a little after its outcome is on screen,
+    // unless the bot took it away again (a stunt run continued after a fall).
+    const LevelWatch& watch = *s.watch;
+    if (o.bot && o.mode && watch.result() != LevelWatch::Result::None && watch.resultShown() &&
+        engine.time().unscaledTime + 1e-6 >= watch.shownAt() + 2.0)
+      more = false;
+    if (s.framesDone >= s.frames) more = false;
   } catch (const LoadError& e) {
-    console.error(e.what());
-    status = kRunBadInput;
+    s.console.error(e.what());
+    s.status = kRunBadInput;
+    more = false;
   } catch (const SimulationError& e) {
-    console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
-    status = kRunBadInput;
+    s.console.error(std::string(e.what()) + " (at game time " + std::to_string(engine.time().time) + " s)");
+    s.status = kRunBadInput;
+    more = false;
   }
-  if (view) view->end(engine);
+  if (!more) s.phase = State::Phase::Over;
+  return more;
+}
 
-  runner.finish();
-  if (status == kRunOk && runner.failures() > 0) status = kRunExpectationFailed;
-  if (recorder) {
+int HeadlessRun::finish() {
+  State& s = *s_;
+  if (s.phase == State::Phase::Finished) return s.status;
+  s.phase = State::Phase::Finished;
+  const RunOptions& o = s.o;
+  const Console& console = s.console;
+  Engine& engine = s.engine;
+  if (s.view) s.view->end(engine);
+
+  s.runner->finish();
+  if (s.status == kRunOk && s.runner->failures() > 0) s.status = kRunExpectationFailed;
+  if (s.recorder) {
     std::string error;
-    if (!recorder->finish(error)) {
+    if (!s.recorder->finish(error)) {
       console.error(error);
-      if (status == kRunOk) status = kRunBadInput;
+      if (s.status == kRunOk) s.status = kRunBadInput;
     }
   }
   // The summary reads the store, so it is made before the store closes.
-  const std::string summary = summaryHead(o, engine, watch.result(), campaign.get());
-  store.onWrite = nullptr;
-  store.FlushIfDirty();
-  if (store.Dirty() && status != kRunBadInput) {
+  const std::string summary = summaryHead(o, engine, s.watch->result(), s.campaign.get());
+  s.store->onWrite = nullptr;
+  s.store->FlushIfDirty();
+  if (s.store->Dirty() && s.status != kRunBadInput) {
     // A run that ends with progress only in memory must not look like a good one.
     console.error("progress could not be saved: " +
-                  (store.Lost().empty() ? store.LastFailure() : store.Lost()));
-    if (status == kRunOk) status = kRunBadInput;
+                  (s.store->Lost().empty() ? s.store->LastFailure() : s.store->Lost()));
+    if (s.status == kRunOk) s.status = kRunBadInput;
   }
   closeProgressStore();
-  if (trace) {
+  if (s.trace) {
     std::string error;
-    if (!trace->close(error)) {
+    if (!s.trace->close(error)) {
       console.error(error);
-      if (status == kRunOk) status = kRunBadInput;
+      if (s.status == kRunOk) s.status = kRunBadInput;
     }
   }
   const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - o.processStart.value_or(runStart)).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - o.processStart.value_or(s.runStart)).count();
   console.summary(summary + summaryTimes(engine, wall));
-  return status;
+  return s.status;
+}
+
+int runHeadless(const RunOptions& o, FrameView* view) {
+  HeadlessRun run(o, view);
+  if (run.start())
+    while (run.step()) {
+    }
+  return run.finish();
 }
 
 }  // namespace bg

@@ -2,6 +2,8 @@
 // `busgame run`: the game without a window, at a fixed real frame rate, as
 // fast as the CPU allows, driven by a script and/or the bot, writing a trace
 // and ending with the summary line.
+#include <memory>
+
 #include "frame_view.h"
 #include "run_options.h"
 
@@ -15,8 +17,35 @@ enum RunStatus : int {
   kRunInternalError = 3,  // a fault of the program itself (reported, never hidden)
 };
 
-// Runs and returns the exit status. Prints its messages and the summary.
-// With a view, the view is shown every frame (see frame_view.h).
+// One run, stepped a frame at a time by its host: a loop of its own
+// (runHeadless), or a browser calling once per animation frame. With a view,
+// the view is shown every frame (see frame_view.h). Prints its messages and
+// the summary.
+class HeadlessRun {
+ public:
+  HeadlessRun(const RunOptions& options, FrameView* view = nullptr);
+  ~HeadlessRun();
+  HeadlessRun(const HeadlessRun&) = delete;
+  HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+  // Checks the input (script, content, start scene), opens the trace and the
+  // progress store and loads the first scene. False when the run cannot start
+  // (the message is printed; finish() gives the status, with no summary).
+  bool start();
+  // Plays one frame. False once the run is over: its time is up, the script
+  // or the game ended it, the view was closed, or a bot level's outcome has
+  // been on screen long enough. Each call after that does nothing.
+  bool step();
+  // Ends the run, at any point after start(): closes the view, the store and
+  // the trace, prints the summary and returns the exit status. Once.
+  int finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// Runs to the end and returns the exit status.
 int runHeadless(const RunOptions& options, FrameView* view = nullptr);
 
 }  // namespace bg

@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include "game_window.h"
+#include "gl.h"
+#include "platform/core/log.h"
 
 namespace bg::window {
 
@@ -19,7 +21,7 @@ ImGuiLayer::ImGuiLayer(GameWindow& window) {
   fonts_ = loadUiFonts(io);
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(gl::kGlslVersion);
 }
 
 ImGuiLayer::~ImGuiLayer() {

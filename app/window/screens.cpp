@@ -99,12 +99,17 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
     hovered = ImGui::IsItemHovered();
     held = ImGui::IsItemActive();
     ImGui::PopID();
-    if (clicked && enabled && f.player) {
+    // A second finger's tap presses as the mouse's click does.
+    const bool tapped = std::any_of(taps_.begin(), taps_.end(), [&](const std::pair<float, float>& t) {
+      return t.first >= x && t.first < x + w && t.second >= y && t.second < y + h;
+    });
+    if ((clicked || tapped) && enabled && f.player) {
       f.player->queueClick(refOf(*b.button));
       focus_ = key;
     }
   }
   if (f.collect) f.navigable.push_back({key, x, y, w, h, enabled && b.numbered && f.grid});
+  shownNow_.push_back({b.caption, x, y, w, h, enabled});
   const bool focused = live && focus_ == key && f.collect;
   Color face = enabled ? b.color : Color{0.32f, 0.33f, 0.36f, 1};
   if (enabled && held) face = darker(face, 0.25f);
@@ -252,6 +257,8 @@ std::optional<Color> Screens::coverColor(const Engine& engine) {
   return std::nullopt;
 }
 
+float screenScale(float width, float height) { return std::min(width / kDesignWidth, height / kDesignHeight); }
+
 void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& nav, bool cleared,
                    const ScreenNotes* notes, const Minimap* map) {
   for (const auto& [dx, dy] : nav.moves) moveFocus(dx, dy);
@@ -267,8 +274,10 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     });
   }
 
+  shownNow_.clear();
+  hudSpeed_.clear();
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  Frame f{nullptr, display.x, display.y, std::min(display.x / kDesignWidth, display.y / kDesignHeight), player, {}};
+  Frame f{nullptr, display.x, display.y, screenScale(display.x, display.y), player, {}};
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(display);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -498,6 +507,7 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     const float kmh = std::abs(bus->forwardSpeed()) * 3.6f;
     char speed[16];
     std::snprintf(speed, sizeof speed, "%d", static_cast<int>(std::lround(kmh)));
+    hudSpeed_ = speed;
     const float x = 24 * s, y = H - 24 * s - 96 * s;
     plate(x, y, 250 * s, 96 * s, Color{0, 0, 0, 0.55f});
     f.part = kDashboardPart;
@@ -720,6 +730,9 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   ImGui::End();
   ImGui::PopStyleVar(2);
   navigable_ = std::move(f.navigable);
+  shown_.swap(shownNow_);
+  taps_.clear();
+  driving_ = !hudSpeed_.empty() && navigable_.empty();
   const uint64_t screen = keyScreen && keyScreen->owner ? keyOf(*keyScreen->owner) : 0;
   const bool sameScreen = screen == keyScreen_;
   keyScreen_ = screen;

@@ -31,6 +31,10 @@ struct DrawnText {
   bool notice = false;   // a notice or prompt over the view, which must cover no other text
 };
 
+// The screens' scale on a display of this size in points: they are laid out
+// for 1280x720 and scale with the smaller ratio.
+float screenScale(float width, float height);
+
 class Screens {
  public:
   explicit Screens(const UiFonts& fonts) : fonts_(fonts) {}
@@ -50,6 +54,23 @@ class Screens {
   // Every text of the last frame, in drawing order.
   const std::vector<DrawnText>& drawnText() const { return drawn_; }
 
+  // A button as the last frame drew it, in screen points (ImGui's display).
+  struct Shown {
+    std::string caption;
+    float x, y, w, h;
+    bool enabled;
+  };
+  // Every button the last frame drew, in drawing order.
+  const std::vector<Shown>& shownButtons() const { return shown_; }
+  // The speed the last frame's HUD showed ("31"), or "" without a HUD.
+  const std::string& hudSpeed() const { return hudSpeed_; }
+  // Whether the last frame showed a level with its HUD and no screen with
+  // buttons over it: the bus is the player's to drive.
+  bool driving() const { return driving_; }
+  // Touches that landed this frame at these points, besides the one that is
+  // the mouse: each presses the live button it falls on, as a click would.
+  void setTaps(std::vector<std::pair<float, float>> taps) { taps_ = std::move(taps); }
+
  private:
   struct Placed {
     uint64_t key;
@@ -68,6 +89,10 @@ class Screens {
 
   const UiFonts& fonts_;
   std::vector<Placed> navigable_;  // last frame's, in drawing order
+  std::vector<Shown> shown_, shownNow_;
+  std::string hudSpeed_;
+  bool driving_ = false;
+  std::vector<std::pair<float, float>> taps_;
   uint64_t focus_ = 0;
   std::vector<DrawnText> drawn_;
   Placed focusPlace_{};          // where the focused button was last drawn

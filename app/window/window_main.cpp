@@ -25,32 +25,83 @@ int checkWindow() {
 
 }  // namespace
 
-int runWindowedGame(const std::vector<std::string>& args) {
+WindowedGame::WindowedGame(bool hostPaced) : hostPaced_(hostPaced) {}
+
+WindowedGame::~WindowedGame() = default;
+
+bool WindowedGame::interactive() const { return view_ && view_->options().interactive(); }
+
+bool WindowedGame::start(const std::vector<std::string>& args) {
   window::PlayOptions options;
   try {
     for (const std::string& a : args)
       if (a == "--help") {
         std::fputs(window::playUsageText(), stdout);
-        return kRunOk;
+        status_ = kRunOk;
+        return false;
       }
     options = window::parsePlayOptions(args);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "busgame play: %s (see busgame play --help)\n", e.what());
-    return kRunBadInput;
+    status_ = kRunBadInput;
+    return false;
   }
-  if (options.check) return checkWindow();
+  if (options.check) {
+    status_ = checkWindow();
+    return false;
+  }
   try {
-    window::WindowView view(options);
-    if (options.verbose) std::fprintf(stderr, "busgame play: %s\n", view.rendererLine().c_str());
-    const int status = runHeadless(options.run, &view);
-    return status == kRunOk && view.screenshotFailed() ? kRunBadInput : status;
+    view_ = std::make_unique<window::WindowView>(options, hostPaced_);
+    if (options.verbose) std::fprintf(stderr, "busgame play: %s\n", view_->rendererLine().c_str());
+    run_ = std::make_unique<HeadlessRun>(options.run, view_.get());
+    started_ = true;
+    return run_->start();
   } catch (const window::WindowError& e) {
     fail(e.what());
-    return kRunBadInput;
+    status_ = kRunBadInput;
   } catch (const std::exception& e) {
     fail(std::string("internal error: ") + e.what());
-    return kRunInternalError;
+    status_ = kRunInternalError;
   }
+  return false;
+}
+
+bool WindowedGame::step() {
+  if (!run_) return false;
+  try {
+    return run_->step();
+  } catch (const window::WindowError& e) {
+    fail(e.what());
+    status_ = kRunBadInput;
+  } catch (const std::exception& e) {
+    fail(std::string("internal error: ") + e.what());
+    status_ = kRunInternalError;
+  }
+  run_.reset();
+  return false;
+}
+
+int WindowedGame::finish() {
+  if (run_) {
+    try {
+      const int status = run_->finish();
+      status_ = status == kRunOk && view_->screenshotFailed() ? kRunBadInput : status;
+    } catch (const std::exception& e) {
+      fail(std::string("internal error: ") + e.what());
+      status_ = kRunInternalError;
+    }
+    run_.reset();
+  }
+  view_.reset();
+  return status_;
+}
+
+int runWindowedGame(const std::vector<std::string>& args) {
+  WindowedGame game;
+  if (game.start(args))
+    while (game.step()) {
+    }
+  return game.finish();
 }
 
 }  // namespace bg

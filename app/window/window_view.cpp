@@ -1,7 +1,10 @@
 #include "window_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+
+#include <imgui.h>
 
 #include "gl.h"
 #include "render/effect_pass.h"
@@ -18,10 +21,21 @@ constexpr uint64_t kMostStepsUndrawn = 4;
 // The steady frame time is measured after the first second's loading and warm-up.
 constexpr uint64_t kWarmUpFrames = 60;
 
+// The keys or pad and the fingers together: the stronger pedal wins, a
+// finger on a steering pad steers over the keys.
+Pedals withTouch(const Pedals& keys, const Pedals& touch) {
+  Pedals p = keys;
+  p.forward = std::max(keys.forward, touch.forward);
+  p.back = std::max(keys.back, touch.back);
+  if (touch.steer != 0) p.steer = touch.steer;
+  return p;
+}
+
 }  // namespace
 
-WindowView::WindowView(const PlayOptions& options)
+WindowView::WindowView(const PlayOptions& options, bool hostPaced)
     : options_(options),
+      hostPaced_(hostPaced),
       window_("Bus game", options.width, options.height, false, options.interactive(), options.fullscreen),
       gui_(window_),
       audio_(options.muted),
@@ -73,7 +87,10 @@ bool WindowView::frameDone(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     gui_.processEvent(event);
-    if (playerAttached_) controls_.handleEvent(event, player_);
+    if (playerAttached_) {
+      controls_.handleEvent(event, player_);
+      touch_.handleEvent(event, ImGui::GetIO().DisplaySize);
+    }
     if (event.type == SDL_QUIT) closed_ = true;
   }
   audio_.update(engine);
@@ -92,9 +109,9 @@ bool WindowView::frameDone(Engine& engine) {
   }
   if (playerAttached_) {
     controls_.setNavigating(screens_.navigating());
-    player_.setPedals(controls_.pedals());
+    player_.setPedals(withTouch(controls_.pedals(), touch_.pedals()));
   }
-  if (paced && Clock::now() < due) std::this_thread::sleep_until(due);
+  if (paced && !hostPaced_ && Clock::now() < due) std::this_thread::sleep_until(due);
   if (options_.frames && frames_ >= *options_.frames) return false;
   return !closed_;
 }
@@ -115,8 +132,10 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     view_->draw(engine, width, height, &poses_);
   }
   gui_.beginFrame();
+  if (playerAttached_) screens_.setTaps(touch_.takeTaps());
   screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value(), report_ ? &report_->notes() : nullptr,
                  minimap_.get());
+  touch_.draw(playerAttached_ && screens_.driving(), ImGui::GetIO().DisplaySize);
   gui_.endFrame();
   ++drawn_;
 }

@@ -15,14 +15,17 @@
 #include "run/frame_view.h"
 #include "scene_view.h"
 #include "screens.h"
+#include "touch_controls.h"
 #include "audio/scene_audio.h"
 
 namespace bg::window {
 
 class WindowView : public FrameView {
  public:
-  // Opens the window (throws WindowError when it cannot).
-  explicit WindowView(const PlayOptions& options);
+  // Opens the window (throws WindowError when it cannot). `hostPaced`: the
+  // host steps the frames when they are due (a browser's animation frames), so
+  // the view never sleeps to keep to real time.
+  explicit WindowView(const PlayOptions& options, bool hostPaced = false);
   ~WindowView() override;
 
   void begin(Engine& engine) override;
@@ -31,6 +34,10 @@ class WindowView : public FrameView {
   // A message box over the window when a person plays (scripted runs only print).
   void startFailed(const std::string& message) override;
 
+  const PlayOptions& options() const { return options_; }
+  // The screens and touch controls as the last frame drew them.
+  const Screens& screens() const { return screens_; }
+  TouchControls& touch() { return touch_; }
   // "OpenGL renderer: ..., version ..."
   std::string rendererLine() const;
   // Frames drawn and their wall time, for the closing line.
@@ -43,11 +50,13 @@ class WindowView : public FrameView {
   void draw(Engine& engine, const NavRequest& nav);
 
   PlayOptions options_;
+  bool hostPaced_;
   GameWindow window_;
   ImGuiLayer gui_;
   std::unique_ptr<SceneView> view_;
   SceneAudio audio_;
   Controls controls_;
+  TouchControls touch_;
   Screens screens_;
   PlayerInput player_;
   FramePoses poses_;  // detached by end(), while the engine lives

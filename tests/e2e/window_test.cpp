@@ -574,6 +574,15 @@ TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {
   }
 }
 
+// A flag of the runner's (--trace-poses) takes no value: the play option after
+// it is still read as one.
+TEST_F(WindowSession, RunnerFlagLeavesTheNextPlayOptionAlone) {
+  const RunResult r = runBusgame({"play", "--trace", "-", "--trace-poses", "--size", "12by7"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+}
+
 }  // namespace
 
 #endif  // BUSGAME_HAVE_WINDOW

@@ -1,12 +1,27 @@
 #include "gl_program.h"
 
+#include <string_view>
+
 #include "../gl.h"
 
 namespace bg::window {
 
 namespace {
 
-unsigned compileStage(GLenum kind, const char* source, std::string& error) {
+// The source with its "#version 330 core" line replaced by the platform's
+// preamble (gl.h).
+std::string forPlatform(const char* source) {
+  constexpr std::string_view kWritten = "#version 330 core";
+  std::string_view text(source);
+  if (text.substr(0, kWritten.size()) != kWritten) return std::string(text);
+  text.remove_prefix(kWritten.size());
+  if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+  return gl::kGlslPreamble + std::string(text);
+}
+
+unsigned compileStage(GLenum kind, const char* written, std::string& error) {
+  const std::string text = forPlatform(written);
+  const char* source = text.c_str();
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);

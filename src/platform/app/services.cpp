@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/app/process_launch.h"
+#include "platform/app/browser_opener.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -72,7 +72,7 @@ bool AppServices::OpenURL(const std::string& url) {
   if (onOpenURL) onOpenURL(url);
   if (launchBrowser) {
     std::string error;
-    if (spawnDetached("xdg-open", {url}, error) < 0)
+    if (!openInBrowser(url, error))
       logLine("could not open web address \"" + url + "\": " + error, LogKind::Warning);
   }
   return true;

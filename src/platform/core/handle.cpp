@@ -8,17 +8,23 @@
 namespace bg {
 
 Handle HandleTable::acquire(void* target) {
-  if (slots_.empty()) slots_.resize(1);  // slot 0 stands for "no target"
-  uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
+  if (!storage_) {
+    storage_ = new Storage;
+    storage_->slots.resize(1);  // slot 0 stands for "no target"
   }
-  slots_[slot].target = target;
-  return Handle{slot, slots_[slot].generation};
+  std::vector<Slot>& slots = storage_->slots;
+  uint32_t slot;
+  if (!storage_->free.empty()) {
+    slot = storage_->free.back();
+    storage_->free.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots.size());
+    slots.emplace_back();
+  }
+  slots[slot].target = target;
+  slots_ = slots.data();
+  count_ = static_cast<uint32_t>(slots.size());
+  return Handle{slot, slots[slot].generation};
 }
 
 void HandleTable::release(Handle h) {
@@ -26,7 +32,7 @@ void HandleTable::release(Handle h) {
   Slot& s = slots_[h.slot];
   s.target = nullptr;
   ++s.generation;
-  free_.push_back(h.slot);
+  storage_->free.push_back(h.slot);
 }
 
 void throwDeadReference(const char* mangled) {

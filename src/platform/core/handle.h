@@ -33,7 +33,7 @@ class HandleTable {
   void release(Handle h);
   // The target, or nullptr when the handle is empty or dead.
   void* resolve(Handle h) const {
-    if (h.slot == 0 || h.slot >= slots_.size()) return nullptr;
+    if (h.slot == 0 || h.slot >= count_) return nullptr;
     const Slot& s = slots_[h.slot];
     return s.generation == h.generation ? s.target : nullptr;
   }
@@ -43,10 +43,20 @@ class HandleTable {
     void* target = nullptr;
     uint32_t generation = 1;
   };
+  struct Storage {
+    std::vector<Slot> slots;  // slot 0 is made on the first acquire and never handed out
+    std::vector<uint32_t> free;
+  };
   constexpr HandleTable() = default;
   static HandleTable table_;
-  std::vector<Slot> slots_;  // slot 0 is made on the first acquire and never handed out
-  std::vector<uint32_t> free_;
+  // Lookups read only the slots' start and count, kept equal to the storage's
+  // vector; the vectors themselves sit behind a pointer made on the first
+  // acquire, so the table stays constant-initialised with any standard library
+  // (not every one can make a vector at compile time). Never freed: the table
+  // lives as long as the process.
+  Slot* slots_ = nullptr;
+  uint32_t count_ = 0;
+  Storage* storage_ = nullptr;
 };
 
 constinit inline HandleTable HandleTable::table_;
