@@ -32,7 +32,7 @@ struct PilotSettings {
   float lateralAccel = 2.6f;  // for the speed through a curve
   float brakeAccel = 3;       // planned braking, well inside what the brakes give
   float trafficGap = 3;       // left between the bus's nose and crossing traffic it waits for
-  int trafficLookahead = 4;   // s: how far ahead crossing traffic is foreseen (a quick bus meets it sooner)
+  int trafficLookahead = 5;   // s: how far ahead crossing traffic is foreseen (a quick bus meets it sooner)
   float lookMin = 6, lookPerSpeed = 0.9f, lookMax = 22;
   float clearance = 1.3f;     // kept on each side of the bus from a hazard
   float avoidSpeed = 7;       // while moving over round a hazard

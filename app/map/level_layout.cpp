@@ -155,6 +155,31 @@ void routeMarkers(Engine& engine, int level, LevelLayout& out) {
   for (GameObject* m : (*group)->children()) out.markers.push_back({m->path(), m->tag(), flat(m->position()), yawOf(*m)});
 }
 
+// Roads the levels share (a town that every level drives through), laid out
+// outside the level objects: the roads of every root but the one holding the
+// levels. Only roads: the rest of a shared world is no part of one level.
+void sharedRoads(Engine& engine, const GameObject& levelObject, LevelLayout& out) {
+  const GameObject* levelsRoot = &levelObject;
+  while (const GameObject* up = levelsRoot->parent().tryGet()) levelsRoot = up;
+  std::vector<const GameObject*> todo;
+  for (const GameObject* root : engine.roots())
+    if (root != levelsRoot) todo.push_back(root);
+  while (!todo.empty()) {
+    const GameObject& o = *todo.back();
+    todo.pop_back();
+    for (const auto& c : o.components()) {
+      if (c->destroyed() || c->typeName() != "Renderer") continue;
+      const auto& r = static_cast<const Renderer&>(*c);
+      const AssetRef<Material> m = r.material();
+      if (!isRoadMaterial(m.name())) continue;
+      Outline shape = outlineOf(o, r.shape != "box", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+      shape.fill = m.live() ? hexColour(m->color) : "#999999";
+      out.roads.push_back(shape);
+    }
+    for (const GameObject* child : o.children()) todo.push_back(child);
+  }
+}
+
 }  // namespace
 
 LevelLayout loadLevelLayout(Engine& engine, const std::filesystem::path& contentDir, GameMode mode, int level) {
@@ -194,6 +219,7 @@ LevelLayout gatherLevelLayout(Engine& engine, GameMode mode, int level) {
   Gatherer g(out);
   g.visit(**levelObject);
   g.finish();
+  sharedRoads(engine, **levelObject, out);
   return out;
 }
 

@@ -583,19 +583,25 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
   // A bus's card (its name and bars) stands at the left of a showroom's
   // frame, and only while one is open: the bus stays on its turntable after
   // the showroom is left.
+  // A notice over the showroom ("Not enough cash") hides the card for as long
+  // as it stands, so that it covers no text.
   const bool framed = std::any_of(parts.begin(), parts.end(), [](const UiPart& p) {
     return p.kind == UiPart::Kind::Overlay;
-  });
+  }) && std::none_of(parts.begin(), parts.end(), [](const UiPart& p) { return p.kind == UiPart::Kind::Banner; });
   for (const UiPart& p : parts) {
     if (p.kind != UiPart::Kind::Card || !framed) continue;
     const float w = 330 * s, row = 62 * s, x = 36 * s;
     const float h = 76 * s + row * static_cast<float>(p.meters.size()) + 12 * s;
     const float y = H / 2 - h / 2 - 30 * s;
     plate(x, y, w, h, Color{0.06f, 0.07f, 0.1f, 0.82f});
-    text(fonts_.bold, 34 * s, x + 22 * s, y + 18 * s, p.title, rgba(1, 0.9f, 0.35f, 1));
+    within(x, y, w, h, &p);
+    const float inner = w - 44 * s;
+    text(fonts_.bold, fitSize(fonts_.bold, 34 * s, p.title, inner, 50 * s), x + 22 * s, y + 18 * s, p.title,
+         rgba(1, 0.9f, 0.35f, 1));
     float ry = y + 76 * s;
     for (const UiMeter& m : p.meters) {
-      text(fonts_.text, 22 * s, x + 22 * s, ry, m.caption, rgba(1, 1, 1, 0.92f));
+      text(fonts_.text, fitSize(fonts_.text, 22 * s, m.caption, inner, 28 * s), x + 22 * s, ry, m.caption,
+           rgba(1, 1, 1, 0.92f));
       const float bx = x + 22 * s, by = ry + 30 * s, bw = w - 44 * s, bh = 14 * s;
       f.dl->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), rgba(1, 1, 1, 0.14f), bh / 2);
       if (m.fill > 0)
