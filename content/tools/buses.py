@@ -2,8 +2,8 @@
 the handling, in one table that every scene tool reads.
 
 The level tools write each list into their scene as the level controller's
-`BusSpecs` (the level start applies the chosen one to the player bus with its
-skin); the menu tool writes the same specs onto the showroom's buses with the
+`BusProfiles` (the level start applies the chosen one to the player bus with its
+skin); the menu tool writes the same profiles onto the showroom's buses with the
 four bars computed here from the same values. Across each list a dearer bus
 is better at everything the bars show.
 
@@ -31,18 +31,18 @@ FIELDS = ("mass", "engineForce", "topSpeedKmh", "brakeForce", "wheelFriction", "
 G = 9.81
 
 
-def spec(bus):
-    """The BusSpec component of one table row."""
+def profile(bus):
+    """The BusProfile component of one table row."""
     name, _, title, build, *values = bus
-    out = {"type": "BusSpec", "title": title, "build": build}
+    out = {"type": "BusProfile", "title": title, "build": build}
     out.update(dict(zip(FIELDS, values)))
     return out
 
 
-def spec_objects(buses):
+def profile_objects(buses):
     """The scene's bus list: one object per bus under "/Buses", and the paths
-    that a level controller's `BusSpecs` names."""
-    root = {"name": "Buses", "children": [{"name": b[0], "components": [spec(b)]} for b in buses]}
+    that a level controller's `BusProfiles` names."""
+    root = {"name": "Buses", "children": [{"name": b[0], "components": [profile(b)]} for b in buses]}
     return root, ["/Buses/%s" % b[0] for b in buses]
 
 

@@ -45,7 +45,7 @@ import math
 import os
 import sys
 
-from buses import BUS_PREFAB, COACHES, spec_objects
+from buses import BUS_PREFAB, COACHES, profile_objects
 import world_kit as kit
 from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
                           level_scene, music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
@@ -884,7 +884,7 @@ def game_manager(levels):
         "Levels": ["/Levels/Level%d" % i for i in range(10)],
         "SkyBoxes": ["ChSkyDay", "ChSkyDusk", "ChSkyHaze"],
         "Bus": "/Bus",
-        "BusSpecs": spec_objects(COACHES)[1],
+        "BusProfiles": profile_objects(COACHES)[1],
         "Oponent": ["/Levels/Level%d/Opponent/OpponentBus" % i for i in (1, 4, 7, 9)],
         "Level3Pessenger": by[2].waiting_path,
         "Level6Pessenger": by[5].waiting_path,
@@ -922,7 +922,7 @@ def scene(levels):
     # The music source is the level's main sound: it plays whenever a level is driven.
     return level_scene(ground_and_hills(), "ChSkyDay", [l.level_object() for l in levels], bus(levels),
                        driving_camera(14, 5), game_manager(levels), [music_source()], canvas(),
-                       specs=spec_objects(COACHES)[0])
+                       bus_list=profile_objects(COACHES)[0])
 
 
 # ---------------------------------------------------------------- output

@@ -119,21 +119,21 @@ def bus_card(bus):
                 for caption, fill in buses.bars(bus)]}
 
 
-def bus_model(name, i, row_z, material, coach, spec):
+def bus_model(name, i, row_z, material, coach, listed):
     length, height = (13.0, 3.4) if coach else (12.0, 3.0)
     wheels = [{"name": "Wheel%d" % k, "position": [sx * 1.1, 0.5, sz * length * 0.32], "rotation": [0, 0, 90],
                "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
               for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
     # "Turntable" is read by no game code: the window turns the bus on show.
     return {"name": name, "tag": "Turntable", "active": False, "position": xyz(*bus_position(i, row_z)),
-            "components": [buses.spec(spec)],
+            "components": [buses.profile(listed)],
             "children": [
         {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
          "components": [{"type": "Renderer", "materials": [material]}]},
         {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
          "components": [{"type": "Renderer", "materials": ["Glass"]}]},
         {"name": "Wheels", "children": wheels},
-        bus_card(spec)]}
+        bus_card(listed)]}
 
 
 def showroom():

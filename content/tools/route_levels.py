@@ -46,7 +46,7 @@ from scene_writer import (Problem, add, button, dashboard, dist, driving_camera,
                           level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
 from scene_writer import ui_word as controller_word
-from buses import BUS_PREFAB, ROUTE_BUSES, spec_objects
+from buses import BUS_PREFAB, ROUTE_BUSES, profile_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
@@ -1149,7 +1149,7 @@ def game_manager(levels):
         "Bus": "/Bus",
         "BusBody": "/Bus/BusBody",
         "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
-        "BusSpecs": spec_objects(ROUTE_BUSES)[1],
+        "BusProfiles": profile_objects(ROUTE_BUSES)[1],
         "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
         "LevelFailedPanal": "/Canvas/LevelFailedPanal",
         "LevelPausedPanal": "/Canvas/LevelPausedPanal",
@@ -1189,7 +1189,7 @@ def scene(levels, plan):
         {"name": "MainSound", "components": [{"type": "AudioSource", "clip": "RouteTheme", "loop": True,
                                               "playOnAwake": True}]},
         {"name": "Radio", "components": [{"type": "AudioSource", "clip": "Radio0"}]}], canvas(),
-        specs=spec_objects(ROUTE_BUSES)[0])
+        bus_list=profile_objects(ROUTE_BUSES)[0])
 
 
 # ---------------------------------------------------------------- output

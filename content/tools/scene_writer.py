@@ -167,15 +167,15 @@ def driving_camera(distance, height):
                            {"type": "Vintage"}]}
 
 
-def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas, specs=None):
+def level_scene(env, sky, levels, bus, camera, manager, sounds, canvas, bus_list=None):
     """A level scene's objects in the order every mode keeps: its environment (or None), the sky
-    box of material `sky`, the levels, the bus, the mode's bus list (`specs`, or None) and the
+    box of material `sky`, the levels, the bus, the mode's bus list (`bus_list`, or None) and the
     bus's controls, the driving camera, the level controller, the mode's sound objects, the horn
     and the canvas."""
     return {"objects": ([env] if env else []) + [
         {"name": "Sky", "components": [{"type": "Skybox", "material": sky}]},
         {"name": "Levels", "children": levels},
-        bus] + ([specs] if specs else []) + [
+        bus] + ([bus_list] if bus_list else []) + [
         {"name": "BusController"},
         camera,
         manager] + sounds + [horn(), canvas]}

@@ -48,7 +48,7 @@ import sys
 
 import stunt_physics as phys
 import world_kit as kit
-from buses import BUS_PREFAB, COACHES, spec_objects
+from buses import BUS_PREFAB, COACHES, profile_objects
 from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -928,7 +928,7 @@ def game_manager(courses):
     for k, (_, trim, _) in enumerate(SKINS):
         gm["pintudepan%d" % (k + 1)] = ["StGlass", trim]
     gm["Wings"] = [w for _, _, w in SKINS]
-    gm["BusSpecs"] = spec_objects(COACHES)[1]
+    gm["BusProfiles"] = profile_objects(COACHES)[1]
     gm["EndingCam"] = "/Bus/SlowMoBuscam"
     gm["FireWork"] = ["/Levels/Course%d/FireWork" % i for i in range(len(courses))]
     gm["FireWork1"] = ["/Levels/Course%d/FireWork1" % i for i in range(len(courses))]
@@ -940,7 +940,7 @@ def scene(courses):
         {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
         {"name": "Levels", "children": [c.course_object() for c in courses]},
         bus(courses),
-        spec_objects(COACHES)[0],
+        profile_objects(COACHES)[0],
         {"name": "BusController"},
         driving_camera(16, 6),
         game_manager(courses),

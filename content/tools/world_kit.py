@@ -620,9 +620,9 @@ class Town:
             o["children"] = houses
             self._add("Blocks", o)
             return
-        spec = {"wall": ("Wall", 0.5, 2.0), "fence": ("Fence", 0.2, 1.6), "hedge": ("Hedge", 1.2, 1.8)}
-        if kind in spec:
-            material, thick, height = spec[kind]
+        edges = {"wall": ("Wall", 0.5, 2.0), "fence": ("Fence", 0.2, 1.6), "hedge": ("Hedge", 1.2, 1.8)}
+        if kind in edges:
+            material, thick, height = edges[kind]
             c = add(add(a, fwd(yaw), length / 2), right(yaw), -thick / 2)
             self._add("Blocks", _box(name, c, yaw, (thick, height, length), 0, material, True))
             self.extra_solid.append(Rect(c, yaw, thick, length))

@@ -244,7 +244,7 @@ void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {
       .field("pintudepan1", &GameManager1::pintudepan1)
       .field("pintudepan2", &GameManager1::pintudepan2)
       .field("pintudepan3", &GameManager1::pintudepan3)
-      .field("BusSpecs", &GameManager1::BusSpecs).indexedBy("MenuManager.Carnum")
+      .field("BusProfiles", &GameManager1::BusProfiles).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager1::EndingCam).indexedBy("MenuManager.Level_num1")
       .field("FireWork", &GameManager1::FireWork).indexedBy("MenuManager.Level_num1")
       .command("GameMangerUIFunc", &GameManager1::GameMangerUIFunc)

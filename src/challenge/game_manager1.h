@@ -16,7 +16,7 @@
 #include "platform/core/sequence.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 
 namespace bg {
 
@@ -99,7 +99,7 @@ class GameManager1 : public Component {
   List<AssetRef<Material>> BusUPTires1, BusUPTires2, BusUPTires3;
   List<AssetRef<Material>> D021, D0221, D023;
   List<AssetRef<Material>> pintudepan1, pintudepan2, pintudepan3;
-  List<Ref<BusSpec>> BusSpecs;  // handling by bus number, applied with the skin
+  List<Ref<BusProfile>> BusProfiles;  // handling by bus number, applied with the skin
   List<Ref<GameObject>> EndingCam;  // by level index, shown by a finish
   List<Ref<GameObject>> FireWork;   // by level index, shown by a finish
 

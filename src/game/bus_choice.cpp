@@ -2,9 +2,9 @@
 
 namespace bg {
 
-void ApplyChosenBus(const List<Ref<BusSpec>>& specs, int bus, GameObject& busObject) {
-  if (specs.empty()) return;
-  specs[bus]->ApplyTo(busObject);
+void ApplyChosenBus(const List<Ref<BusProfile>>& profiles, int bus, GameObject& busObject) {
+  if (profiles.empty()) return;
+  profiles[bus]->ApplyTo(busObject);
 }
 
 }  // namespace bg

@@ -18,7 +18,7 @@
 //      (not with SkyRule::None; with Required a scene without a sky box is a
 //      fault, with Optional it keeps no sky)
 //   6. `skin`(Busno) when 0 <= Busno < skinCount; then the bus's handling,
-//      BusSpecs[Busno] (a controller that lists its buses, see ApplyChosenBus)
+//      BusProfiles[Busno] (a controller that lists its buses, see ApplyChosenBus)
 //   7. the instruction (InstructionAt::AfterSkin)
 //   8. Levels[levelno] on; ActiveBus <- Bus; `startingPoint` <- the active
 //      "StartingPoint" marker (the level's own, as only its level object is
@@ -76,7 +76,7 @@ void StartLevel(Controller& c, TransformRef& startingPoint, int32_t level, const
         throw ContentError("the scene has no sky box");
     }
   if (c.Busno >= 0 && c.Busno < rules.skinCount) skin(c.Busno);
-  if constexpr (requires { c.BusSpecs; }) ApplyChosenBus(c.BusSpecs, c.Busno, *c.Bus);
+  if constexpr (requires { c.BusProfiles; }) ApplyChosenBus(c.BusProfiles, c.Busno, *c.Bus);
   if (rules.instruction == InstructionAt::AfterSkin) showInstruction();
   c.Levels[c.levelno]->SetActive(true);
   c.ActiveBus = c.Bus;

@@ -79,7 +79,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("Bus", &GameManager::Bus)
       .field("BusBody", &GameManager::BusBody)
       .field("Mat", &GameManager::Mat).indexedBy("MenuManager.Carnum")
-      .field("BusSpecs", &GameManager::BusSpecs).indexedBy("MenuManager.Carnum")
+      .field("BusProfiles", &GameManager::BusProfiles).indexedBy("MenuManager.Carnum")
       .field("LevelCompeletePanal", &GameManager::LevelCompeletePanal)
       .field("LevelFailedPanal", &GameManager::LevelFailedPanal)
       .field("LevelPausedPanal", &GameManager::LevelPausedPanal)

@@ -14,7 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 
 namespace bg {
 
@@ -30,7 +30,7 @@ class GameManager : public Component {
   Ref<GameObject> Bus;
   Ref<GameObject> BusBody;        // its renderer takes the skin
   List<AssetRef<Material>> Mat;   // skins by bus number 0 to 3
-  List<Ref<BusSpec>> BusSpecs;    // handling by bus number, applied with the skin
+  List<Ref<BusProfile>> BusProfiles;    // handling by bus number, applied with the skin
   Ref<GameObject> LevelCompeletePanal;
   Ref<GameObject> LevelFailedPanal;
   Ref<GameObject> LevelPausedPanal;

@@ -208,7 +208,7 @@ void GameManager2::Reflect(TypeBuilder<GameManager2>& t) {
       .field("pintudepan2", &GameManager2::pintudepan2)
       .field("pintudepan3", &GameManager2::pintudepan3)
       .field("Wings", &GameManager2::Wings).indexedBy("MenuManager.Carnum")
-      .field("BusSpecs", &GameManager2::BusSpecs).indexedBy("MenuManager.Carnum")
+      .field("BusProfiles", &GameManager2::BusProfiles).indexedBy("MenuManager.Carnum")
       .field("EndingCam", &GameManager2::EndingCam)
       .field("FireWork", &GameManager2::FireWork).indexedBy("MenuManager.Level_num2")
       .field("FireWork1", &GameManager2::FireWork1).indexedBy("MenuManager.Level_num2")

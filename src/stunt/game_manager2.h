@@ -16,7 +16,7 @@
 #include "platform/core/sequence.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 
 namespace bg {
 
@@ -103,7 +103,7 @@ class GameManager2 : public Component {
   List<AssetRef<Material>> pintudepan2;
   List<AssetRef<Material>> pintudepan3;
   List<AssetRef<Material>> Wings;  // the wing material by bus number
-  List<Ref<BusSpec>> BusSpecs;     // handling by bus number, applied with the skin
+  List<Ref<BusProfile>> BusProfiles;     // handling by bus number, applied with the skin
   Ref<GameObject> EndingCam;
   List<Ref<GameObject>> FireWork;   // by level: shown by the finish
   List<Ref<GameObject>> FireWork1;  // by level: a group whose children the finish shows one by one

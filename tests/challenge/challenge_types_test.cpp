@@ -36,7 +36,7 @@ TEST(ChallengeTypes, RegisteredWithEveryFieldAndCommand) {
                          materialLists("D021", "D0221", "D023"),
                          materialLists("pintudepan1", "pintudepan2", "pintudepan3")})
     gm.insert(gm.end(), n.begin(), n.end());
-  gm.insert(gm.end(), {"BusSpecs: BusSpec[]", "EndingCam: Object[]", "FireWork: Object[]"});
+  gm.insert(gm.end(), {"BusProfiles: BusProfile[]", "EndingCam: Object[]", "FireWork: Object[]"});
   struct Expected {
     const char* type;
     Names fields;

@@ -31,16 +31,16 @@ class LevelStartBus : public ::testing::TestWithParam<ModeAndBus> {};
 
 TEST_P(LevelStartBus, DrivesAndLooksLikeTheChosenBus) {
   const ModeAndBus& c = GetParam();
-  const json spec = listedBus(c.scene, c.bus);
-  ASSERT_TRUE(spec.is_object());
+  const json profile = listedBus(c.scene, c.bus);
+  ASSERT_TRUE(profile.is_object());
   std::ostringstream script;
-  script << "at 0.2 expect value BusVehicle.topSpeedKmh " << spec["topSpeedKmh"].get<double>() << "\n"
-         << "after 0 expect value BusVehicle.engineForce " << spec["engineForce"].get<double>() << "\n"
-         << "after 0 expect value BusVehicle.brakeForce " << spec["brakeForce"].get<double>() << "\n"
-         << "after 0 expect value BusVehicle.wheelFriction " << spec["wheelFriction"].get<double>() << "\n"
-         << "after 0 expect value BusVehicle.steerLimit " << spec["steerLimit"].get<double>() << "\n"
-         << "after 0 expect value BusSpec.build " << spec["build"].get<std::string>() << "\n"
-         << "after 0 expect value BusSpec.mass " << spec["mass"].get<double>() << "\n"
+  script << "at 0.2 expect value BusVehicle.topSpeedKmh " << profile["topSpeedKmh"].get<double>() << "\n"
+         << "after 0 expect value BusVehicle.engineForce " << profile["engineForce"].get<double>() << "\n"
+         << "after 0 expect value BusVehicle.brakeForce " << profile["brakeForce"].get<double>() << "\n"
+         << "after 0 expect value BusVehicle.wheelFriction " << profile["wheelFriction"].get<double>() << "\n"
+         << "after 0 expect value BusVehicle.steerLimit " << profile["steerLimit"].get<double>() << "\n"
+         << "after 0 expect value BusProfile.build " << profile["build"].get<std::string>() << "\n"
+         << "after 0 expect value BusProfile.mass " << profile["mass"].get<double>() << "\n"
          << "after 0 end\n";
   const Scratch s;
   const RunResult r = runBusgame({"run", "--mode", c.mode, "--level", "0", "--bus", std::to_string(c.bus), "--script",
@@ -65,7 +65,7 @@ TEST(LevelStartBus, ABusPastTheListIsRefused) {
   const RunResult r = runBusgame({"run", "--mode", "challenge", "--level", "0", "--bus", "3", "--data-dir",
                                   s.path("data").string(), "--max-time", "1", "--quiet"});
   EXPECT_EQ(r.status, 2) << r.out << r.err;
-  EXPECT_NE(r.err.find("BusSpecs"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("BusProfiles"), std::string::npos) << r.err;
 }
 
 }  // namespace

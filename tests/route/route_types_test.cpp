@@ -36,7 +36,7 @@ TEST(RouteTypes, FieldsAndCommandsAsDeclared) {
   const Expected types[] = {
       {"GameManager",
        {"Instance:Component<GameManager>", "Env:Object", "Levels:Object[]", "PesMode:Object[]", "Bus:Object",
-        "BusBody:Object", "Mat:Asset<Material>[]", "BusSpecs:Component<BusSpec>[]",
+        "BusBody:Object", "Mat:Asset<Material>[]", "BusProfiles:Component<BusProfile>[]",
         "LevelCompeletePanal:Object", "LevelFailedPanal:Object",
         "LevelPausedPanal:Object", "InstructionPanal:Object", "Flicker:Object", "ActiveBus:Object",
         "BusController:Object", "MainDRVcam:Object", "BusPickCam:Object", "BusDoorCam:Object", "TurnOFEng:Object",

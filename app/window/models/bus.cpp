@@ -11,7 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/path/path_mover.h"
 #include "platform/ui/render.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 #include "platform/vehicle/bus_vehicle.h"
 
 namespace bg::window {
@@ -19,7 +19,7 @@ namespace bg::window {
 namespace {
 
 bool isVehicleRoot(const GameObject& o) {
-  return o.GetComponent<BusVehicle>().live() || o.GetComponent<BusSpec>().live() || o.GetComponent<PathMover>().live() ||
+  return o.GetComponent<BusVehicle>().live() || o.GetComponent<BusProfile>().live() || o.GetComponent<PathMover>().live() ||
          o.tag() == "Traffic";
 }
 

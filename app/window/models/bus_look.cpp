@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "sound/coll_voices.h"
 
@@ -52,9 +52,9 @@ BusLamps lampsOf(const GameObject& root, const ModelContext& ctx) {
 }
 
 std::string buildOf(const GameObject& root) {
-  const auto ref = root.GetComponent<BusSpec>();
-  const BusSpec* spec = ref.tryGet();
-  return spec && !spec->build.empty() ? spec->build : "city";
+  const auto ref = root.GetComponent<BusProfile>();
+  const BusProfile* profile = ref.tryGet();
+  return profile && !profile->build.empty() ? profile->build : "city";
 }
 
 void addBuild(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, Color color,

@@ -1,6 +1,6 @@
 #pragma once
 // What makes one bus look its own: its build (the body the showroom sells,
-// from its BusSpec) and its lamps (brakes, reversing, indicators), read from
+// from its BusProfile) and its lamps (brakes, reversing, indicators), read from
 // the game each frame.
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@ void registerUiTypes();        // Label, Button, Image, Meter, Renderer, Camera,
 void registerAudioTypes();     // AudioSource
 void registerAnimTypes();      // Animator
 void registerPhysicsTypes();   // Collider, Rigidbody
-void registerVehicleTypes();   // BusVehicle, BusSpec, driving camera
+void registerVehicleTypes();   // BusVehicle, BusProfile, driving camera
 void registerPathTypes();      // PathMover
 
 }  // namespace bg

@@ -1,5 +1,5 @@
 #include "platform/content/types.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 #include "platform/vehicle/bus_vehicle.h"
 #include "platform/vehicle/driving_camera.h"
 
@@ -7,7 +7,7 @@ namespace bg {
 
 void registerVehicleTypes() {
   Registry::instance().add<BusVehicle>();
-  Registry::instance().add<BusSpec>();
+  Registry::instance().add<BusProfile>();
   Registry::instance().add<DrivingCamera>();
 }
 

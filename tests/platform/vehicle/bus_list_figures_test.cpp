@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driving_figures.h"
-#include "platform/vehicle/bus_spec.h"
+#include "platform/vehicle/bus_profile.h"
 
 using namespace bg;
 using namespace bg::testing;
@@ -24,7 +24,7 @@ namespace {
 
 struct ListedBus {
   std::string name;
-  nlohmann::json spec;  // the BusSpec component as the scene writes it
+  nlohmann::json profile;  // the BusProfile component as the scene writes it
 };
 
 // The bus list a gameplay scene holds under "/Buses", in bus-number order.
@@ -36,15 +36,15 @@ std::vector<ListedBus> busList(const char* sceneFile) {
     if (o.value("name", "") == "Buses")
       for (const auto& b : o["children"])
         for (const auto& c : b["components"])
-          if (c["type"] == "BusSpec") out.push_back({b["name"], c});
+          if (c["type"] == "BusProfile") out.push_back({b["name"], c});
   return out;
 }
 
-// A fresh bus on the flat road, with the listed bus's spec applied as a level
+// A fresh bus on the flat road, with the listed bus's profile applied as a level
 // start applies it.
 struct ListedBusScene : BusScene {
   explicit ListedBusScene(const nlohmann::json& j) {
-    BusSpec& s = object("Spec", Vec3(0)).addComponent<BusSpec>();
+    BusProfile& s = object("Profile", Vec3(0)).addComponent<BusProfile>();
     s.mass = j.value("mass", s.mass);
     s.engineForce = j.value("engineForce", s.engineForce);
     s.topSpeedKmh = j.value("topSpeedKmh", s.topSpeedKmh);
@@ -60,8 +60,8 @@ struct ListedBusScene : BusScene {
 // Holds the bus on a circle of `radius` m round (0, radius) at `kmh` for a
 // lap and a half; true when it never strays 1.5 m off the circle after the
 // first quarter.
-bool holdsTheCircle(const nlohmann::json& spec, float radius, float kmh) {
-  ListedBusScene s(spec);
+bool holdsTheCircle(const nlohmann::json& profile, float radius, float kmh) {
+  ListedBusScene s(profile);
   accelerateTo(s, kmh, 30);
   const Vec3 centre(radius, 0, s.busObject.position().z);
   const float lap = 2 * 3.14159265f * radius / (kmh / 3.6f);
@@ -85,10 +85,10 @@ bool holdsTheCircle(const nlohmann::json& spec, float radius, float kmh) {
 }
 
 // The fastest speed (in 2 km/h steps) at which the bus holds a 25 m bend.
-float corneringSpeed(const nlohmann::json& spec) {
+float corneringSpeed(const nlohmann::json& profile) {
   float best = 0;
   for (float kmh = 20; kmh <= 70; kmh += 2) {
-    if (!holdsTheCircle(spec, 25, kmh)) break;
+    if (!holdsTheCircle(profile, 25, kmh)) break;
     best = kmh;
   }
   return best;
@@ -98,22 +98,22 @@ struct Figures {
   float top = 0, to50 = 0, brake50 = 0, radius = 0, corner = 0;
 };
 
-Figures measure(const nlohmann::json& spec) {
+Figures measure(const nlohmann::json& profile) {
   Figures f;
   {
-    ListedBusScene s(spec);
+    ListedBusScene s(profile);
     f.top = topSpeed(s);
   }
   {
-    ListedBusScene s(spec);
+    ListedBusScene s(profile);
     f.to50 = accelerateTo(s, 50).seconds;
     f.brake50 = rollToRest(s, 1).metres;
   }
   {
-    ListedBusScene s(spec);
+    ListedBusScene s(profile);
     f.radius = turningCircle(s, 1).radius;
   }
-  f.corner = corneringSpeed(spec);
+  f.corner = corneringSpeed(profile);
   return f;
 }
 
@@ -130,11 +130,11 @@ TEST_P(BusListFigures, ADearerBusIsBetterAtEveryFigure) {
   std::printf("%s bus list            top km/h  0-50 s  brake 50 m  turn r m  bend 25 m km/h\n", GetParam().name);
   std::vector<Figures> all;
   for (const ListedBus& b : buses) {
-    all.push_back(measure(b.spec));
+    all.push_back(measure(b.profile));
     const Figures& f = all.back();
     std::printf("  %-6s %-16s %8.1f %7.1f %11.1f %9.1f %15.0f\n", b.name.c_str(),
-                b.spec.value("title", "").c_str(), f.top, f.to50, f.brake50, f.radius, f.corner);
-    EXPECT_NEAR(f.top, b.spec.value("topSpeedKmh", 0.0f), 0.03f * b.spec.value("topSpeedKmh", 0.0f)) << b.name;
+                b.profile.value("title", "").c_str(), f.top, f.to50, f.brake50, f.radius, f.corner);
+    EXPECT_NEAR(f.top, b.profile.value("topSpeedKmh", 0.0f), 0.03f * b.profile.value("topSpeedKmh", 0.0f)) << b.name;
     EXPECT_GT(f.radius, 7) << b.name;  // still a bus's turning circle
     EXPECT_LT(f.radius, 13) << b.name;
   }
