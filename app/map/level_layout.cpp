@@ -93,6 +93,14 @@ bool isHazard(const GameObject& o) {
 // "Road", and a mode's own roads ("StRoad").
 bool isRoadMaterial(const std::string& name) { return name.find("Road") != std::string::npos; }
 
+// What a renderer covers on the ground, filled with its material's colour.
+Outline rendererOutline(const GameObject& o, const Renderer& r) {
+  Outline shape = outlineOf(o, r.shape != "box", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  const AssetRef<Material> m = r.material();
+  shape.fill = m.live() ? hexColour(m->color) : "#999999";
+  return shape;
+}
+
 class Gatherer {
  public:
   explicit Gatherer(LevelLayout& out) : out_(out) {}
@@ -105,12 +113,10 @@ class Gatherer {
       if (c->destroyed()) continue;
       const std::string_view type = c->typeName();
       if (type == "Renderer") {
-        auto& r = static_cast<Renderer&>(*c);
-        Outline shape = outlineOf(o, r.shape != "box", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-        const AssetRef<Material> m = r.material();
-        shape.fill = m.live() ? hexColour(m->color) : "#999999";
+        const auto& r = static_cast<const Renderer&>(*c);
+        const Outline shape = rendererOutline(o, r);
         out_.scenery.push_back(shape);
-        if (isRoadMaterial(m.name())) out_.roads.push_back(shape);
+        if (isRoadMaterial(r.material().name())) out_.roads.push_back(shape);
       } else if (type == "Collider") {
         const nlohmann::json trigger = fieldOf(*c, "isTrigger");
         if (trigger.is_boolean() && trigger.get<bool>())
@@ -170,11 +176,7 @@ void sharedRoads(Engine& engine, const GameObject& levelObject, LevelLayout& out
     for (const auto& c : o.components()) {
       if (c->destroyed() || c->typeName() != "Renderer") continue;
       const auto& r = static_cast<const Renderer&>(*c);
-      const AssetRef<Material> m = r.material();
-      if (!isRoadMaterial(m.name())) continue;
-      Outline shape = outlineOf(o, r.shape != "box", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-      shape.fill = m.live() ? hexColour(m->color) : "#999999";
-      out.roads.push_back(shape);
+      if (isRoadMaterial(r.material().name())) out.roads.push_back(rendererOutline(o, r));
     }
     for (const GameObject* child : o.children()) todo.push_back(child);
   }

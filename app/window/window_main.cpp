@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "play_options.h"
 #include "run/headless_run.h"
@@ -21,6 +22,23 @@ int checkWindow() {
     fail(e.what());
     return kRunBadInput;
   }
+}
+
+// Runs one part of a session (its start, one of its steps) and gives whether
+// the session goes on. A window fault or any other exception is reported and
+// sets the session's exit status, and gives nothing.
+template <class Part>
+std::optional<bool> guarded(int& status, Part&& part) {
+  try {
+    return part();
+  } catch (const window::WindowError& e) {
+    fail(e.what());
+    status = kRunBadInput;
+  } catch (const std::exception& e) {
+    fail(std::string("internal error: ") + e.what());
+    status = kRunInternalError;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,35 +68,20 @@ bool WindowedGame::start(const std::vector<std::string>& args) {
     status_ = checkWindow();
     return false;
   }
-  try {
+  return guarded(status_, [&] {
     view_ = std::make_unique<window::WindowView>(options, hostPaced_);
     if (options.verbose) std::fprintf(stderr, "busgame play: %s\n", view_->rendererLine().c_str());
     run_ = std::make_unique<HeadlessRun>(options.run, view_.get());
     started_ = true;
     return run_->start();
-  } catch (const window::WindowError& e) {
-    fail(e.what());
-    status_ = kRunBadInput;
-  } catch (const std::exception& e) {
-    fail(std::string("internal error: ") + e.what());
-    status_ = kRunInternalError;
-  }
-  return false;
+  }).value_or(false);
 }
 
 bool WindowedGame::step() {
   if (!run_) return false;
-  try {
-    return run_->step();
-  } catch (const window::WindowError& e) {
-    fail(e.what());
-    status_ = kRunBadInput;
-  } catch (const std::exception& e) {
-    fail(std::string("internal error: ") + e.what());
-    status_ = kRunInternalError;
-  }
-  run_.reset();
-  return false;
+  const std::optional<bool> goesOn = guarded(status_, [&] { return run_->step(); });
+  if (!goesOn) run_.reset();  // a faulted run is not finished
+  return goesOn.value_or(false);
 }
 
 int WindowedGame::finish() {
