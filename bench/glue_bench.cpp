@@ -9,7 +9,7 @@
 //     standing waypoints each, one physics step a frame. Budget: standing
 //     waypoints cost a step nothing, so /100/24 within 1.2 x /100/12.
 //   BM_ParkedMovers/N: N movers parked at the ends of open paths. Budget: at
-//     most 1.5 x BM_EmptyFrame plus 20 ns a mover.
+//     most BM_EmptyFrame plus 30 ns a mover.
 #include <benchmark/benchmark.h>
 
 #include <vector>
