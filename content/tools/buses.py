@@ -27,6 +27,10 @@ COACHES = [
     ("Coach2", 16000, "Royal Cruiser", "coach_luxury", 10200, 18200, 65, 60000, 1.36, 34),
 ]
 
+# The coach's own meshes in the challenge and stunt scenes, which their level controllers
+# recolour for a skin (each is also the name of the controller's field pointing at it).
+COACH_MESHES = ("BusBody", "BusD", "BusUPTires", "D02", "D022", "pintudepan")
+
 FIELDS = ("mass", "engineForce", "topSpeedKmh", "brakeForce", "wheelFriction", "steerLimit")
 G = 9.81
 

@@ -45,12 +45,12 @@ import math
 import os
 import sys
 
-from buses import BUS_PREFAB, COACHES, profile_objects
+from buses import BUS_PREFAB, COACH_MESHES, COACHES, profile_objects
 import world_kit as kit
-from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
-                          level_scene, music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (RESULT_PANELS, Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills,
+                          hidden_picture, in_frame, instruction_panel, label, level_canvas, level_scene, mesh,
+                          music_source, panel, paths, r3, right, rot, seg_dist, ui_word, vec)
 from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool
-from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
@@ -802,20 +802,15 @@ def bus_stop_sign(name, p, yaw):
 GM = "/GameManager1:GameManager1"
 
 
-def ui_word(name, word, text=None):
-    return controller_word(GM, name, word, text)
-
-
 def canvas():
-    return {"name": "Canvas", "children": [
-        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip", "Play")], active=True),
+    return level_canvas(GM, [
+        instruction_panel(GM, "Play"),
         panel("TimerPanal", [label("Timer", "0 0 : 0 0")], active=True),
         panel("CoinPanal", [label("Coins", "0")], active=True),
-        ui_word("Pause", "Pause"),
-    ] + result_panels(GM, "Level complete!", "Level failed") + [
-        {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
-        {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        dashboard()]}
+        ui_word(GM, "Pause", "Pause")], "Level complete!", "Level failed", [
+        hidden_picture("CountDown", "Three"),
+        hidden_picture("Flicker", "Flicker"),
+        dashboard()])
 
 
 # The second list's three coaches, coloured as the showroom and the stunt scene show them.
@@ -837,10 +832,6 @@ def skin_lists():
 
 def bus(levels):
     by = {l.i: l for l in levels}
-
-    def mesh(name, pos, scale, materials):
-        return {"name": name, "position": pos, "scale": scale,
-                "components": [{"type": "Renderer", "materials": materials}]}
 
     def seated(level, name):
         people = []
@@ -889,11 +880,7 @@ def game_manager(levels):
         "Level3Pessenger": by[2].waiting_path,
         "Level6Pessenger": by[5].waiting_path,
         "Level9Pessenger": by[8].waiting_path,
-        "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-        "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-        "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-        "InstructionPanal": "/Canvas/InstructionPanal",
-        "Flicker": "/Canvas/Flicker",
+        **paths("/Canvas", *RESULT_PANELS, "InstructionPanal", "Flicker"),
         "ActiveBus": "/Bus",
         "BusController": "/BusController",
         "StartEng": "/Canvas/Dashboard/StartEngine",
@@ -910,8 +897,7 @@ def game_manager(levels):
         "m_Coin_Lable": "/Canvas/CoinPanal/Coins",
         "Horn": "/Horn",
         "MainSound": "/Music",
-        "BusBody": "/Bus/BusBody", "BusD": "/Bus/BusD", "BusUPTires": "/Bus/BusUPTires",
-        "D02": "/Bus/D02", "D022": "/Bus/D022", "pintudepan": "/Bus/pintudepan"}
+        **paths("/Bus", *COACH_MESHES)}
     gm.update(skin_lists())
     gm["EndingCam"] = ["/Levels/Level%d/Ending/EndingCam" % i for i in range(10)]
     gm["FireWork"] = ["/Levels/Level%d/Ending/FireWork" % i for i in range(10)]

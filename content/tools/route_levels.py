@@ -42,10 +42,10 @@ import os
 import sys
 
 import world_kit as kit
-from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, in_frame, label,
-                          level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (RESULT_PANELS, Problem, add, button, dashboard, dist, driving_camera, driving_paths, fwd,
+                          hidden_picture, in_frame, instruction_panel, label, level_canvas, level_scene, mesh, paths,
+                          r3, right, rot, seg_dist, ui_word, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
-from scene_writer import ui_word as controller_word
 from buses import BUS_PREFAB, ROUTE_BUSES, profile_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -1078,28 +1078,24 @@ def finish_arch():
 GM = "/GameManager:GameManager"
 
 
-def ui_word(name, word):
-    return controller_word(GM, name, word)
-
-
 def canvas():
-    return {"name": "Canvas", "children": [
-        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip")], active=True),
+    return level_canvas(GM, [
+        instruction_panel(GM),
         label("Timer", "0 6 : 4 5"),
-        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed") + [
+        ui_word(GM, "Pause", "Pause")], "Level complete!", "Level failed", [
         label("TurnONEng", "Press the engine button to start the engine", active=False),
         label("TurnOFEng", "Turn the engine off to refuel", active=False),
         {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
                                                              {"type": "Label", "text": "Fuelling..."}]},
         button("DoorOPCL", GM, "DooorOpen", text="Open the door", active=False),
-        {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
+        hidden_picture("Flicker", "Flicker"),
         dashboard([button("Radio", GM, "ChangingMp3", text="Radio"), button("Horn", GM, "horn", text="Horn")],
                   engine_extra=[{"type": "Animator", "enabled": False}]),
         {"name": "Reactions", "children": [
             {"prefab": "prefabs/reaction.json", "name": "Reaction0", "overrides": {":Label.text": "Hey, careful!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction1", "overrides": {":Label.text": "Ouch!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction2",
-             "overrides": {":Label.text": "Watch where you drive!"}}]}]}
+             "overrides": {":Label.text": "Watch where you drive!"}}]}])
 
 
 def bus(levels):
@@ -1126,10 +1122,8 @@ def bus(levels):
              "ani": "/Levels/Level6/Stops/Pump/Site/Nozzle",
              "PCount1": 0}],
         "children": [
-            {"name": "BusBody", "position": [0, 0.9, 0], "scale": [2.5, 3, 12],
-             "components": [{"type": "Renderer", "materials": ["BusYellow"]}]},
-            {"name": "Windows", "position": [0, 1.6, 0.3], "scale": [2.52, 0.9, 10.5],
-             "components": [{"type": "Renderer", "materials": ["Glass"]}]},
+            mesh("BusBody", [0, 0.9, 0], [2.5, 3, 12], "BusYellow"),
+            mesh("Windows", [0, 1.6, 0.3], [2.52, 0.9, 10.5], "Glass"),
             {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
              "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
                            "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
@@ -1150,14 +1144,8 @@ def game_manager(levels):
         "BusBody": "/Bus/BusBody",
         "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
         "BusProfiles": profile_objects(ROUTE_BUSES)[1],
-        "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-        "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-        "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-        "InstructionPanal": "/Canvas/InstructionPanal",
-        "Flicker": "/Canvas/Flicker",
-        "ActiveBus": "/Bus",
-        "BusController": "/BusController",
-        "MainDRVcam": "/MainDRVcam",
+        **paths("/Canvas", *RESULT_PANELS, "InstructionPanal", "Flicker"),
+        **driving_paths(),
         "BusPickCam": "/Bus/BusPickCam",
         "BusDoorCam": "/Bus/BusDoorCam",
         "TurnOFEng": "/Canvas/TurnOFEng",

@@ -122,16 +122,58 @@ def panel(name, children, active=False, title=None, picture="Panel"):
     return o
 
 
+def hidden_picture(name, sprite):
+    """A picture of the canvas hidden until the level shows it (the count-down, the flicker)."""
+    return {"name": name, "active": False, "components": [{"type": "Image", "sprite": sprite}]}
+
+
+def paths(folder, *names):
+    """Reference fields named as the objects they point at, each object `name` found in `folder`
+    ("" for the scene's top): {"Flicker": "/Canvas/Flicker", ...}."""
+    return {n: "%s/%s" % (folder, n) for n in names}
+
+
+def driving_paths():
+    """A level controller's fields for the driven bus, its controls and the driving camera, as
+    level_scene places them."""
+    return {"ActiveBus": "/Bus", **paths("", "BusController", "MainDRVcam")}
+
+
+def mesh(name, position, scale, materials):
+    """A box of the given materials (a list, or one name)."""
+    return {"name": name, "position": position, "scale": scale,
+            "components": [{"type": "Renderer", "materials": materials if isinstance(materials, list) else [materials]}]}
+
+
+# The result panels' names: the canvas's objects and the level controllers' fields alike.
+RESULT_PANELS = ("LevelCompeletePanal", "LevelFailedPanal", "LevelPausedPanal")
+
+
 def result_panels(target, complete, failed, failed_buttons=None, paused_buttons=("Resume", "Restart", "Menu"),
                   next_level=True):
     """The level complete, level failed and paused panels of a level controller `target`."""
     word = lambda w: ui_word(target, w, w)  # noqa: E731
+    complete_panel, failed_panel, paused_panel = RESULT_PANELS
     return [
-        panel("LevelCompeletePanal", [word(w) for w in (("Next",) if next_level else ()) + ("Restart", "Menu")],
+        panel(complete_panel, [word(w) for w in (("Next",) if next_level else ()) + ("Restart", "Menu")],
               title=complete),
-        panel("LevelFailedPanal", failed_buttons if failed_buttons is not None else [word("Restart"), word("Menu")],
+        panel(failed_panel, failed_buttons if failed_buttons is not None else [word("Restart"), word("Menu")],
               title=failed),
-        panel("LevelPausedPanal", [word(w) for w in paused_buttons], title="Paused")]
+        panel(paused_panel, [word(w) for w in paused_buttons], title="Paused")]
+
+
+def instruction_panel(target, skip_text=None):
+    """The level's instruction, shown at its start, with the button that skips it (captioned
+    `skip_text`, else "Skip") calling the level controller `target`."""
+    return panel("InstructionPanal", [label("Inst", "..."), ui_word(target, "Skip", "Skip", skip_text)], active=True)
+
+
+def level_canvas(target, before, complete, failed, after, **results):
+    """A level scene's canvas: the objects `before`, the result panels of the level controller
+    `target` (titled `complete` and `failed`, with result_panels' options `results`), then the
+    objects `after`."""
+    return {"name": "Canvas", "children": list(before) + result_panels(target, complete, failed, **results) +
+            list(after)}
 
 
 def dashboard(extra=(), engine_extra=None):

@@ -48,8 +48,10 @@ import sys
 
 import stunt_physics as phys
 import world_kit as kit
-from buses import BUS_PREFAB, COACHES, profile_objects
-from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
+from buses import BUS_PREFAB, COACH_MESHES, COACHES, profile_objects
+from scene_writer import (RESULT_PANELS, Problem, button, dashboard, driving_camera, driving_paths, hidden_picture,
+                          label, level_canvas, level_scene, mesh, music_source, panel, paths, r3, run_tool, ui_word)
+from scene_writer import xyz as vec
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene2.json")
@@ -158,10 +160,6 @@ COURSES = [
 ]
 
 FIREWORKS = [4, 5, 6, 6, 7, 8, 8, 9, 10, 10]
-
-
-def vec(x, y, z):
-    return [r3(x), r3(y), r3(z)]
 
 
 def box(name, pos, size, material, rot=None, solid=True, tag=None, extra=None):
@@ -827,46 +825,29 @@ def roller_list(courses):
 GM = "/GameManager:GameManager2"
 
 
-def panel(name, title, children):
-    return {"name": name, "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-            "children": [label("Title", title)] + children}
-
-
 PRAISE = ["Awesome!", "Great jump!", "Stunt master!", "Perfect!"]
 
 
 def canvas():
-    return {"name": "Canvas", "children": [
+    # A crash offers a paid or a free continue instead of a restart.
+    failed = [button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
+              button("FreeContinue", GM, "VideoRD", text="Continue for free"),
+              ui_word(GM, "Menu", "Menu")]
+    return level_canvas(GM, [
         {"name": "CoinPanal", "children": [label("CoinIcon", "Coins"), label("Coins", "0")]},
         {"name": "TimerPanal", "active": False, "children": [label("Timer", "")]},
-        button("Pause", GM, "GameMangerUIFunc", "Pause"),
-        {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
-        panel("LevelCompeletePanal", "Course complete!", [
-            button("Next", GM, "GameMangerUIFunc", "Next"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelFailedPanal", "You crashed!", [
-            button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
-            button("FreeContinue", GM, "VideoRD", text="Continue for free"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelPausedPanal", "Paused", [
-            button("Resume", GM, "GameMangerUIFunc", "Resume"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("NoCashPanal", "Not enough coins", []),
-        panel("NoRWDPanal", "No reward available", []),
+        ui_word(GM, "Pause", "Pause"),
+        hidden_picture("CountDown", "Three")], "Course complete!", "You crashed!", [
+        panel("NoCashPanal", [], title="Not enough coins"),
+        panel("NoRWDPanal", [], title="No reward available"),
         {"name": "Praise", "children": [label("Praise%d" % k, t, active=False) for k, t in enumerate(PRAISE)]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
+        dashboard()], failed_buttons=failed)
 
 
 
 
 def bus(courses):
     rollers = roller_list(courses)
-
-    def mesh(name, pos, scale, material):
-        return {"name": name, "position": pos, "scale": scale,
-                "components": [{"type": "Renderer", "materials": [material]}]}
-
     return {
         "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
         "overrides": {"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)},
@@ -897,14 +878,8 @@ def game_manager(courses):
           "Levels": ["/Levels/Course%d" % i for i in range(len(courses))],
           "SkyBoxes": ["StSkyDawn", "StSkyNoon", "StSkyDusk"],
           "Bus": "/Bus",
-          "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-          "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-          "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-          "NoCashPanal": "/Canvas/NoCashPanal",
-          "NoRWDPanal": "/Canvas/NoRWDPanal",
-          "ActiveBus": "/Bus",
-          "BusController": "/BusController",
-          "MainDRVcam": "/MainDRVcam",
+          **paths("/Canvas", *RESULT_PANELS, "NoCashPanal", "NoRWDPanal"),
+          **driving_paths(),
           "SlowMoBuscam": "/Bus/SlowMoBuscam",
           "m_timerLabel": "/Canvas/TimerPanal/Timer",
           "StartEng": "/Canvas/Dashboard/StartEngine",
@@ -916,9 +891,7 @@ def game_manager(courses):
           "m_Coin_Lable": "/Canvas/CoinPanal/Coins",
           "Horn": "/Horn",
           "MainSound": "/Music",
-          "BusBody": "/Bus/BusBody", "BusD": "/Bus/BusD", "BusUPTires": "/Bus/BusUPTires",
-          "D02": "/Bus/D02", "D022": "/Bus/D022", "pintudepan": "/Bus/pintudepan",
-          "LW": "/Bus/LW", "RW": "/Bus/RW"}
+          **paths("/Bus", *COACH_MESHES, "LW", "RW")}
     for k, (body, trim, _) in enumerate(SKINS):
         n = str(k + 1)
         gm["BusBody" + n] = [body, "StGlass"]
@@ -936,17 +909,9 @@ def game_manager(courses):
 
 
 def scene(courses):
-    return {"objects": [
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
-        {"name": "Levels", "children": [c.course_object() for c in courses]},
-        bus(courses),
-        profile_objects(COACHES)[0],
-        {"name": "BusController"},
-        driving_camera(16, 6),
-        game_manager(courses),
-        music_source(),
-        horn(),
-        canvas()]}
+    # No ground: the courses stand in the sky.
+    return level_scene(None, "StSkyNoon", [c.course_object() for c in courses], bus(courses), driving_camera(16, 6),
+                       game_manager(courses), [music_source()], canvas(), bus_list=profile_objects(COACHES)[0])
 
 
 # ---------------------------------------------------------------- output
@@ -960,22 +925,11 @@ def build_courses():
     return courses
 
 
-def main():
-    args = sys.argv[1:]
-    check_only = "--check" in args
-    args = [a for a in args if a != "--check"]
-    try:
-        courses = build_courses()
-    except Problem as p:
-        print("stunt_levels: " + str(p), file=sys.stderr)
-        return 1
-    if not check_only:
-        out = args[0] if args else OUT
-        write_scene(out, scene(courses))
-    for c in courses:
-        print(c.summary())
-    return 0
+def build(flags):
+    """The scene (none with --check, which only checks the courses) and a summary line a course."""
+    courses = build_courses()
+    return (None if "--check" in flags else scene(courses)), [c.summary() for c in courses]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("stunt_levels", build, OUT, flags=("--check",)))
