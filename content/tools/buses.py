@@ -8,10 +8,9 @@ four bars computed here from the same values. Across each list a dearer bus
 is better at everything the bars show.
 
 The player bus itself, with the tuning all buses share (wheels, suspension,
-body), is one prefab: prefabs/bus.json.
+body), is one prefab: prefabs/bus.json, which the shared writer instantiates
+(scene_writer.player_bus).
 """
-
-BUS_PREFAB = "prefabs/bus.json"
 
 # (object name, price, title, build, mass kg, engine force N, top speed km/h,
 #  brake force N, tyre grip, steering lock degrees)

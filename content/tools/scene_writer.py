@@ -141,8 +141,9 @@ def driving_paths():
 
 def mesh(name, position, scale, materials):
     """A box of the given materials (a list, or one name)."""
+    listed = materials if isinstance(materials, list) else [materials]
     return {"name": name, "position": position, "scale": scale,
-            "components": [{"type": "Renderer", "materials": materials if isinstance(materials, list) else [materials]}]}
+            "components": [{"type": "Renderer", "materials": listed}]}
 
 
 # The result panels' names: the canvas's objects and the level controllers' fields alike.
@@ -174,6 +175,36 @@ def level_canvas(target, before, complete, failed, after, **results):
     objects `after`."""
     return {"name": "Canvas", "children": list(before) + result_panels(target, complete, failed, **results) +
             list(after)}
+
+
+# The player bus, its body, wheels and tuning, is one prefab; its body's materials are each
+# mode's own. BUS_Y is the height of the prefab's origin when it rests on level ground.
+BUS_PREFAB = "prefabs/bus.json"
+BUS_Y = 1.2
+
+
+def player_bus(body, components, children, overrides=None):
+    """The player bus at the scene's origin: the bus prefab with its body of the materials `body`,
+    the mode's own `components` (its stop manager) and `children` (doors, cameras, seats), and
+    `overrides` of the prefab's other values."""
+    every = dict(overrides or {})
+    every["BusBody:Renderer.materials"] = body
+    return {"prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0], "overrides": every,
+            "components": components, "children": children}
+
+
+def vehicle_body(name, position, scale, materials):
+    """A vehicle's body box, marked for the window, which draws it with the vehicle's lamps and
+    bumpers (and, on a vehicle without wheels of its own, wheels under it)."""
+    o = mesh(name, position, scale, materials)
+    o["components"].append({"type": "VehicleBody"})
+    return o
+
+
+def wheel_group(wheels):
+    """The group of a vehicle's own wheels (cylinders), marked for the window, which turns them
+    with the vehicle's speed and steers the front ones."""
+    return {"name": "Wheels", "components": [{"type": "VehicleWheels"}], "children": wheels}
 
 
 def dashboard(extra=(), engine_extra=None):

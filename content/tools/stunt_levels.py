@@ -48,9 +48,10 @@ import sys
 
 import stunt_physics as phys
 import world_kit as kit
-from buses import BUS_PREFAB, COACH_MESHES, COACHES, profile_objects
-from scene_writer import (RESULT_PANELS, Problem, button, dashboard, driving_camera, driving_paths, hidden_picture,
-                          label, level_canvas, level_scene, mesh, music_source, panel, paths, r3, run_tool, ui_word)
+from buses import COACH_MESHES, COACHES, profile_objects
+from scene_writer import (BUS_Y, RESULT_PANELS, Problem, button, dashboard, driving_camera, driving_paths,
+                          hidden_picture, label, level_canvas, level_scene, mesh, music_source, panel, paths,
+                          player_bus, r3, run_tool, ui_word)
 from scene_writer import xyz as vec
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,7 +59,6 @@ OUT = os.path.join(HERE, "..", "scenes", "sample_scene2.json")
 
 ROAD_WIDTH = 12.0
 ROAD_THICK = 1.0
-BUS_Y = 1.2             # the bus's rest height above the road
 COURSE_SPACING = 600.0  # courses sit side by side along x
 
 BUS_REAR = 2.8          # rear axle behind the bus's centre: the bus leaves the lip with its centre
@@ -844,29 +844,23 @@ def canvas():
         dashboard()], failed_buttons=failed)
 
 
-
-
 def bus(courses):
     rollers = roller_list(courses)
-    return {
-        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
-        "overrides": {"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)},
-        "components": [
-            {"type": "CheckPointManager2",
-             "Objects": ["/Canvas/Praise/Praise%d" % k for k in range(len(PRAISE))],
-             "check": 20000,
-             "rollers": rollers}],
-        "children": [
-            mesh("BusBody", [0, 0.9, 0], [2.5, 3, 12], "StBodyWhite"),
-            mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("BusUPTires", [0, 2.45, 0], [2.3, 0.1, 11], "StTrimGrey"),
-            mesh("D02", [1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("D022", [-1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("pintudepan", [0, 0.9, 6.02], [2.4, 2.6, 0.06], "StGlass"),
-            mesh("LW", [-1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
-            mesh("RW", [1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
-            {"name": "SlowMoBuscam", "active": False, "position": [14, 4, 6], "rotation": [10, -110, 0],
-             "components": [{"type": "Camera", "depth": 1}]}]}
+    return player_bus(["StBodyWhite"], [
+        {"type": "CheckPointManager2",
+         "Objects": ["/Canvas/Praise/Praise%d" % k for k in range(len(PRAISE))],
+         "check": 20000,
+         "rollers": rollers}], [
+        mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("BusUPTires", [0, 2.45, 0], [2.3, 0.1, 11], "StTrimGrey"),
+        mesh("D02", [1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("D022", [-1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("pintudepan", [0, 0.9, 6.02], [2.4, 2.6, 0.06], "StGlass"),
+        mesh("LW", [-1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
+        mesh("RW", [1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
+        {"name": "SlowMoBuscam", "active": False, "position": [14, 4, 6], "rotation": [10, -110, 0],
+         "components": [{"type": "Camera", "depth": 1}]}],
+        overrides={"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)})
 
 
 SKINS = [("StBodyOrange", "StTrimBlack", "StWingOrange"), ("StBodyPurple", "StTrimWhite", "StWingPurple"),
