@@ -41,6 +41,10 @@ Run it from anywhere after changing the table: python3 content/tools/stunt_level
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what this table gives; --check only runs the
 checks and prints the course summary).
+
+Index of sections: the course table; scene pieces (box, volume); a course (its
+road, jumps, pads, rollers, sweepers, checkpoints and finish, the speed checks,
+coins, and its scene object); the scene (canvas, bus, level controller); output.
 """
 import math
 import os
