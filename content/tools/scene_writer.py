@@ -3,8 +3,9 @@
 The scene builders (route_levels.py, challenge_levels.py, stunt_levels.py,
 menu_scene.py) each make the objects of their own scene; this module holds the
 pieces that they write alike: numbers and vectors as the scene files hold them
-(r3, vec, xyz, rot), scene objects for buttons, labels, panels and the common
-scene furniture, the file layout, the plane geometry of the road layouts (a
+(r3, vec, xyz, rot), scene objects for buttons, labels, panels, a level's
+canvas, the player bus, the vehicle parts the window draws by their marks and
+the common scene furniture, the file layout, the plane geometry of the road layouts (a
 point on the ground is (x, z); a yaw of 0 faces +z, 90 faces +x), the grammar
 every tool's tables are written in, and a tool's command line. The town around
 the roads (road pieces, edges, buildings, props) is world_kit.py's.
