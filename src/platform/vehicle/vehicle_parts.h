@@ -1,8 +1,9 @@
 #pragma once
 // The parts of a vehicle that the window draws in a vehicle's own way, marked
 // by content: the game never reads them, and a headless run ignores them. The
-// vehicle is the nearest ancestor with a BusVehicle, a BusProfile or a
-// PathMover (or the "Traffic" tag); a marked part elsewhere is drawn plainly.
+// vehicle of a body or a wheel group is its nearest ancestor with a
+// BusVehicle, a BusProfile or a PathMover (or the "Traffic" tag); one marked
+// outside a vehicle is drawn plainly. A cabin takes its parent's body colour.
 #include "platform/content/registry.h"
 #include "platform/core/component.h"
 
