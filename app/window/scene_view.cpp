@@ -37,6 +37,8 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kViewScale = 0.6f;
 constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
+// Round parts whose radius covers fewer pixels than this are drawn coarse.
+constexpr float kCoarseBelowPixels = 14;
 
 // The lit pass. Each part is one instance: its matrix, normal matrix, colour
 // and size come per instance (render/instanced_parts.h). The software
@@ -372,16 +374,18 @@ void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm:
   glEnable(GL_DEPTH_TEST);
   glUseProgram(shadowProgram_);
   set(shadowProgram_, "uLightMatrix", lightMatrix);
-  std::vector<const Part*> casters;
+  std::vector<InstancedParts::Item> casters;
   for (const Part& p : scene_) {
     if (!p.castsShadow || p.color.a < 0.99f) continue;
     if (std::max({p.size.x, p.size.y, p.size.z}) > kShadowCasterLimit) continue;
     const glm::vec3 at(p.model[3]);
     if (std::abs(at.x - focus.x) > h + 10 || std::abs(at.z - focus.z) > h + 10) continue;
-    casters.push_back(&p);
+    casters.push_back({&p, Detail::Coarse});  // a shadow shows no facets
   }
   // By shape, so each shape is one draw.
-  std::stable_sort(casters.begin(), casters.end(), [](const Part* a, const Part* b) { return a->shape < b->shape; });
+  std::stable_sort(casters.begin(), casters.end(), [](const InstancedParts::Item& a, const InstancedParts::Item& b) {
+    return a.part->shape < b.part->shape;
+  });
   batches_->draw(casters, false, false, [](Surface) {});
 }
 
@@ -484,16 +488,22 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     const Part* part;
     float distance;
     InstancedParts::Facing facing;
+    Detail detail;
   };
+  // A round part that covers a few pixels is drawn with a tenth of the triangles.
+  const float coarseBelow = kCoarseBelowPixels / (0.5f * height * kViewScale) * std::tan(fov / 2);
   std::vector<Seen> opaque, clear;
   for (const Part& p : scene_)
-    if (visible(p))
+    if (visible(p)) {
+      const float d = glm::length(glm::vec3(p.model[3]) - eyePos);
+      const float r = 0.5f * std::max({p.size.x, p.size.y, p.size.z});
       (p.color.a < 0.99f ? clear : opaque)
-          .push_back({&p, glm::length(glm::vec3(p.model[3]) - eyePos), InstancedParts::facingOf(p, true)});
+          .push_back({&p, d, InstancedParts::facingOf(p, true), p.shape != Shape::Box && r < coarseBelow * d ? Detail::Coarse : Detail::Fine});
+    }
   const auto inOrder = [](const std::vector<Seen>& seen) {
-    std::vector<const Part*> out;
+    std::vector<InstancedParts::Item> out;
     out.reserve(seen.size());
-    for (const Seen& s : seen) out.push_back(s.part);
+    for (const Seen& s : seen) out.push_back({s.part, s.detail});
     return out;
   };
   // Opaque parts by surface (one shader each), shape and facing (one draw
@@ -502,6 +512,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) {
     if (a.part->surface != b.part->surface) return a.part->surface < b.part->surface;
     if (a.part->shape != b.part->shape) return a.part->shape < b.part->shape;
+    if (a.detail != b.detail) return a.detail < b.detail;
     if (a.facing != b.facing) return a.facing < b.facing;
     return a.distance < b.distance;
   });

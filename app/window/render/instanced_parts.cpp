@@ -22,9 +22,10 @@ constexpr GLenum kFrontFace = GL_CW;
 
 InstancedParts::InstancedParts() {
   glGenBuffers(1, &instances_);
-  for (Shape shape : {Shape::Box, Shape::Cylinder, Shape::Sphere}) {
-    Mesh& mesh = meshes_[static_cast<size_t>(shape)];
-    const std::vector<MeshVertex> vertices = buildMesh(shape);
+  for (Shape shape : {Shape::Box, Shape::Cylinder, Shape::Sphere})
+  for (Detail detail : {Detail::Fine, Detail::Coarse}) {
+    Mesh& mesh = meshes_[static_cast<size_t>(shape) * 2 + static_cast<size_t>(detail)];
+    const std::vector<MeshVertex> vertices = buildMesh(shape, detail);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glBindVertexArray(mesh.vao);
@@ -81,13 +82,13 @@ void InstancedParts::pointInstancesAt(size_t first) {
   glVertexAttribPointer(part_input::kSize, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, size)));
 }
 
-void InstancedParts::draw(const std::vector<const Part*>& parts, bool cullBack, bool faceCulling,
+void InstancedParts::draw(const std::vector<Item>& items, bool cullBack, bool faceCulling,
                           const std::function<void(Surface)>& useSurface) {
-  if (parts.empty()) return;
-  packed_.resize(parts.size());
-  std::vector<Facing> facings(parts.size());
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const Part& p = *parts[i];
+  if (items.empty()) return;
+  packed_.resize(items.size());
+  std::vector<Facing> facings(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Part& p = *items[i].part;
     Instance& out = packed_[i];
     std::memcpy(out.model, glm::value_ptr(p.model), sizeof out.model);
     // A flat part has no inverse: its normal is then its own.
@@ -108,13 +109,16 @@ void InstancedParts::draw(const std::vector<const Part*>& parts, bool cullBack, 
                GL_STREAM_DRAW);
 
   int culling = -1;  // the facing culled for now, -1 before the first run
-  for (size_t first = 0; first < parts.size();) {
-    const Part& lead = *parts[first];
+  for (size_t first = 0; first < items.size();) {
+    const Part& lead = *items[first].part;
+    const Detail detail = lead.shape == Shape::Box ? Detail::Fine : items[first].detail;
     size_t end = first + 1;
-    while (end < parts.size() && parts[end]->shape == lead.shape && parts[end]->surface == lead.surface &&
-           facings[end] == facings[first])
-      ++end;
-    if (first == 0 || lead.surface != parts[first - 1]->surface) useSurface(lead.surface);
+    const auto sameRun = [&](const Item& it) {
+      return it.part->shape == lead.shape && it.part->surface == lead.surface &&
+             (lead.shape == Shape::Box || it.detail == detail);
+    };
+    while (end < items.size() && sameRun(items[end]) && facings[end] == facings[first]) ++end;
+    if (first == 0 || lead.surface != items[first - 1].part->surface) useSurface(lead.surface);
     const int facing = static_cast<int>(facings[first]);
     if (faceCulling && facing != culling) {
       if (facings[first] == Facing::Both) {
@@ -125,10 +129,10 @@ void InstancedParts::draw(const std::vector<const Part*>& parts, bool cullBack, 
       }
       culling = facing;
     }
-    const Mesh& mesh = meshes_[static_cast<size_t>(lead.shape)];
-    glBindVertexArray(mesh.vao);
+    const Mesh& m = mesh(lead.shape, detail);
+    glBindVertexArray(m.vao);
     pointInstancesAt(first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(end - first));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(end - first));
     first = end;
   }
   glBindVertexArray(0);

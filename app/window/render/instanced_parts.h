@@ -34,11 +34,16 @@ class InstancedParts {
   enum class Facing { Both, Front, FrontMirrored };
   static Facing facingOf(const Part& p, bool cullBack);
 
-  // Draws `parts` in their order, a run of neighbours with the same shape,
-  // surface and facing at a time. Before each run `useSurface` is called
-  // with its surface (to bind that surface's program); with `faceCulling`
-  // the runs' back faces are culled as their facing says.
-  void draw(const std::vector<const Part*>& parts, bool cullBack, bool faceCulling,
+  // A part to draw and how finely its shape is cut.
+  struct Item {
+    const Part* part;
+    Detail detail;
+  };
+  // Draws `items` in their order, a run of neighbours with the same shape,
+  // detail, surface and facing at a time. Before each run `useSurface` is
+  // called with its surface (to bind that surface's program); with
+  // `faceCulling` the runs' back faces are culled as their facing says.
+  void draw(const std::vector<Item>& items, bool cullBack, bool faceCulling,
             const std::function<void(Surface)>& useSurface);
 
  private:
@@ -54,7 +59,10 @@ class InstancedParts {
   };
   void pointInstancesAt(size_t first);
 
-  std::array<Mesh, 3> meshes_{};
+  const Mesh& mesh(Shape shape, Detail detail) const {
+    return meshes_[static_cast<size_t>(shape) * 2 + static_cast<size_t>(detail)];
+  }
+  std::array<Mesh, 6> meshes_{};  // by shape, then detail
   unsigned instances_ = 0;
   std::vector<Instance> packed_;
 };
