@@ -37,8 +37,9 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kViewScale = 0.6f;
 constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
-// Round parts whose radius covers fewer pixels than this are drawn coarse.
-constexpr float kCoarseBelowPixels = 14;
+// Round parts whose radius covers fewer pixels than this are drawn coarse,
+// and parts whose radius covers less than half a pixel not at all.
+constexpr float kCoarseBelowPixels = 14, kSmallestPixels = 0.5f;
 
 // The lit pass. Each part is one instance: its matrix, normal matrix, colour
 // and size come per instance (render/instanced_parts.h). The software
@@ -475,6 +476,10 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     planes[2 * i + 1] = t[3] - t[i];
   }
   const float smallFar = 3.0f / std::max(sky.fogDensity, 1e-4f);
+  // And nothing whose bounding sphere is less than a pixel across on the
+  // view: a post or a kerb stone far down a street.
+  const float pixelsPerRadian = 0.5f * static_cast<float>(height) * kViewScale / std::tan(fov / 2);
+  const float seenAbove = kSmallestPixels / pixelsPerRadian;
   auto visible = [&](const Part& p) {
     const glm::vec3 c(p.model[3]);
     const float radius =
@@ -482,7 +487,8 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
                          glm::dot(glm::vec3(p.model[2]), glm::vec3(p.model[2])));
     for (const glm::vec4& pl : planes)
       if (glm::dot(glm::vec3(pl), c) + pl.w < -radius * glm::length(glm::vec3(pl))) return false;
-    return radius > 4 || glm::length(c - eyePos) < smallFar;
+    const float d = glm::length(c - eyePos);
+    return radius >= seenAbove * d && (radius > 4 || d < smallFar);
   };
   struct Seen {
     const Part* part;
@@ -491,7 +497,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     Detail detail;
   };
   // A round part that covers a few pixels is drawn with a tenth of the triangles.
-  const float coarseBelow = kCoarseBelowPixels / (0.5f * height * kViewScale) * std::tan(fov / 2);
+  const float coarseBelow = kCoarseBelowPixels / pixelsPerRadian;
   std::vector<Seen> opaque, clear;
   for (const Part& p : scene_)
     if (visible(p)) {

@@ -8,10 +8,14 @@ namespace bg::window {
 
 namespace {
 
+// The object's first enabled component of kind T. The screens are laid out
+// every frame over every object of the scene, so this walks the object's own
+// list rather than building a list of handles each time.
 template <class T>
 T* enabledComponent(const GameObject& o) {
-  for (const Ref<T>& r : o.GetComponents<T>())
-    if (T* c = r.tryGet(); c && c->enabled()) return c;
+  for (const auto& c : o.components())
+    if (!c->destroyed() && isKindOf<T>(*c))
+      if (T* t = static_cast<T*>(c.get()); t->enabled()) return t;
   return nullptr;
 }
 

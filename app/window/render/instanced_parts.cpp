@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,10 +26,22 @@ InstancedParts::InstancedParts() {
   for (Shape shape : {Shape::Box, Shape::Cylinder, Shape::Sphere})
   for (Detail detail : {Detail::Fine, Detail::Coarse}) {
     Mesh& mesh = meshes_[static_cast<size_t>(shape) * 2 + static_cast<size_t>(detail)];
-    const std::vector<MeshVertex> vertices = buildMesh(shape, detail);
+    std::vector<MeshVertex> vertices;
+    std::vector<unsigned short> indices;
+    std::map<std::array<float, 6>, unsigned short> seen;
+    for (const MeshVertex& v : buildMesh(shape, detail)) {
+      const std::array<float, 6> key{v.position[0], v.position[1], v.position[2], v.normal[0], v.normal[1], v.normal[2]};
+      const auto [it, added] = seen.emplace(key, static_cast<unsigned short>(vertices.size()));
+      if (added) vertices.push_back(v);
+      indices.push_back(it->second);
+    }
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
     glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
@@ -42,7 +55,7 @@ InstancedParts::InstancedParts() {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
-    mesh.vertexCount = static_cast<int>(vertices.size());
+    mesh.indexCount = static_cast<int>(indices.size());
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -51,6 +64,7 @@ InstancedParts::InstancedParts() {
 InstancedParts::~InstancedParts() {
   for (Mesh& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
   glDeleteBuffers(1, &instances_);
@@ -132,7 +146,7 @@ void InstancedParts::draw(const std::vector<Item>& items, bool cullBack, bool fa
     const Mesh& m = mesh(lead.shape, detail);
     glBindVertexArray(m.vao);
     pointInstancesAt(first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(end - first));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
     first = end;
   }
   glBindVertexArray(0);

@@ -47,9 +47,11 @@ class InstancedParts {
             const std::function<void(Surface)>& useSurface);
 
  private:
+  // A shape's corners, each shared by the triangles that meet there (the
+  // renderer shades a corner once per draw when the triangles name it by index).
   struct Mesh {
-    unsigned vao = 0, vbo = 0;
-    int vertexCount = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
   };
   struct Instance {
     float model[16];
