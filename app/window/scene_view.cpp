@@ -4,11 +4,13 @@
 // Index of sections
 //   shaders              the lit pass, the shadow pass, the sky
 //   GL helpers           building programs, setting uniforms
-//   SceneView            construction and teardown, mesh upload
+//   SceneView            construction and teardown
 //   activeCamera, collect
 //                        the camera to draw from and the parts to draw
-//   drawShadows, drawParts
+//   drawShadows          the shadow map, from the casters near the view
 //   draw                 one frame: sky, shadows, parts, image effects
+// The parts are drawn as instances, a run of like parts a draw
+// (render/instanced_parts.h).
 #include "scene_view.h"
 
 #include <algorithm>
