@@ -71,7 +71,7 @@ def _bay_lines(name, xs, z):
     """The painted lines either side of bays centred at `xs` along a row at `z`."""
     edges = sorted({r3(x + s * BAY_WIDTH / 2) for x in xs for s in (-1, 1)})
     return {"name": name, "children": [
-        _box("Line%d" % k, (x, z), (0.15, 0.01, BAY_LENGTH), "Marking", 0.02) for k, x in enumerate(edges)]}
+        _box("Line%d" % k, (x, z), (0.3, 0.01, BAY_LENGTH), "Marking", kit.ROAD_THICKNESS) for k, x in enumerate(edges)]}
 
 
 def _hall():
@@ -93,7 +93,8 @@ def _hall():
 def _yard(route_xs, route_z, coach_xs, coach_z, park_xs):
     (x0, z0), (x1, z1) = YARD
     return {"name": "Yard", "children": [
-        _box("Floor", ((x0 + x1) / 2, (z0 + z1) / 2), (x1 - x0, 0.04, z1 - z0), "DepotFloor", -0.04),
+        # On the ground as the kit's roads lie, the bays' paint on it.
+        _box("Floor", ((x0 + x1) / 2, (z0 + z1) / 2), (x1 - x0, kit.ROAD_THICKNESS, z1 - z0), "DepotFloor"),
         _bay_lines("RouteBays", route_xs, route_z),
         _bay_lines("CoachBays", coach_xs, coach_z),
         _bay_lines("ParkBays", park_xs, PARK_ROW_Z)]}
@@ -175,9 +176,10 @@ def depot(route_xs, route_z, coach_xs, coach_z, route_buses, coaches):
 
 
 def overview_camera():
-    """The menu camera's pose before the showroom places it: over the yard's
-    front corner, looking across the parked buses to the hall."""
-    eye, target = (-26.0, 8.0, -24.0), (16.0, 2.0, 44.0)
+    """The menu camera's pose before the showroom places it: above the
+    showroom's empty bays, looking down on the noses of the parked row (in
+    sight under the main panel), the hall and the town's roofs beyond it."""
+    eye, target = (-4.0, 9.0, 4.0), (4.0, 2.5, 44.0)
     dx, dy, dz = (target[k] - eye[k] for k in range(3))
     yaw = math.degrees(math.atan2(dx, dz))
     pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
