@@ -26,10 +26,10 @@ HALL = ((-30.0, 66.0), (56.0, 88.0))    # the bus hall's footprint
 HALL_HEIGHT = 10.0
 DOORS_X = [-18.0, -4.0, 10.0, 24.0, 38.0]
 DOOR_SIZE = (7.0, 6.0)                  # width, height
-IN_THE_DOORS = [0, 2, 3]                # doors with a bus standing in them
+IN_THE_DOORS = [3]                      # doors with a bus standing in them
 
 STREET_Z = 104.0                        # the street behind the hall
-SIDE_STREET_X = 86.0                    # and the one beside the yard
+EAST_HOUSES_X = 84.0                    # the houses beyond the yard's east side
 
 
 def bus(name, position, yaw, material, coach, listed, tag=None, active=True, extra=()):
@@ -71,7 +71,7 @@ def _bay_lines(name, xs, z):
     """The painted lines either side of bays centred at `xs` along a row at `z`."""
     edges = sorted({r3(x + s * BAY_WIDTH / 2) for x in xs for s in (-1, 1)})
     return {"name": name, "children": [
-        _box("Line%d" % k, (x, z), (0.3, 0.01, BAY_LENGTH), "Marking", kit.ROAD_THICKNESS) for k, x in enumerate(edges)]}
+        _box("Line%d" % k, (x, z), (0.3, 0.01, BAY_LENGTH), "MarkingSolid", kit.ROAD_THICKNESS) for k, x in enumerate(edges)]}
 
 
 def _hall():
@@ -90,13 +90,12 @@ def _hall():
     return {"name": "Hall", "children": parts}
 
 
-def _yard(route_xs, route_z, coach_xs, coach_z, park_xs):
+def _yard(route_xs, route_z, park_xs):
     (x0, z0), (x1, z1) = YARD
     return {"name": "Yard", "children": [
         # On the ground as the kit's roads lie, the bays' paint on it.
         _box("Floor", ((x0 + x1) / 2, (z0 + z1) / 2), (x1 - x0, kit.ROAD_THICKNESS, z1 - z0), "DepotFloor"),
         _bay_lines("RouteBays", route_xs, route_z),
-        _bay_lines("CoachBays", coach_xs, coach_z),
         _bay_lines("ParkBays", park_xs, PARK_ROW_Z)]}
 
 
@@ -105,48 +104,53 @@ def _parked(route_buses, coaches):
     then the hall's doors."""
     listed = [(b, m, False) for b, (_, _, m) in zip(buses.ROUTE_BUSES, route_buses)]
     listed += [(b, m, True) for b, (_, _, m) in zip(buses.COACHES, coaches)]
-    row = listed[:len(listed) - len(IN_THE_DOORS)]
+    # Every build once: the route list in the row (the main view looks down on
+    # it), a coach in a door (seen past the coach on show).
+    row = [x for x in listed if not x[2]]
     out, xs = [], []
     for k, (b, m, coach) in enumerate(row):
         x = -12.0 + k * BAY_WIDTH
         xs.append(x)
         out.append(bus("Parked%d" % k, xyz(x, 0, PARK_ROW_Z), 180, m, coach, b))
-    for k, (door, (b, m, coach)) in enumerate(zip(IN_THE_DOORS, listed[len(row):])):
+    for k, (door, (b, m, coach)) in enumerate(zip(IN_THE_DOORS, [x for x in listed if x[2]][1:])):
         # Half in the hall: the wall hides the back of the bus, as an open door would.
         z = HALL[0][1] - 3.5
         out.append(bus("InDoor%d" % k, xyz(DOORS_X[door], 0, z), 180, m, coach, b))
     return out, xs
 
 
+def _street(town, name, start, yaw, length):
+    """A street of the kit with low kerbs and no painted lines of its own (the
+    window marks asphalt by itself): seen only from the yard, it needs no more
+    than its outline, and so it costs a handful of parts to draw."""
+    return town.straight(name, start, yaw, length, lane_marks=False,
+                         gaps=(("left", 0, length), ("right", 0, length)))
+
+
 def _town():
-    """The streets round the depot, from the world kit: one behind the hall
-    (meeting the side street at a T), houses across both, trees and lamps on
-    the depot's side, and the grass and hills of the road modes round it all."""
+    """The street behind the hall, from the world kit: houses across it and
+    down the yard's east side, trees and lamps on the depot's side, and the
+    grass and hills of the road modes round it all."""
     town = kit.Town("MenuTown")
-    side = town.straight("SideStreet", (SIDE_STREET_X, -160.0), 0, STREET_Z - kit.ROAD_WIDTH / 2 + 160.0)
-    t = town.junction("Corner", *side.exit(), kind="T")
-    west = town.straight("BackStreet", *t.exit("left"), 260)
-    east = town.straight("EastStreet", *t.exit("right"), 120)
-    town.line(west, "right", "buildings", seed=3)
-    town.line(east, "left", "buildings", seed=5)
-    town.line(east, "right", "buildings", seed=7)
-    town.line(side, "right", "buildings", seed=9)
-    town.lamps(west, "left", every=30)
-    town.lamps(side, "left", every=30)
-    (x0, _), (x1, z1) = YARD
-    # Trees between the hall and the street, and along the yard's east side.
-    for k in range(9):
-        town.tree((x0 + 6 + k * (x1 - x0 - 12) / 8, (HALL[1][1] + STREET_Z - kit.ROAD_WIDTH / 2) / 2))
-    for k in range(6):
-        town.tree(((x1 + SIDE_STREET_X - kit.ROAD_WIDTH / 2) / 2, -20 + k * 18))
-    # The yard's fence on its three open sides (the hall closes the fourth).
     (x0, z0), (x1, z1) = YARD
-    town.block("FenceWest", (x0, z1), (x0, z0), kind="fence")
-    town.block("FenceSouth", (x0, z0), (x1, z0), kind="fence")
-    town.block("FenceEast", (x1, z0), (x1, z1), kind="fence")
-    for k, x in enumerate((x0 + 4, x1 - 4)):
-        town.lamp((x, 10.0), 90 if k == 0 else -90)
-        town.lamp((x, 50.0), 90 if k == 0 else -90)
+    back = _street(town, "BackStreet", (-110.0, STREET_Z), 90, 240)
+    town.line(back, "left", "buildings", seed=3)
+    # The houses down the east side face the yard across a strip of grass.
+    town.block("EastHouses", (EAST_HOUSES_X, STREET_Z - kit.ROAD_WIDTH), (EAST_HOUSES_X, z0), kind="buildings",
+               seed=5)
+    for k in range(2):
+        town.lamp((-10.0 + k * 40, STREET_Z - kit.ROAD_WIDTH / 2 - 1.5), 0)
+    # Trees between the hall and the street, and between the yard and the east houses.
+    for k in range(5):
+        town.tree((x0 + 8 + k * (x1 - x0 - 16) / 4, (HALL[1][1] + STREET_Z - kit.ROAD_WIDTH / 2) / 2))
+    for k in range(4):
+        town.tree(((x1 + EAST_HOUSES_X) / 2, z0 + 10 + k * 26))
+    # A hedge round the yard's three open sides (the hall closes the fourth).
+    town.block("HedgeWest", (x0, z1), (x0, z0), kind="hedge")
+    town.block("HedgeSouth", (x0, z0), (x1, z0), kind="hedge")
+    town.block("HedgeEast", (x1, z0), (x1, z1), kind="hedge")
+    for x, yaw in ((x0 + 3, 90), (x1 - 3, -90)):
+        town.lamp((x, 30.0), yaw)
     env = kit.environment()
     env.pop("active", None)  # the menu stands in it from the start
     return [env, town.scene_object("Town")]
@@ -164,14 +168,14 @@ def _no_colliders(o):
     return o
 
 
-def depot(route_xs, route_z, coach_xs, coach_z, route_buses, coaches):
-    """The depot's scene objects: the yard with the bays of the showroom's rows
-    (bus centres `route_xs` at `route_z`, `coach_xs` at `coach_z`), the parked
+def depot(route_xs, route_z, route_buses, coaches):
+    """The depot's scene objects: the yard with the bays of the showroom's
+    route row (bus centres `route_xs` at `route_z`) and of the parked row, the parked
     buses, the hall and the town. `route_buses` and `coaches` are the
     showroom's (name, price, material) rows, whose colours the parked buses take."""
     parked, park_xs = _parked(route_buses, coaches)
     return [_no_colliders(o) for o in [
-        {"name": "Depot", "children": [_yard(route_xs, route_z, coach_xs, coach_z, park_xs), _hall(),
+        {"name": "Depot", "children": [_yard(route_xs, route_z, park_xs), _hall(),
                                        {"name": "Parked", "children": parked}]}] + _town()]
 
 

@@ -238,9 +238,7 @@ def menu_manager():
 
 def scene():
     at, angles = depot.overview_camera()
-    backdrop = depot.depot([bus_position(i, 0.0)[0] for i in range(len(ROUTE_BUSES))], 0.0,
-                           [bus_position(i, COACH_ROW_Z)[0] for i in range(len(COACHES))], COACH_ROW_Z,
-                           ROUTE_BUSES, COACHES)
+    backdrop = depot.depot([bus_position(i, 0.0)[0] for i in range(len(ROUTE_BUSES))], 0.0, ROUTE_BUSES, COACHES)
     return {"objects": [
         menu_manager(),
         {"name": "Ads", "components": [{"type": "MainAdsScript"}]},
