@@ -16,7 +16,7 @@ import math
 
 import buses
 import world_kit as kit
-from scene_writer import r3, vec, rot, xyz
+from scene_writer import r3, rot, vec, vehicle_body, wheel_group, xyz
 
 YARD = ((-38.0, -28.0), (64.0, 84.0))   # the yard's corners (x, z)
 BAY_WIDTH = 8.0
@@ -49,11 +49,10 @@ def bus(name, position, yaw, material, coach, listed, tag=None, active=True, ext
         o["rotation"] = rot(yaw)
     o["components"] = [buses.profile(listed)]
     o["children"] = [
-        {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
-         "components": [{"type": "Renderer", "materials": [material]}]},
+        vehicle_body("Body", [0, 0.5 + height / 2, 0], [2.5, height, length], material),
         {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
          "components": [{"type": "Renderer", "materials": ["Glass"]}]},
-        {"name": "Wheels", "children": wheels}] + list(extra)
+        wheel_group(wheels)] + list(extra)
     return o
 
 
