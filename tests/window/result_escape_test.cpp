@@ -12,6 +12,7 @@
 #include "game_types.h"
 #include "platform/content/loader.h"
 #include "support/level_test.h"
+#include "window/offscreen_screens.h"
 #include "window/player_input.h"
 #include "window/screens.h"
 
@@ -21,23 +22,12 @@ namespace {
 class ResultEscape : public testing_support::LevelTest {
  protected:
   ResultEscape() : LevelTest("busgame-escape") {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 720);
-    fonts_ = loadUiFonts(io);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
-    screens_ = std::make_unique<Screens>(fonts_);
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);
     registerGameTypes();
     installContent(e, BUSGAME_CONTENT_DIR);
     e.addSystem(&player_);
   }
-  ~ResultEscape() override {
-    screens_.reset();
-    ImGui::DestroyContext();
-  }
+  ~ResultEscape() override { e.removeSystem(&player_); }
 
   void load(const std::string& scene) {
     for (int i = 0; i < static_cast<int>(e.buildList().size()); ++i)
@@ -60,14 +50,13 @@ class ResultEscape : public testing_support::LevelTest {
     ImGui::NewFrame();
     NavRequest nav;
     nav.back = true;
-    screens_->draw(e, &player_, nav, false);
+    ui_.screens->draw(e, &player_, nav, false);
     ImGui::EndFrame();
     Step();
     Step();
   }
 
-  UiFonts fonts_;
-  std::unique_ptr<Screens> screens_;
+  OffscreenScreens ui_;
   PlayerInput player_;
 };
 
