@@ -1,9 +1,9 @@
-"""The menu's backdrop: a bus depot round the showroom's bays, with the buses
-of both lists parked in it, and a small town behind it from the world kit.
+"""The menu's backdrop: a bus depot round the showroom's bays, with buses
+parked in it, and a small town behind it from the world kit.
 
 The showroom's own bays (where a bus on show stands on its turntable) are
-two rows of the depot's yard; the parked buses stand in a row between them
-and in the hall's doors, their noses towards the cameras. It is all scenery:
+two rows of the depot's yard; the route buses stand parked in a row between
+them and a coach in one of the hall's doors, their noses towards the cameras. It is all scenery:
 nothing in it has a collider (nothing drives in the menu), no game code reads
 it, and every object stays as the scene starts it, so the menu behaves as it
 would on a bare floor.
@@ -99,12 +99,12 @@ def _yard(route_xs, route_z, park_xs):
 
 
 def _parked(route_buses, coaches):
-    """Every bus of both lists, parked: the row between the showroom's rows,
-    then the hall's doors."""
+    """The parked buses and the centres of the parked row's bays: the route
+    list in the row between the showroom's rows, coaches in the hall's doors
+    named by IN_THE_DOORS (each parts to draw, so few)."""
     listed = [(b, m, False) for b, (_, _, m) in zip(buses.ROUTE_BUSES, route_buses)]
     listed += [(b, m, True) for b, (_, _, m) in zip(buses.COACHES, coaches)]
-    # Every build once: the route list in the row (the main view looks down on
-    # it), a coach in a door (seen past the coach on show).
+    # The main view looks down on the row; the coach is seen past the coach on show.
     row = [x for x in listed if not x[2]]
     out, xs = [], []
     for k, (b, m, coach) in enumerate(row):
