@@ -20,6 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "camera_drift.h"
 #include "gl.h"
 #include "platform/core/engine.h"
 #include "platform/vehicle/driving_camera.h"
@@ -430,6 +431,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     eyeForward = glm::mat3(drawn) * eyeForward;
     eyeUp = glm::mat3(drawn) * eyeUp;
   }
+  driftView(eye, engine.time().unscaledTime, eyePos, eyeForward, eyeUp);
   const glm::mat4 view = glm::lookAtLH(eyePos, eyePos + eyeForward, eyeUp);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));

@@ -4,7 +4,8 @@
 The menu scene holds the menu controller with every screen of the front end:
 the main panel, the mode panel, the showroom with its two bus lists, the three
 level panels, the loading panel, the quit dialog and the cash notice. Every
-panel but the main one starts hidden, as do all showroom buses.
+panel but the main one starts hidden, as do all showroom buses. The menu
+stands in a bus depot (menu_depot.py) whose bays are the showroom's.
 
 Names that scenarios rely on: the route buses "Bus0" to "Bus3", the second
 list's "Coach0" to "Coach2"; each level panel's first ten children are its
@@ -25,7 +26,8 @@ import os
 import sys
 
 import buses
-from scene_writer import Field, Problem, r3, read_rows, run_tool, vehicle_body, wheel_group, xyz
+import menu_depot as depot
+from scene_writer import Field, Problem, r3, read_rows, run_tool, xyz
 from scene_writer import button as scene_button
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -120,19 +122,9 @@ def bus_card(bus):
 
 
 def bus_model(name, i, row_z, material, coach, listed):
-    length, height = (13.0, 3.4) if coach else (12.0, 3.0)
-    wheels = [{"name": "Wheel%d" % k, "position": [sx * 1.1, 0.5, sz * length * 0.32], "rotation": [0, 0, 90],
-               "scale": [1, 0.35, 1], "components": [{"type": "Renderer", "shape": "cylinder", "materials": ["Tyre"]}]}
-              for k, (sx, sz) in enumerate([(1, 1), (-1, 1), (1, -1), (-1, -1)])]
     # "Turntable" is read by no game code: the window turns the bus on show.
-    return {"name": name, "tag": "Turntable", "active": False, "position": xyz(*bus_position(i, row_z)),
-            "components": [buses.profile(listed)],
-            "children": [
-        vehicle_body("Body", [0, 0.5 + height / 2, 0], [2.5, height, length], material),
-        {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
-         "components": [{"type": "Renderer", "materials": ["Glass"]}]},
-        wheel_group(wheels),
-        bus_card(listed)]}
+    return depot.bus(name, xyz(*bus_position(i, row_z)), 0, material, coach, listed, tag="Turntable", active=False,
+                     extra=[bus_card(listed)])
 
 
 def showroom():
@@ -142,8 +134,6 @@ def showroom():
     points += [{"name": "CoachCam%d" % i, "position": xyz(*camera_point(i, COACH_ROW_Z)),
                 "rotation": angles} for i in range(len(COACHES))]
     return {"name": "Showroom", "children": [
-        {"name": "Floor", "position": [12, -0.05, 20], "scale": [80, 0.1, 80],
-         "components": [{"type": "Renderer", "materials": ["MenuFloor"]}]},
         {"name": "RouteBuses", "children": [bus_model(n, i, 0.0, m, False, buses.ROUTE_BUSES[i])
                                             for i, (n, _, m) in enumerate(ROUTE_BUSES)]},
         {"name": "Coaches", "children": [bus_model(n, i, COACH_ROW_Z, m, True, buses.COACHES[i])
@@ -247,15 +237,17 @@ def menu_manager():
 
 
 def scene():
-    first = camera_point(0, 0.0)
+    at, angles = depot.overview_camera()
+    backdrop = depot.depot([bus_position(i, 0.0)[0] for i in range(len(ROUTE_BUSES))], 0.0, ROUTE_BUSES, COACHES)
     return {"objects": [
         menu_manager(),
         {"name": "Ads", "components": [{"type": "MainAdsScript"}]},
         {"name": "MenuMusic", "components": [{"type": "AudioSource", "clip": "MenuTheme", "loop": True,
                                               "playOnAwake": True}]},
         {"name": "Sky", "components": [{"type": "Skybox", "material": "Sky"}]},
-        showroom(),
-        {"name": "ShowroomCamera", "position": xyz(*first), "rotation": camera_angles(),
+        showroom()] + backdrop + [
+        # "Drift" is read by no game code: the window sways the view slowly.
+        {"name": "ShowroomCamera", "tag": "Drift", "position": at, "rotation": angles,
          "components": [{"type": "Camera"}]},
         canvas()]}
 

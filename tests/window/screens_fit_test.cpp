@@ -13,6 +13,7 @@
 #include "game_types.h"
 #include "platform/content/loader.h"
 #include "support/level_test.h"
+#include "window/offscreen_screens.h"
 #include "window/screens.h"
 
 namespace bg::window {
@@ -33,20 +34,8 @@ bool overlap(const DrawnText::Box& a, const DrawnText::Box& b) {
 class ScreensFit : public LevelTest {
  protected:
   ScreensFit() : LevelTest("busgame-fit") {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    fonts_ = loadUiFonts(io);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
-    screens_ = std::make_unique<Screens>(fonts_);
     registerGameTypes();
     installContent(e, BUSGAME_CONTENT_DIR);
-  }
-  ~ScreensFit() override {
-    screens_.reset();
-    ImGui::DestroyContext();
   }
 
   // Draws the screen at `size` and returns what does not fit, one line each.
@@ -84,8 +73,9 @@ class ScreensFit : public LevelTest {
     return found;
   }
 
-  UiFonts fonts_;
-  std::unique_ptr<Screens> screens_;
+  OffscreenScreens ui_;
+  const UiFonts& fonts_ = ui_.fonts;
+  std::unique_ptr<Screens>& screens_ = ui_.screens;
 };
 
 TEST_F(ScreensFit, EveryPanelOfEverySceneFitsAtBothSizes) {

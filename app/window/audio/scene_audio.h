@@ -8,14 +8,13 @@
 // Without an output device the game runs silent after one warning line;
 // muted, it opens none. While a voice prompt speaks, the music and the radio
 // stand about 10 dB lower, so the prompt is heard over them.
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <SDL.h>
 
 #include "clip_bank.h"
 #include "engine_sound.h"
+#include "voice_mix.h"
 
 namespace bg {
 class Engine;
@@ -37,18 +36,6 @@ class SceneAudio {
   void update(const Engine& engine);
 
  private:
-  // One playing source as the audio thread sees it.
-  struct Voice {
-    uint64_t source = 0;
-    const std::vector<float>* samples = nullptr;
-    double cursor = 0;  // samples into the clip
-    bool loop = false;
-    bool paused = false;
-    float gain = 1;
-    float fade = 0;        // 0..1, ramps to avoid clicks
-    bool leaving = false;  // its source stopped: fade out, then drop
-    bool speech = false;   // a voice prompt, which the music makes room for
-  };
   static void callback(void* self, Uint8* stream, int bytes);
   void fill(float* out, int count);
 
@@ -56,11 +43,10 @@ class SceneAudio {
   bool subsystemStarted_ = false;
   int rate_ = 48000;
   bool muted_ = false;
-  float duck_ = 1;  // the music's gain now: 1, or down while a prompt speaks
   std::unique_ptr<ClipBank> clips_;
 
   // Shared with the audio thread, only under SDL_LockAudioDevice.
-  std::vector<Voice> voices_;
+  VoiceMix voices_{rate_};
   EngineSound engine_{48000};
 };
 
