@@ -55,9 +55,7 @@ void BM_ModeSceneLoad(benchmark::State& state) {
     loadSceneFile(*e, file, kContent);
     benchmark::DoNotOptimize(e->roots().data());
   }
-  state.PauseTiming();
   e.reset();
-  state.ResumeTiming();
   state.SetLabel(kModeNames[state.range(0)]);
 }
 
