@@ -312,12 +312,16 @@ void parseJsonText(const std::string& text, SourceFile& into) {
   // A UTF-8 byte order mark is skipped, as nlohmann does.
   const size_t base = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   ArenaScope scope(&into.arena);
-  rapidjson::StringStream stream(text.c_str() + base);
+  // The reader works in place (it writes strings' unescaped text over a copy
+  // of the file's), which spares it copying every string and number; messages
+  // quote the text as written.
+  std::string scratch(text, base);
+  rapidjson::InsituStringStream stream(scratch.data());
   DocumentBuilder builder(into, text);
   rapidjson::Reader reader;
   // Strings are checked for well-formed UTF-8 only where the file holds a byte
   // beyond ASCII: the check costs a tenth of a scene's parse, and scenes are ASCII.
-  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
+  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
   const rapidjson::ParseResult result =
       isAscii(text) ? reader.Parse<kFlags>(stream, builder)
                     : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
