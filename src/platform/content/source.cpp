@@ -130,7 +130,17 @@ std::string syntaxReason(rapidjson::ParseErrorCode code, const std::string& text
 // The number written at `offset` ("-2e999").
 std::string numberAt(const std::string& text, size_t offset) {
   size_t end = offset;
-  while (end < text.size() && text[end] != '\0' && std::strchr("+-.0123456789eE", text[end])) ++end;
+  auto digits = [&] {
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  };
+  if (end < text.size() && text[end] == '-') ++end;
+  digits();
+  if (end < text.size() && text[end] == '.') ++end, digits();
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    digits();
+  }
   return text.substr(offset, end - offset);
 }
 
@@ -294,6 +304,12 @@ class DocumentBuilder {
   bool loneSurrogate_ = false;
 };
 
+// "0e400", "-0.00E+999": only zeros before the exponent, which is there.
+bool zeroBeforeExponent(const std::string& number) {
+  const size_t e = number.find_first_of("eE");
+  return e != std::string::npos && number.find_first_not_of("-0.") >= e;
+}
+
 bool isAscii(const std::string& text) {
   unsigned char high = 0;
   for (const char c : text) high |= static_cast<unsigned char>(c);
@@ -312,20 +328,43 @@ void parseJsonText(const std::string& text, SourceFile& into) {
   // A UTF-8 byte order mark is skipped, as nlohmann does.
   const size_t base = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   ArenaScope scope(&into.arena);
-  // The reader works in place (it writes strings' unescaped text over a copy
-  // of the file's), which spares it copying every string and number; messages
-  // quote the text as written.
-  std::string scratch(text, base);
-  rapidjson::InsituStringStream stream(scratch.data());
-  DocumentBuilder builder(into, text);
-  rapidjson::Reader reader;
-  // Strings are checked for well-formed UTF-8 only where the file holds a byte
-  // beyond ASCII: the check costs a tenth of a scene's parse, and scenes are ASCII.
-  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
-  const rapidjson::ParseResult result =
-      isAscii(text) ? reader.Parse<kFlags>(stream, builder)
-                    : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
-  if (result.IsError()) builder.fail(result, base);
+  const bool ascii = isAscii(text);
+  // Numbers with a zero before an exponent past 308 ("0e400") are 0 to
+  // nlohmann, while the reader stops at them as too large: each one met is
+  // written as 0.0 and the text read again (content has none, so this costs
+  // nothing there).
+  std::vector<size_t> zeros;  // offsets of such numbers in `text`
+  for (;;) {
+    // The reader works in place (it writes strings' unescaped text over a copy
+    // of the file's), which spares it copying every string and number; messages
+    // quote the text as written.
+    std::string scratch(text, base);
+    // A multi-byte UTF-8 lead byte at the very end makes the reader's UTF-8
+    // check take its continuation bytes past the end before it fails: NULs for
+    // it to read there.
+    scratch.append(4, '\0');
+    for (const size_t at : zeros) {
+      const std::string number = numberAt(text, at);
+      const std::string zero = number[0] == '-' ? "-0.0" : "0.0";
+      scratch.replace(at - base, number.size(), zero + std::string(number.size() - zero.size(), ' '));
+    }
+    rapidjson::InsituStringStream stream(scratch.data());
+    into.doc = nullptr;
+    DocumentBuilder builder(into, text);
+    rapidjson::Reader reader;
+    // Strings are checked for well-formed UTF-8 only where the file holds a byte
+    // beyond ASCII: the check costs a tenth of a scene's parse, and scenes are ASCII.
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    const rapidjson::ParseResult result =
+        ascii ? reader.Parse<kFlags>(stream, builder)
+              : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
+    if (!result.IsError()) return;
+    if (result.Code() == rapidjson::kParseErrorNumberTooBig && zeroBeforeExponent(numberAt(text, base + result.Offset()))) {
+      zeros.push_back(base + result.Offset());
+      continue;
+    }
+    builder.fail(result, base);
+  }
 }
 
 void readJsonFile(const std::filesystem::path& path, SourceFile& into) {

@@ -69,6 +69,7 @@ TEST(JsonReader, TypesValuesAsNlohmannDoes) {
       R"([0, -0, 5, -5, 4294967295, 4294967296, -2147483649, 9223372036854775807, -9223372036854775808])",
       R"([18446744073709551615, 18446744073709551616, -9223372036854775809, 123456789012345678901234567890])",
       R"([0.0, -0.0, 1e5, 1E+5, 2.5e-3, 1e-400, 4.9e-324, 2.2250738585072011e-308, 1.7976931348623157e308])",
+      R"([0e400, -0.00E+999, 1, 0e309, "0e999"])",
       R"([0.1, 0.30000000000000004, 3.141592653589793238462643383279, 100000000000000000000000000000.5])",
       R"({"b": 1, "a": {"z": [], "y": {}}, "": null, "t": true, "f": false})",
       R"(["\u00e9\u0000x", "\ud83d\ude00", "tab\tnl\nq\"bs\\sl\/", "é€😀"])",
@@ -118,8 +119,10 @@ TEST(JsonReader, RefusesAtTheLineAndColumnOfTheFault) {
       {"[\"\\ud800x\"]", "line 1, column 3", "U+D800..U+DBFF"},
       {"[\"\\udc00\"]", "line 1, column 9", "must follow"},
       {"[\"\xC0\x80\"]", "line 1, column 3", "ill-formed UTF-8"},
+      {"[\"ab\xF0", "line 1, column 5", "ill-formed UTF-8"},  // a lead byte cut off by the end
       {"[1.]", "line 1, column 4", "after '.'"},
       {"[1e]", "line 1, column 4", "exponent"},
+      {"[-0E744-0E744]", "line 1, column 8", "expected ',' or ']'"},
       {"[1,\n 2]\x00x", "line 2, column 4", "NUL byte"},
       {"\xEF\xBB\xBF[1,]", "line 1, column 7", "expected a value"},
   };
