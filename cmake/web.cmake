@@ -19,7 +19,7 @@ set(web_dir ${CMAKE_SOURCE_DIR}/app/web)
 # link of its own (the whole of /usr/include would bring glibc's headers in).
 set(system_headers ${CMAKE_BINARY_DIR}/system-headers)
 file(MAKE_DIRECTORY ${system_headers})
-foreach(dir nlohmann glm)
+foreach(dir nlohmann rapidjson glm)
   file(CREATE_LINK /usr/include/${dir} ${system_headers}/${dir} SYMBOLIC)
 endforeach()
 file(CREATE_LINK /usr/include/stb/stb_image_write.h ${system_headers}/stb_image_write.h SYMBOLIC)

@@ -4,9 +4,8 @@
 
 #include "platform/content/asset_file.h"
 #include "platform/content/build_list.h"
-#include "platform/content/parsed_files.h"
+#include "platform/content/kept_blueprints.h"
 #include "platform/content/scene_builder.h"
-#include "platform/content/scene_file.h"
 #include "platform/content/settings_file.h"
 #include "platform/content/surface_file.h"
 #include "platform/core/engine.h"
@@ -16,18 +15,10 @@ namespace bg {
 using namespace content;
 
 void loadSceneFile(Engine& e, const std::filesystem::path& file, const std::filesystem::path& contentDir) {
-  const std::shared_ptr<const SourceFile> scene = parsedFile(file, displayName(file, contentDir));
-
-  // The reader owns the prefab files the blueprint points into; keep it until
-  // the objects are built.
-  PointerArena steps;
-  std::deque<Node> nodes;
-  BlueprintReader reader(contentDir, steps, nodes);
-  const std::vector<Node*> roots = reader.readScene(*scene);
-
+  const SceneBlueprint& blueprint = sceneBlueprint(file, contentDir);
   SceneBuilder builder(e);
   try {
-    builder.create(roots, nodes.size());
+    builder.create(blueprint.roots, blueprint.nodes.size());
     builder.resolve();
     builder.checkSelections();
   } catch (...) {

@@ -29,7 +29,7 @@ void SceneBuilder::createNode(Node& n, Node* parent) {
   GameObject& o = e_.createObject(std::string(n.name), parent ? parent->object : nullptr, n.active);
   if (!parent) created_.push_back(&o);
   n.object = &o;
-  if (parent) n.path = parent->path;
+  n.path = parent ? parent->path : std::string();  // a kept blueprint is built again
   n.path += '/';
   n.path += n.name;
   byPath_.emplace(n.path, &o);  // the first object of a path wins, as findByPath does

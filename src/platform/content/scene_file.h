@@ -33,6 +33,9 @@ class BlueprintReader {
   // Throws LoadError.
   std::vector<Node*> readScene(const SourceFile& file);
 
+  // The prefab files read so far, by normal relative path.
+  const std::map<std::string, std::shared_ptr<const SourceFile>>& prefabs() const { return prefabs_; }
+
  private:
   struct Context {
     const SourceFile* file = nullptr;

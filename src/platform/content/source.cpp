@@ -2,8 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/content/loader.h"
@@ -59,62 +68,164 @@ void fail(const Place& p, const std::string& reason, std::string_view suffix) {
 
 namespace {
 
-// Builds the document from the parser's events, as nlohmann's own builder
-// does, and on the way keeps the JSON pointer of the value being read, so a
+// Line and column (both from 1) of the byte at `offset`.
+std::string lineAndColumn(const std::string& text, size_t offset) {
+  size_t line = 1, column = 1;
+  const size_t end = std::min(offset, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// What stands at `offset`, for a message: "'}'", "the end of the file", "byte 0xff".
+std::string foundAt(const std::string& text, size_t offset) {
+  if (offset >= text.size()) return "the end of the file";
+  const auto c = static_cast<unsigned char>(text[offset]);
+  if (c >= 0x20 && c < 0x7f) return std::string("'") + char(c) + "'";
+  char code[16];
+  std::snprintf(code, sizeof code, "byte 0x%02x", c);
+  return code;
+}
+
+// Why RapidJSON stopped, in our words, with what it found there.
+std::string syntaxReason(rapidjson::ParseErrorCode code, const std::string& text, size_t offset) {
+  const std::string found = "found " + foundAt(text, offset);
+  switch (code) {
+    case rapidjson::kParseErrorDocumentEmpty: return "the file holds no value";
+    case rapidjson::kParseErrorDocumentRootNotSingular: return "text after the end of the value: " + found;
+    case rapidjson::kParseErrorValueInvalid: {
+      size_t end = offset;
+      while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+      if (end > offset + 1) return "expected a value: found '" + text.substr(offset, end - offset) + "'";
+      return "expected a value: " + found;
+    }
+    case rapidjson::kParseErrorObjectMissName: return "expected a key in double quotes: " + found;
+    case rapidjson::kParseErrorObjectMissColon: return "expected ':' after a key: " + found;
+    case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket: return "expected ',' or '}' in an object: " + found;
+    case rapidjson::kParseErrorArrayMissCommaOrSquareBracket: return "expected ',' or ']' in a list: " + found;
+    case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex: return "invalid string: \\u must be followed by four hex digits";
+    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+      return "invalid string: a \\u escape of U+D800..U+DBFF must be followed by one of U+DC00..U+DFFF";
+    case rapidjson::kParseErrorStringEscapeInvalid:
+      if (offset < text.size() && static_cast<unsigned char>(text[offset]) < 0x20) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04X", static_cast<unsigned char>(text[offset]));
+        return std::string("invalid string: control character U+") + code + " must be escaped";
+      }
+      return "invalid string: unknown escape";
+    case rapidjson::kParseErrorStringMissQuotationMark: return "invalid string: missing closing quote";
+    case rapidjson::kParseErrorStringInvalidEncoding: return "invalid string: ill-formed UTF-8 " + found;
+    case rapidjson::kParseErrorNumberMissFraction: return "invalid number: expected a digit after '.': " + found;
+    case rapidjson::kParseErrorNumberMissExponent: return "invalid number: expected a digit in the exponent: " + found;
+    default: return rapidjson::GetParseError_En(code);
+  }
+}
+
+// The number written at `offset` ("-2e999").
+std::string numberAt(const std::string& text, size_t offset) {
+  size_t end = offset;
+  auto digits = [&] {
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  };
+  if (end < text.size() && text[end] == '-') ++end;
+  digits();
+  if (end < text.size() && text[end] == '.') ++end, digits();
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    digits();
+  }
+  return text.substr(offset, end - offset);
+}
+
+// Builds the document from RapidJSON's reader events into our Json (the
+// document nlohmann's own parser would make: numbers are typed as it types
+// them), and on the way keeps the JSON pointer of the value being read, so a
 // fault inside the text (a repeated key, a number too large for a double, a
 // nesting too deep to walk) is reported at its place rather than as the
-// library's bare message or a crash further on.
-class DocumentBuilder final : public nlohmann::json_sax<Json> {
+// library's bare message or a crash further on. A fault found in an event is
+// kept and the event returns false, which stops the reader; parseJsonText
+// then throws it.
+class DocumentBuilder {
  public:
   DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) {}
 
-  bool null() override { return put(Json(nullptr)); }
-  bool boolean(bool v) override { return put(Json(v)); }
-  bool number_integer(number_integer_t v) override { return put(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return put(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return put(Json(v)); }
-  bool string(string_t& v) override { return put(Json(std::move(v))); }
-  bool binary(binary_t&) override { return put(Json(nullptr)); }  // text JSON has none
+  bool Null() { return put(Json(nullptr)); }
+  bool Bool(bool v) { return put(Json(v)); }
+  // Numbers arrive as their text (kParseNumbersAsStringsFlag) and are typed
+  // as nlohmann types them: an integer with a sign is signed, one without is
+  // unsigned, either one out of 64-bit range and everything with a fraction
+  // or an exponent is a double.
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    const char* end = s + n;
+    const bool integer = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (integer) {
+      if (*s == '-') {
+        Json::number_integer_t v = 0;
+        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(Json(v));
+      } else {
+        Json::number_unsigned_t v = 0;
+        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(Json(v));
+      }
+    }
+    double d = 0;
+    if (auto r = std::from_chars(s, end, d); r.ec != std::errc() || r.ptr != end)
+      d = std::strtod(std::string(s, n).c_str(), nullptr);  // underflow: strtod's nearest, as nlohmann keeps it
+    if (!std::isfinite(d)) return failHere("number " + std::string(s, n) + " is out of range");
+    return put(Json(d));
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool) {
+    if (loneSurrogate(s, n)) return false;
+    return put(Json(std::string(s, n)));
+  }
 
-  bool start_object(std::size_t) override { return open(Json::value_t::object); }
-  bool start_array(std::size_t) override { return open(Json::value_t::array); }
-  bool end_object() override { return close(); }
-  bool end_array() override { return close(); }
+  bool StartObject() { return open(Json::value_t::object); }
+  bool StartArray() { return open(Json::value_t::array); }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+  bool EndArray(rapidjson::SizeType) { return close(); }
 
-  bool key(string_t& k) override {
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    if (loneSurrogate(s, n)) return false;
     Frame& top = stack_.back();
     auto& members = top.value->get_ref<Json::object_t&>();
-    auto [it, inserted] = members.emplace(std::move(k), nullptr);
+    auto [it, inserted] = members.emplace(std::string(s, n), nullptr);
     if (!inserted) {
       top.key = nullptr;
-      failHere("key \"" + it->first + "\" appears twice in one object", &it->first);
+      return failHere("key \"" + it->first + "\" appears twice in one object", &it->first);
     }
     top.key = &it->first;
     slot_ = &it->second;
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
-    if (e.id == 406)  // out_of_range.406: the number does not fit a double
-      failHere("number " + token + " is out of range");
-    // Line and column of the byte where parsing stopped (position counts from 1).
-    size_t line = 1, column = 1;
-    const size_t end = std::min<size_t>(position > 0 ? position - 1 : 0, text_.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text_[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
+  // Unused with the flags parseJsonText gives; the reader's interface needs them.
+  bool Int(int v) { return put(Json(Json::number_integer_t(v))); }
+  bool Uint(unsigned v) { return put(Json(Json::number_unsigned_t(v))); }
+  bool Int64(int64_t v) { return put(Json(Json::number_integer_t(v))); }
+  bool Uint64(uint64_t v) { return put(Json(Json::number_unsigned_t(v))); }
+  bool Double(double v) { return put(Json(v)); }
+
+  // After the reader stopped: throws the fault an event found, or the reader's own.
+  [[noreturn]] void fail(const rapidjson::ParseResult& result, size_t base) {
+    if (fault_) std::rethrow_exception(fault_);
+    size_t offset = base + result.Offset();
+    if (loneSurrogate_)  // the reader stopped after the string's closing quote
+      throw LoadError(into_.name, lineAndColumn(text_, offset - 1),
+                      "does not parse: invalid string: a \\u escape of U+DC00..U+DFFF must follow one of U+D800..U+DBFF");
+    if (result.Code() == rapidjson::kParseErrorValueInvalid)  // at the start of a word that is no literal
+      while (offset > base && std::isalpha(static_cast<unsigned char>(text_[offset - 1]))) --offset;
+    if (result.Code() == rapidjson::kParseErrorNumberTooBig) {
+      failHere("number " + numberAt(text_, offset) + " is out of range");
+      std::rethrow_exception(fault_);  // set by failHere
     }
-    // nlohmann's text is "[json.exception.parse_error.101] parse error at line
-    // L, column C: REASON"; keep the reason only.
-    std::string reason = e.what();
-    if (auto pos = reason.find("column "); pos != std::string::npos)
-      if (auto colon = reason.find(": ", pos); colon != std::string::npos) reason = reason.substr(colon + 2);
-    throw LoadError(into_.name, "line " + std::to_string(line) + ", column " + std::to_string(column),
-                    "does not parse: " + reason);
+    throw LoadError(into_.name, lineAndColumn(text_, offset),
+                    "does not parse: " + syntaxReason(result.Code(), text_, offset));
   }
 
  private:
@@ -124,7 +235,7 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
   };
 
   // Where the next value goes; nullptr for the document itself.
-  Json* put(Json&& v) {
+  Json* place(Json&& v) {
     if (stack_.empty()) {
       into_.doc = std::move(v);
       return &into_.doc;
@@ -138,12 +249,16 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
     *slot_ = std::move(v);
     return slot_;
   }
+  bool put(Json&& v) {
+    place(std::move(v));
+    return true;
+  }
   bool open(Json::value_t kind) {
     if (stack_.size() >= kMaxJsonDepth)
-      failHere("values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      return failHere("values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     // Containers stay where they are while open: a list only grows once the
     // entry being read is closed.
-    stack_.push_back(Frame{put(Json(kind))});
+    stack_.push_back(Frame{place(Json(kind))});
     return true;
   }
   bool close() {
@@ -151,8 +266,17 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  // The pointer of the value being read; `key` names a member not yet entered.
-  [[noreturn]] void failHere(const std::string& reason, const std::string* key = nullptr) {
+  // The reader turns a \u escape of a lone U+DC00..U+DFFF into its UTF-8 bytes
+  // (ED B0..BF xx), which are no UTF-8; nlohmann refuses such a string.
+  bool loneSurrogate(const char* s, size_t n) {
+    for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, '\xED', n - (p - s)))); ++p)
+      if (p + 1 < s + n && static_cast<unsigned char>(p[1]) >= 0xA0) return loneSurrogate_ = true;
+    return false;
+  }
+
+  // Keeps the fault at the pointer of the value being read; `key` names a
+  // member not yet entered. Returns false to stop the reader.
+  bool failHere(const std::string& reason, const std::string* key = nullptr) {
     std::string out;
     for (size_t i = 0; i < stack_.size(); ++i) {
       const Frame& f = stack_[i];
@@ -168,21 +292,79 @@ class DocumentBuilder final : public nlohmann::json_sax<Json> {
         appendEscaped(out, *k);
       }
     }
-    throw LoadError(into_.name, out.empty() ? "/" : out, reason);
+    fault_ = std::make_exception_ptr(LoadError(into_.name, out.empty() ? "/" : out, reason));
+    return false;
   }
 
   SourceFile& into_;
   const std::string& text_;
   std::vector<Frame> stack_;
   Json* slot_ = nullptr;
+  std::exception_ptr fault_;  // a fault an event found
+  bool loneSurrogate_ = false;
 };
+
+// "0e400", "-0.00E+999": only zeros before the exponent, which is there.
+bool zeroBeforeExponent(const std::string& number) {
+  const size_t e = number.find_first_of("eE");
+  return e != std::string::npos && number.find_first_not_of("-0.") >= e;
+}
+
+bool isAscii(const std::string& text) {
+  unsigned char high = 0;
+  for (const char c : text) high |= static_cast<unsigned char>(c);
+  return high < 0x80;
+}
 
 }  // namespace
 
 void parseJsonText(const std::string& text, SourceFile& into) {
+  // The reader takes a NUL byte for the end of the text; JSON allows none
+  // outside a string's escapes, so one stops the file where it stands.
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    const size_t at = static_cast<const char*>(nul) - text.data();
+    throw LoadError(into.name, lineAndColumn(text, at), "does not parse: the file holds a NUL byte");
+  }
+  // A UTF-8 byte order mark is skipped, as nlohmann does.
+  const size_t base = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   ArenaScope scope(&into.arena);
-  DocumentBuilder builder(into, text);
-  Json::sax_parse(text, &builder);
+  const bool ascii = isAscii(text);
+  // Numbers with a zero before an exponent past 308 ("0e400") are 0 to
+  // nlohmann, while the reader stops at them as too large: each one met is
+  // written as 0.0 and the text read again (content has none, so this costs
+  // nothing there).
+  std::vector<size_t> zeros;  // offsets of such numbers in `text`
+  for (;;) {
+    // The reader works in place (it writes strings' unescaped text over a copy
+    // of the file's), which spares it copying every string and number; messages
+    // quote the text as written.
+    std::string scratch(text, base);
+    // A multi-byte UTF-8 lead byte at the very end makes the reader's UTF-8
+    // check take its continuation bytes past the end before it fails: NULs for
+    // it to read there.
+    scratch.append(4, '\0');
+    for (const size_t at : zeros) {
+      const std::string number = numberAt(text, at);
+      const std::string zero = number[0] == '-' ? "-0.0" : "0.0";
+      scratch.replace(at - base, number.size(), zero + std::string(number.size() - zero.size(), ' '));
+    }
+    rapidjson::InsituStringStream stream(scratch.data());
+    into.doc = nullptr;
+    DocumentBuilder builder(into, text);
+    rapidjson::Reader reader;
+    // Strings are checked for well-formed UTF-8 only where the file holds a byte
+    // beyond ASCII: the check costs a tenth of a scene's parse, and scenes are ASCII.
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    const rapidjson::ParseResult result =
+        ascii ? reader.Parse<kFlags>(stream, builder)
+              : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
+    if (!result.IsError()) return;
+    if (result.Code() == rapidjson::kParseErrorNumberTooBig && zeroBeforeExponent(numberAt(text, base + result.Offset()))) {
+      zeros.push_back(base + result.Offset());
+      continue;
+    }
+    builder.fail(result, base);
+  }
 }
 
 void readJsonFile(const std::filesystem::path& path, SourceFile& into) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/content/loader.h"
+#include "content_test_support.h"
 #include "platform/content/parsed_files.h"
 
 using namespace bg;
@@ -51,3 +52,43 @@ TEST_F(ParsedFiles, UnchangedFilesAreParsedOnceAndEditedOnesAgain) {
 }
 
 }  // namespace
+
+// A scene loaded again is built from the blueprint kept from its first load,
+// with its references pointing at the new objects; an edited prefab, or one
+// that is gone, is read anew.
+TEST(KeptBlueprints, ASceneLoadedAgainIsBuiltAfreshAndFollowsItsPrefabs) {
+  bg::contenttest::registerTestTypes();
+  bg::contenttest::TempContent content;
+  content.write("prefabs/p.json", R"({"name": "P", "children": [{"name": "Sub"}]})");
+  const auto scene = content.write("scene.json", R"({"objects": [{"name": "Root", "children": [
+      {"prefab": "prefabs/p.json", "name": "Inst"},
+      {"name": "K", "components": [{"type": "CtKinds", "obj": "/Root/Inst/Sub"}]}]}]})");
+  for (int load = 0; load < 2; ++load) {
+    Engine e;
+    loadSceneFile(e, scene, content.dir());
+    auto& kinds = bg::contenttest::componentAt<bg::contenttest::CtKinds>(e, "/Root/K");
+    EXPECT_EQ(kinds.obj.get(), e.findByPath("/Root/Inst/Sub").get()) << "load " << load;
+    EXPECT_EQ(e.roots().size(), 1u) << "load " << load;
+  }
+
+  content.write("prefabs/p.json", R"({"name": "P", "children": [{"name": "Other"}]})");
+  {
+    Engine e;
+    try {
+      loadSceneFile(e, scene, content.dir());
+      ADD_FAILURE() << "the edited prefab has no Sub";
+    } catch (const LoadError& err) {
+      EXPECT_EQ(err.where(), "/objects/0/children/1/components/0/obj") << err.what();
+    }
+  }
+
+  std::filesystem::remove(content.dir() / "prefabs/p.json");
+  Engine e;
+  try {
+    loadSceneFile(e, scene, content.dir());
+    ADD_FAILURE() << "the prefab is gone";
+  } catch (const LoadError& err) {
+    EXPECT_EQ(err.where(), "/objects/0/children/0/prefab") << err.what();
+    EXPECT_NE(err.reason().find("no prefab file"), std::string::npos) << err.what();
+  }
+}
