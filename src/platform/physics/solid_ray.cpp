@@ -60,6 +60,10 @@ bool hitSphere(const Segment& s, float radius, float& fraction, btVector3& norma
   return true;
 }
 
+int surfaceOf(const btCollisionObject& object, const btCollisionShape& shape) {
+  return shape.getUserIndex() >= 0 ? shape.getUserIndex() : object.getUserIndex2();
+}
+
 // Tests `shape` placed at `pose`; keeps the hit when it is closer than `best`.
 void testShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                const btVector3& from, const btVector3& to, RayHit& best) {
@@ -88,7 +92,8 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
                                       btTransform(btQuaternion::getIdentity(), to),
                                       const_cast<btCollisionObject*>(&object), &shape, pose, cb);
       if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
-        best = {&object, float(cb.m_closestHitFraction), cb.m_hitPointWorld, cb.m_hitNormalWorld.normalized()};
+        best = {&object, float(cb.m_closestHitFraction), cb.m_hitPointWorld, cb.m_hitNormalWorld.normalized(),
+                surfaceOf(object, shape)};
       }
       return;
     }
@@ -98,6 +103,7 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
     best.fraction = fraction;
     best.point = from.lerp(to, fraction);
     best.normal = (pose.getBasis() * normal).normalized();
+    best.surface = surfaceOf(object, shape);
   }
 }
 
