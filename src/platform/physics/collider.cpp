@@ -33,14 +33,9 @@ void Collider::resolveParts() {
   if (!hasParts()) return;
   const size_t n = partSizes.size();
   // Centres are needed; turns and surfaces may be left out altogether.
-  auto check = [&](size_t count, const char* name, bool optional) {
-    if (count == n || (optional && count == 0)) return;
-    throw ContentError(std::string(name) + " has " + std::to_string(count) + " entries for " + std::to_string(n) +
-                       " partSizes");
-  };
-  check(partCenters.size(), "partCenters", false);
-  check(partYaws.size(), "partYaws", true);
-  check(partSurfaces.size(), "partSurfaces", true);
+  checkPartList(partCenters.size(), n, "partCenters", false);
+  checkPartList(partYaws.size(), n, "partYaws", true);
+  checkPartList(partSurfaces.size(), n, "partSurfaces", true);
   if (partSurfaces.empty()) return;
   const auto& table = physics::SurfaceTable::instance();
   partSurfaceIndex_.reserve(n);

@@ -2,8 +2,9 @@
 // A collision shape on the object: box, sphere or capsule, solid or a trigger
 // volume; or a set of boxes (parts), each with its own place, turn and
 // surface, that Bullet holds as one compound shape: a town's road piece with
-// its kerbs and pavements is one collider, one entry in the broadphase. Without a Rigidbody on the same object it is static; with one, it is
-// part of that body. The shape is read when the collider joins the world (it is
+// its kerbs and pavements is one collider, one entry in the broadphase.
+// Without a Rigidbody on the same object it is static; with one, it is part of
+// that body. The shape is read when the collider joins the world (it is
 // enabled and its object active): change it by disabling and enabling again.
 #include <string>
 #include <vector>

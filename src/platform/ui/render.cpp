@@ -52,14 +52,10 @@ RenderPart Renderer::part(size_t i) const {
 void Renderer::OnEnable() {
   if (!hasParts()) return;
   const size_t n = partSizes.size();
-  auto check = [&](size_t count, const char* name, bool optional) {
-    if (count == n || (optional && count == 0)) return;
-    throw ContentError(std::string(name) + " has " + std::to_string(count) + " entries for " + std::to_string(n) +
-                       " partSizes");
-  };
-  check(partCenters.size(), "partCenters", false);
-  check(partYaws.size(), "partYaws", true);
-  check(partMaterials.size(), "partMaterials", true);
+  // Centres are needed; turns and materials may be left out altogether.
+  checkPartList(partCenters.size(), n, "partCenters", false);
+  checkPartList(partYaws.size(), n, "partYaws", true);
+  checkPartList(partMaterials.size(), n, "partMaterials", true);
   for (int32_t m : partMaterials)
     if (m < 0 || static_cast<size_t>(m) >= materials_.size())
       throw ContentError("partMaterials names material " + std::to_string(m) + " of " +
