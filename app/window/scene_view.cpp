@@ -4,11 +4,13 @@
 // Index of sections
 //   shaders              the lit pass, the shadow pass, the sky
 //   GL helpers           building programs, setting uniforms
-//   SceneView            construction and teardown, mesh upload
+//   SceneView            construction and teardown
 //   activeCamera, collect
 //                        the camera to draw from and the parts to draw
-//   drawShadows, drawParts
+//   drawShadows          the shadow map, from the casters near the view
 //   draw                 one frame: sky, shadows, parts, image effects
+// The parts are drawn as instances, a run of like parts a draw
+// (render/instanced_parts.h).
 #include "scene_view.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "platform/vehicle/driving_camera.h"
 #include "platform/ui/render.h"
 #include "render/effect_pass.h"
+#include "render/instanced_parts.h"
 #include "render/gl_program.h"
 #include "render/sky_look.h"
 
@@ -36,27 +39,59 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kViewScale = 0.6f;
 constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
+// Round parts whose radius covers fewer pixels than this are drawn coarse,
+// and parts whose radius covers less than half a pixel not at all.
+constexpr float kCoarseBelowPixels = 14, kSmallestPixels = 0.5f;
 
+// The lit pass. Each part is one instance: its matrix, normal matrix, colour
+// and size come per instance (render/instanced_parts.h). The software
+// renderer pays for every pixel shaded, so what does not change across a
+// face is worked out per vertex: the light of sun and sky on the face (exact
+// for the flat faces of boxes, smooth enough on the round ones), the spot in
+// the shadow map and its bias. The pixel keeps the shadow look-up, the fog
+// (by true distance: a road or the ground spans hundreds of metres in one
+// triangle), the surface's pattern, and the shine of shiny surfaces.
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormalMatrix;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec3 iSize;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
 uniform mat4 uLightMatrix;
-uniform vec3 uSize;
-uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vToEye;
+out vec3 vLight;
+out vec3 vAmbient;
+out vec3 vSun;
 out vec3 vNormal;
-out vec3 vWorld;
 out vec3 vLocal;
 out vec3 vLocalNormal;
-out vec4 vLight;
+out float vFacing;
+flat out vec4 vColor;
+flat out vec3 vSize;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vLocal = aPosition * uSize;
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vToEye = uEye - world.xyz;
+  vec3 n = normalize(iNormalMatrix * aNormal);
+  if (dot(n, vToEye) < 0.0) n = -n;  // both sides are drawn
+  vNormal = n;
+  float facing = max(dot(n, uToSun), 0.0);
+  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) * 0.6;
+  vSun = uSunColor * (facing * 0.8);
+  vFacing = facing;
+  // The light's projection is orthographic: no divide by w.
+  float bias = 0.0015 + 0.002 * (1.0 - facing);
+  vLight = (uLightMatrix * world).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+  vLocal = aPosition * iSize;
   vLocalNormal = aNormal;
-  vLight = uLightMatrix * world;
+  vColor = iColor;
+  vSize = iSize;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -67,45 +102,48 @@ void main() {
 // branch of an if for every pixel, so one shader choosing the surface at run
 // time would pay for all eleven patterns on every pixel.
 const char* kFragmentShader = R"(
+in vec3 vToEye;
+in vec3 vLight;
+in vec3 vAmbient;
+in vec3 vSun;
 in vec3 vNormal;
-in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vLocalNormal;
-in vec4 vLight;
-uniform vec4 uColor;
-uniform vec3 uSize;
+in float vFacing;
+flat in vec4 vColor;
+flat in vec3 vSize;
 uniform vec3 uEye;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uTime;
 uniform sampler2DShadow uShadow;
 out vec4 fragColor;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A hash made of multiplies and fract alone: the software renderer's sine is
+// a long polynomial, and the noise takes four of these a pixel.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
 
-float sunShadow(vec3 n) {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uToSun), 0.0));
+float sunShadow() {
+  if (vLight.x <= 0.0 || vLight.x >= 1.0 || vLight.y <= 0.0 || vLight.y >= 1.0 || vLight.z >= 1.0) return 1.0;
   // One look-up: the linear compare filter already blends the four nearest texels.
-  return texture(uShadow, vec3(p.xy, p.z - bias));
+  return texture(uShadow, vLight);
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = normalize(uEye - vWorld);
-  if (dot(n, toEye) < 0.0) n = -n;  // both sides are drawn
-  vec3 base = uColor.rgb;
-  float alpha = uColor.a;
+  vec3 base = vColor.rgb;
+  float alpha = vColor.a;
   float shine = 0.0;
   bool lit = true;
   bool top = vLocalNormal.y > 0.5;
@@ -113,10 +151,10 @@ void main() {
 
   if (SURFACE == 1 && top) {
     // Asphalt with lane markings along the road's long side.
-    bool alongX = uSize.x > uSize.z;
+    bool alongX = vSize.x > vSize.z;
     float along = alongX ? vLocal.x : vLocal.z;
     float across = alongX ? vLocal.z : vLocal.x;
-    float halfWidth = (alongX ? uSize.z : uSize.x) * 0.5;
+    float halfWidth = (alongX ? vSize.z : vSize.x) * 0.5;
     if (halfWidth > 2.5) {
       if (abs(across) < 0.1 && fract(along / 8.0) < 0.5) base = vec3(0.92, 0.9, 0.8);
       if (abs(abs(across) - (halfWidth - 0.45)) < 0.1) base = vec3(0.92, 0.92, 0.9);
@@ -124,14 +162,14 @@ void main() {
   } else if (SURFACE == 2 && side) {
     // Rows of windows up the walls, none on the ground floor.
     float u = abs(vLocalNormal.x) > 0.5 ? vLocal.z : vLocal.x;
-    float v = vLocal.y + uSize.y * 0.5;
-    if (v > 3.0 && v < uSize.y - 0.8 && fract(u / 3.0) > 0.22 && fract(u / 3.0) < 0.78 &&
+    float v = vLocal.y + vSize.y * 0.5;
+    if (v > 3.0 && v < vSize.y - 0.8 && fract(u / 3.0) > 0.22 && fract(u / 3.0) < 0.78 &&
         fract(v / 3.2) > 0.3 && fract(v / 3.2) < 0.8) {
       base = mix(vec3(0.15, 0.22, 0.32), uAmbientSky, 0.35);
       shine = 0.6;
     }
   } else if (SURFACE == 3) {
-    base *= 0.85 + 0.3 * noise(vWorld.xz * 0.15);
+    base *= 0.85 + 0.3 * noise((uEye.xz - vToEye.xz) * 0.15);
   } else if (SURFACE == 4) {
     base = mix(base * 0.6, uAmbientSky, 0.35);
     shine = 1.0;
@@ -151,18 +189,24 @@ void main() {
   } else if (SURFACE == 9) {
     if (fract((vLocal.x + vLocal.y + vLocal.z) / 1.2) < 0.5) base = mix(base, vec3(0.95), 0.7);
   } else if (SURFACE == 10) {
-    base *= 0.75 + 0.45 * noise(vWorld.xz * 1.3 + vWorld.y);
+    vec3 w = uEye - vToEye;
+    base *= 0.75 + 0.45 * noise(w.xz * 1.3 + w.y);
   }
 
+  float d = length(vToEye);
   vec3 color = base;
   if (lit) {
-    float sun = max(dot(n, uToSun), 0.0) * sunShadow(n);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(uToSun + toEye);
-    float spec = shine * pow(max(dot(n, h), 0.0), 40.0) * sun;
-    color = base * (ambient * 0.6 + uSunColor * sun * 0.8) + uSunColor * spec * 0.5;
+    float shadow = sunShadow();
+    color = base * (vAmbient + vSun * shadow);
+    if (SURFACE == 2 || SURFACE == 4 || SURFACE == 7) {
+      // Shine: the sun's highlight, its power of 40 as 32 times 8 by squaring.
+      vec3 h = normalize(uToSun + vToEye / d);
+      float s = max(dot(normalize(vNormal), h), 0.0);
+      float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+      float spec = shine * s16 * s16 * s8 * vFacing * shadow;
+      color += uSunColor * spec * 0.5;
+    }
   }
-  float d = length(uEye - vWorld);
   float fog = 1.0 - exp(-d * uFogDensity);
   fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), alpha);
 }
@@ -170,8 +214,9 @@ void main() {
 
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uLightModel;
-void main() { gl_Position = uLightModel * vec4(aPosition, 1.0); }
+layout(location = 2) in mat4 iModel;
+uniform mat4 uLightMatrix;
+void main() { gl_Position = uLightMatrix * (iModel * vec4(aPosition, 1.0)); }
 )";
 const char* kShadowFragment = R"(#version 330 core
 void main() {}
@@ -203,16 +248,21 @@ void main() {
   vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 c = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  // The sun's disc (a power of 1024) and glow (of 12), by squaring: the
+  // software renderer's pow is a logarithm and an exponential.
   float s = max(dot(dir, uToSun), 0.0);
-  c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s12 = s8 * s4;
+  float disc = s8 * s8;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  disc *= disc;
+  c += uSunColor * (disc * 2.0 + s12 * 0.25);
   fragColor = vec4(c, 1.0);
 }
 )";
-
-// Which winding faces the camera, for a part whose mesh is counter-clockwise
-// seen from outside: the world is left-handed, so its counter-clockwise turns
-// clockwise on the screen.
-constexpr GLenum kFrontFace = GL_CW;
 
 constexpr Color kDefaultSky{0.45f, 0.6f, 0.8f, 1};
 constexpr Color kNoMaterial{0.8f, 0.8f, 0.8f, 1};
@@ -235,19 +285,12 @@ void set(unsigned p, const char* name, const glm::mat4& m) {
 SceneView::SceneView() {
   for (int i = 0; i < kSurfaces; ++i) {
     const std::string fragment = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n" + kFragmentShader;
-    SurfaceProgram& p = programs_[static_cast<size_t>(i)];
-    p.id = mustBuild(kVertexShader, fragment.c_str(), "scene");
-    p.model = uniform(p.id, "uModel");
-    p.color = uniform(p.id, "uColor");
-    p.size = uniform(p.id, "uSize");
-    p.normalMatrix = uniform(p.id, "uNormalMatrix");
+    programs_[static_cast<size_t>(i)] = mustBuild(kVertexShader, fragment.c_str(), "scene");
   }
   shadowProgram_ = mustBuild(kShadowVertex, kShadowFragment, "shadow");
   skyProgram_ = mustBuild(kSkyVertex, kSkyFragment, "sky");
   glGenVertexArrays(1, &emptyVao_);
-  upload(meshes_[static_cast<int>(Shape::Box)], Shape::Box);
-  upload(meshes_[static_cast<int>(Shape::Cylinder)], Shape::Cylinder);
-  upload(meshes_[static_cast<int>(Shape::Sphere)], Shape::Sphere);
+  batches_ = std::make_unique<InstancedParts>();
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -274,34 +317,13 @@ SceneView::SceneView() {
 
 SceneView::~SceneView() {
   effects_.reset();
-  for (Mesh& m : meshes_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteVertexArrays(1, &m.vao);
-  }
+  batches_.reset();
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
-  for (const SurfaceProgram& p : programs_) glDeleteProgram(p.id);
+  for (unsigned p : programs_) glDeleteProgram(p);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
-}
-
-void SceneView::upload(Mesh& mesh, Shape shape) {
-  const std::vector<MeshVertex> vertices = buildMesh(shape);
-  glGenVertexArrays(1, &mesh.vao);
-  glGenBuffers(1, &mesh.vbo);
-  glBindVertexArray(mesh.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-  glBindVertexArray(0);
-  mesh.vertexCount = static_cast<int>(vertices.size());
 }
 
 Camera* SceneView::activeCamera(const Engine& engine) {
@@ -317,10 +339,10 @@ Camera* SceneView::activeCamera(const Engine& engine) {
 }
 
 void SceneView::collect(const Engine& engine, const FramePoses* poses) {
-  parts_.clear();
+  scene_.clear();
   engine.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    const size_t first = parts_.size();
+    const size_t first = scene_.size();
     for (const Ref<Renderer>& r : o.GetComponents<Renderer>()) {
       const Renderer* renderer = r.tryGet();
       if (!renderer || !renderer->isActiveAndEnabled()) continue;
@@ -330,20 +352,20 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
         continue;
       }
       if (const Material* m = renderer->material().tryGet()) color = m->color;
-      if (buildModel(o, *renderer, color, models_, parts_)) continue;
+      if (buildModel(o, *renderer, color, models_, scene_)) continue;
       const glm::vec3 scale = o.lossyScale();
-      parts_.push_back({shapeFromName(renderer->shape), worldMatrix(o), color, surfaceOf(materialName(*renderer)),
+      scene_.push_back({shapeFromName(renderer->shape), worldMatrix(o), color, surfaceOf(materialName(*renderer)),
                         glm::abs(scale)});
     }
-    turnOnTurntable(o, first, engine.time().unscaledTime, parts_);
-    addTurntableDisc(o, parts_);
-    if (poses && parts_.size() > first) {
+    turnOnTurntable(o, first, engine.time().unscaledTime, scene_);
+    addTurntableDisc(o, scene_);
+    if (poses && scene_.size() > first) {
       const glm::mat4 drawn = poses->correction(o);
       if (drawn != glm::mat4(1))
-        for (size_t i = first; i < parts_.size(); ++i) parts_[i].model = drawn * parts_[i].model;
+        for (size_t i = first; i < scene_.size(); ++i) scene_[i].model = drawn * scene_[i].model;
     }
   });
-  plainRoadBends(parts_);
+  plainRoadBends(scene_);
   models_.endFrame();
 }
 
@@ -358,59 +380,20 @@ void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm:
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glUseProgram(shadowProgram_);
-  const int uLightModel = uniform(shadowProgram_, "uLightModel");
-  for (const Part& p : parts_) {
+  set(shadowProgram_, "uLightMatrix", lightMatrix);
+  std::vector<InstancedParts::Item> casters;
+  for (const Part& p : scene_) {
     if (!p.castsShadow || p.color.a < 0.99f) continue;
     if (std::max({p.size.x, p.size.y, p.size.z}) > kShadowCasterLimit) continue;
     const glm::vec3 at(p.model[3]);
     if (std::abs(at.x - focus.x) > h + 10 || std::abs(at.z - focus.z) > h + 10) continue;
-    const glm::mat4 m = lightMatrix * p.model;
-    glUniformMatrix4fv(uLightModel, 1, GL_FALSE, glm::value_ptr(m));
-    const Mesh& mesh = meshes_[static_cast<int>(p.shape)];
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+    casters.push_back({&p, Detail::Coarse});  // a shadow shows no facets
   }
-  glBindVertexArray(0);
-}
-
-void SceneView::drawParts(const std::vector<const Part*>& parts, bool cullBack) {
-  const SurfaceProgram* current = nullptr;
-  // Faces turned away from the camera are skipped on closed parts: the
-  // software renderer would otherwise shade many of them before the near
-  // faces cover them. A flat part (no thickness) is seen from both sides, and
-  // a mirrored one (negative scale) has its faces wound the other way.
-  int culling = -1;  // 0 off, 1 counter-clockwise front, 2 clockwise front
-  for (const Part* p : parts) {
-    const SurfaceProgram& program = programs_[static_cast<size_t>(p->surface)];
-    if (&program != current) {
-      glUseProgram(program.id);
-      current = &program;
-    }
-    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(p->model));
-    // A flat part has no inverse: its normal is then its own.
-    const glm::mat3 m(p->model);
-    const float det = glm::determinant(m);
-    const int cull = !cullBack || std::abs(det) <= 1e-6f * std::pow(glm::length(m[0]) + glm::length(m[1]) + glm::length(m[2]), 3.0f)
-                         ? 0
-                         : (det > 0 ? 1 : 2);
-    if (cull != culling) {
-      if (cull == 0) glDisable(GL_CULL_FACE);
-      else {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(cull == 1 ? kFrontFace : (kFrontFace == GL_CCW ? GL_CW : GL_CCW));
-      }
-      culling = cull;
-    }
-    const glm::mat3 normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
-    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(program.color, p->color.r, p->color.g, p->color.b, p->color.a);
-    glUniform3f(program.size, std::max(p->size.x, 1e-4f), std::max(p->size.y, 1e-4f), std::max(p->size.z, 1e-4f));
-    const Mesh& mesh = meshes_[static_cast<int>(p->shape)];
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
-  }
-  glBindVertexArray(0);
-  glDisable(GL_CULL_FACE);
+  // By shape, so each shape is one draw.
+  std::stable_sort(casters.begin(), casters.end(), [](const InstancedParts::Item& a, const InstancedParts::Item& b) {
+    return a.part->shape < b.part->shape;
+  });
+  batches_->draw(casters, false, false, [](Surface) {});
 }
 
 void SceneView::draw(const Engine& engine, int width, int height, const FramePoses* poses) {
@@ -472,20 +455,21 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  for (const SurfaceProgram& p : programs_) {
-    glUseProgram(p.id);
-    set(p.id, "uViewProjection", viewProjection);
-    set(p.id, "uLightMatrix", lightMatrix);
-    set(p.id, "uEye", eyePos);
-    set(p.id, "uToSun", sky.toSun);
-    set(p.id, "uSunColor", sky.sunColor);
-    set(p.id, "uAmbientSky", sky.ambientSky);
-    set(p.id, "uAmbientGround", sky.ambientGround);
-    set(p.id, "uFogColor", sky.horizon);
-    glUniform1f(uniform(p.id, "uFogDensity"), sky.fogDensity);
-    glUniform1f(uniform(p.id, "uTime"), models_.time);
-    glUniform1i(uniform(p.id, "uShadow"), 0);
+  for (unsigned p : programs_) {
+    glUseProgram(p);
+    set(p, "uViewProjection", viewProjection);
+    set(p, "uLightMatrix", lightMatrix);
+    set(p, "uEye", eyePos);
+    set(p, "uToSun", sky.toSun);
+    set(p, "uSunColor", sky.sunColor);
+    set(p, "uAmbientSky", sky.ambientSky);
+    set(p, "uAmbientGround", sky.ambientGround);
+    set(p, "uFogColor", sky.horizon);
+    glUniform1f(uniform(p, "uFogDensity"), sky.fogDensity);
+    glUniform1f(uniform(p, "uTime"), models_.time);
+    glUniform1i(uniform(p, "uShadow"), 0);
   }
+  const auto useSurface = [&](Surface surface) { glUseProgram(programs_[static_cast<size_t>(surface)]); };
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
 
@@ -498,6 +482,10 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     planes[2 * i + 1] = t[3] - t[i];
   }
   const float smallFar = 3.0f / std::max(sky.fogDensity, 1e-4f);
+  // And nothing whose bounding sphere is less than a pixel across on the
+  // view: a post or a kerb stone far down a street.
+  const float pixelsPerRadian = 0.5f * static_cast<float>(height) * kViewScale / std::tan(fov / 2);
+  const float seenAbove = kSmallestPixels / pixelsPerRadian;
   auto visible = [&](const Part& p) {
     const glm::vec3 c(p.model[3]);
     const float radius =
@@ -505,19 +493,42 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
                          glm::dot(glm::vec3(p.model[2]), glm::vec3(p.model[2])));
     for (const glm::vec4& pl : planes)
       if (glm::dot(glm::vec3(pl), c) + pl.w < -radius * glm::length(glm::vec3(pl))) return false;
-    return radius > 4 || glm::length(c - eyePos) < smallFar;
+    const float d = glm::length(c - eyePos);
+    return radius >= seenAbove * d && (radius > 4 || d < smallFar);
   };
-  std::vector<const Part*> opaque, clear;
-  for (const Part& p : parts_)
-    if (visible(p)) (p.color.a < 0.99f ? clear : opaque).push_back(&p);
-  // Opaque parts by surface (one shader each), nearest first within a surface
-  // so hidden pixels fail the depth test before they are shaded.
-  auto distance = [&](const Part* p) { return glm::length(glm::vec3(p->model[3]) - eyePos); };
-  std::sort(opaque.begin(), opaque.end(), [&](const Part* a, const Part* b) {
-    if (a->surface != b->surface) return a->surface < b->surface;
-    return distance(a) < distance(b);
+  struct Seen {
+    const Part* part;
+    float distance;
+    InstancedParts::Facing facing;
+    Detail detail;
+  };
+  // A round part that covers a few pixels is drawn with a tenth of the triangles.
+  const float coarseBelow = kCoarseBelowPixels / pixelsPerRadian;
+  std::vector<Seen> opaque, clear;
+  for (const Part& p : scene_)
+    if (visible(p)) {
+      const float d = glm::length(glm::vec3(p.model[3]) - eyePos);
+      const float r = 0.5f * std::max({p.size.x, p.size.y, p.size.z});
+      (p.color.a < 0.99f ? clear : opaque)
+          .push_back({&p, d, InstancedParts::facingOf(p, true), p.shape != Shape::Box && r < coarseBelow * d ? Detail::Coarse : Detail::Fine});
+    }
+  const auto inOrder = [](const std::vector<Seen>& seen) {
+    std::vector<InstancedParts::Item> out;
+    out.reserve(seen.size());
+    for (const Seen& s : seen) out.push_back({s.part, s.detail});
+    return out;
+  };
+  // Opaque parts by surface (one shader each), shape and facing (one draw
+  // each), nearest first within those so hidden pixels fail the depth test
+  // before they are shaded.
+  std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) {
+    if (a.part->surface != b.part->surface) return a.part->surface < b.part->surface;
+    if (a.part->shape != b.part->shape) return a.part->shape < b.part->shape;
+    if (a.detail != b.detail) return a.detail < b.detail;
+    if (a.facing != b.facing) return a.facing < b.facing;
+    return a.distance < b.distance;
   });
-  drawParts(opaque, true);
+  batches_->draw(inOrder(opaque), true, true, useSurface);
 
   // The sky where nothing opaque was drawn, on the far plane, writing no depth.
   glDepthFunc(GL_LEQUAL);
@@ -537,11 +548,11 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // See-through parts last, furthest first, blended over what is behind them,
   // near faces only: a glowing plate on the road would otherwise blend its
   // underside too, which meets the road's top and shows as stripes.
-  std::sort(clear.begin(), clear.end(), [&](const Part* a, const Part* b) { return distance(a) > distance(b); });
+  std::sort(clear.begin(), clear.end(), [](const Seen& a, const Seen& b) { return a.distance > b.distance; });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawParts(clear, true);
+  batches_->draw(inOrder(clear), true, true, useSurface);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -24,6 +24,7 @@ class Camera;
 namespace bg::window {
 
 class EffectPass;
+class InstancedParts;
 
 class SceneView {
  public:
@@ -43,29 +44,18 @@ class SceneView {
   static Camera* activeCamera(const Engine& engine);
 
  private:
-  struct Mesh {
-    unsigned vao = 0, vbo = 0;
-    int vertexCount = 0;
-  };
-  // The scene shader built for one surface, with its per-part uniforms.
-  struct SurfaceProgram {
-    unsigned id = 0;
-    int model = -1, color = -1, size = -1, normalMatrix = -1;
-  };
   static constexpr int kSurfaces = static_cast<int>(Surface::Rock) + 1;
-  void upload(Mesh& mesh, Shape shape);
   void collect(const Engine& engine, const FramePoses* poses);
   void drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix);
-  // Draws the parts in order; with cullBack, closed parts skip the faces turned away.
-  void drawParts(const std::vector<const Part*>& parts, bool cullBack);
 
-  std::array<SurfaceProgram, kSurfaces> programs_{};
+  // The scene shader built for each surface.
+  std::array<unsigned, kSurfaces> programs_{};
   unsigned shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
-  std::array<Mesh, 3> meshes_{};
+  std::unique_ptr<InstancedParts> batches_;
   std::unique_ptr<EffectPass> effects_;
   ModelContext models_;
-  std::vector<Part> parts_;
+  std::vector<Part> scene_;  // this frame's parts
   std::chrono::steady_clock::time_point start_, last_;
 };
 

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace bg::window {
 
 namespace {
 
+// The object's first enabled component of kind T. The screens are laid out
+// every frame over every object of the scene, so this walks the object's own
+// list rather than building a list of handles each time.
 template <class T>
 T* enabledComponent(const GameObject& o) {
-  for (const Ref<T>& r : o.GetComponents<T>())
-    if (T* c = r.tryGet(); c && c->enabled()) return c;
+  for (const auto& c : o.components())
+    if (!c->destroyed() && isKindOf<T>(*c))
+      if (T* t = static_cast<T*>(c.get()); t->enabled()) return t;
   return nullptr;
 }
 
@@ -18,10 +23,20 @@ bool carriesUi(const GameObject& o) {
   return enabledComponent<Label>(o) || enabledComponent<Button>(o) || enabledComponent<Image>(o);
 }
 
-bool uiBelow(const GameObject& o) {
+// Whether any active object under `o` carries a label, button or image.
+// `known` remembers the answers of one layout: the screens are laid out each
+// frame over the whole scene, and a town of thousands of props nested a few
+// deep would otherwise be walked again at every level of its nesting.
+bool uiBelow(const GameObject& o, std::unordered_map<const GameObject*, bool>& known) {
+  if (const auto it = known.find(&o); it != known.end()) return it->second;
+  bool any = false;
   for (const GameObject* c : o.children())
-    if (c->activeInHierarchy() && (carriesUi(*c) || uiBelow(*c))) return true;
-  return false;
+    if (c->activeInHierarchy() && (carriesUi(*c) || uiBelow(*c, known))) {
+      any = true;
+      break;
+    }
+  known.emplace(&o, any);
+  return any;
 }
 
 Color colorOf(const Image& image, Color otherwise) {
@@ -121,7 +136,7 @@ class Sorter {
       out_.push_back(std::move(p));
       return;
     }
-    if (!root && uiBelow(o)) {
+    if (!root && uiBelow(o, uiBelow_)) {
       if (panel(o, label, image)) return;
     }
     if (label && !textOf(*label, shown_).empty()) {
@@ -215,6 +230,7 @@ class Sorter {
 
   bool inLevel_;
   const LabelTexts* shown_;
+  std::unordered_map<const GameObject*, bool> uiBelow_;  // for this layout only
   std::vector<UiPart>& out_;
 };
 

@@ -35,6 +35,24 @@ ImU32 rgba(const Color& c, float alphaScale = 1) {
   return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaScale, 0.0f, 1.0f)));
 }
 ImU32 rgba(float r, float g, float b, float a) { return ImGui::GetColorU32(ImVec4(r, g, b, a)); }
+
+// The drop shadow of an opaque rounded box at (x, y, w, h): the box moved
+// (dx, dy) down and right, drawn only where it shows beside the box, along its
+// right and bottom edges. The software renderer pays for every pixel blended,
+// and under the box the shadow is hidden anyway. The two clips meet on a whole
+// pixel, so the scissor's rounding leaves no line between them.
+void dropShadow(ImDrawList* dl, float x, float y, float w, float h, float dx, float dy, float r, ImU32 col) {
+  const ImVec2 a(x + dx, y + dy), b(x + w + dx, y + h + dy);
+  const float reach = std::min(r, std::min(w, h) / 2) + 1;  // what a rounded corner leaves uncovered
+  const float left = std::floor(a.x), top = std::floor(a.y), right = std::ceil(b.x), bottom = std::ceil(b.y);
+  const float seam = std::floor(y + h - reach);
+  dl->PushClipRect(ImVec2(std::floor(x + w - reach), top), ImVec2(right, seam), true);
+  dl->AddRectFilled(a, b, col, r);
+  dl->PopClipRect();
+  dl->PushClipRect(ImVec2(left, seam), ImVec2(right, bottom), true);
+  dl->AddRectFilled(a, b, col, r);
+  dl->PopClipRect();
+}
 Color lighter(const Color& c, float k) {
   return {std::min(1.0f, c.r * (1 + k) + k * 0.3f), std::min(1.0f, c.g * (1 + k) + k * 0.3f),
           std::min(1.0f, c.b * (1 + k) + k * 0.3f), c.a};
@@ -116,7 +134,11 @@ void Screens::drawButton(Frame& f, const UiButton& b, float x, float y, float w,
   else if (enabled && (hovered || focused)) face = lighter(face, 0.18f);
   const float lift = enabled && held ? 2 * f.s : 0;
   const float r = 12 * f.s;
-  f.dl->AddRectFilled(ImVec2(x + 3 * f.s, y + 5 * f.s), ImVec2(x + w + 3 * f.s, y + h + 5 * f.s), rgba(0, 0, 0, 0.35f), r);
+  if (face.a > 0.99f)
+    dropShadow(f.dl, x, y + lift, w, h, 3 * f.s, 5 * f.s - lift, r, rgba(0, 0, 0, 0.35f));
+  else
+    f.dl->AddRectFilled(ImVec2(x + 3 * f.s, y + 5 * f.s), ImVec2(x + w + 3 * f.s, y + h + 5 * f.s),
+                        rgba(0, 0, 0, 0.35f), r);
   f.dl->AddRectFilled(ImVec2(x, y + lift), ImVec2(x + w, y + h + lift), rgba(face), r);
   f.dl->AddRect(ImVec2(x, y + lift), ImVec2(x + w, y + h + lift), rgba(1, 1, 1, enabled ? 0.35f : 0.12f), r, 0,
                 2 * f.s);
@@ -536,8 +558,11 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
     if (p.kind == UiPart::Kind::Picture) {
       const float side = 300 * s;
       const float x = W / 2 - side / 2, y = H / 2 - side / 2;
-      f.dl->AddRectFilled(ImVec2(x + 6 * s, y + 8 * s), ImVec2(x + side + 6 * s, y + side + 8 * s), rgba(0, 0, 0, 0.35f),
-                          40 * s);
+      if (p.color.a > 0.99f)
+        dropShadow(f.dl, x, y, side, side, 6 * s, 8 * s, 40 * s, rgba(0, 0, 0, 0.35f));
+      else
+        f.dl->AddRectFilled(ImVec2(x + 6 * s, y + 8 * s), ImVec2(x + side + 6 * s, y + side + 8 * s),
+                            rgba(0, 0, 0, 0.35f), 40 * s);
       f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + side, y + side), rgba(p.color), 40 * s);
       const float size = fitSize(fonts_.huge, p.caption.size() > 2 ? 110 * s : 200 * s, p.caption, side * 0.9f, side * 0.9f);
       within(x, y, side, side, &p);

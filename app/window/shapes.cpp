@@ -37,8 +37,7 @@ std::vector<MeshVertex> box() {
   return out;
 }
 
-std::vector<MeshVertex> cylinder() {
-  constexpr int kSegments = 32;
+std::vector<MeshVertex> cylinder(int kSegments) {
   std::vector<MeshVertex> out;
   const glm::vec3 up(0, 1, 0);
   for (int i = 0; i < kSegments; ++i) {
@@ -57,10 +56,9 @@ std::vector<MeshVertex> cylinder() {
   return out;
 }
 
-std::vector<MeshVertex> sphere() {
-  constexpr int kRings = 16, kSegments = 32;
+std::vector<MeshVertex> sphere(int kRings, int kSegments) {
   std::vector<MeshVertex> out;
-  auto point = [](int ring, int seg) {
+  auto point = [&](int ring, int seg) {
     const float theta = std::numbers::pi_v<float> * ring / kRings;  // from the top
     const float phi = 2 * std::numbers::pi_v<float> * seg / kSegments;
     return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
@@ -99,14 +97,15 @@ std::vector<MeshVertex> outwardWound(std::vector<MeshVertex> v) {
 
 }  // namespace
 
-std::vector<MeshVertex> buildMesh(Shape shape) {
+std::vector<MeshVertex> buildMesh(Shape shape, Detail detail) {
+  const bool fine = detail == Detail::Fine;
   switch (shape) {
     case Shape::Box:
       return outwardWound(box());
     case Shape::Cylinder:
-      return outwardWound(cylinder());
+      return outwardWound(cylinder(fine ? 32 : 10));
     case Shape::Sphere:
-      return outwardWound(sphere());
+      return outwardWound(fine ? sphere(16, 32) : sphere(6, 10));
   }
   return outwardWound(box());
 }

@@ -18,8 +18,12 @@ enum class Shape { Box, Cylinder, Sphere };
 // "box", "cylinder", "sphere"; anything else is drawn as a box.
 Shape shapeFromName(std::string_view name);
 
+// How finely a round shape is cut: fine for what is near, coarse (a tenth of
+// the triangles) for what covers a few pixels or only casts a shadow.
+enum class Detail { Fine, Coarse };
+
 // A triangle list with outward normals, each triangle counter-clockwise seen
 // from outside.
-std::vector<MeshVertex> buildMesh(Shape shape);
+std::vector<MeshVertex> buildMesh(Shape shape, Detail detail = Detail::Fine);
 
 }  // namespace bg::window

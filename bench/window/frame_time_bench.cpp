@@ -4,7 +4,9 @@
 // step, 3D view, screens, swap). The aim is at least 60 frames per second on
 // two cores: run it as `taskset -c 0,1 ./build/busgame_window_bench`.
 // Each iteration's time is the steady frame time that busgame reports after
-// its first second (loading and warm-up left out).
+// its first second (loading and warm-up left out). The route level is also
+// run in a 320x180 window: what it still costs there is not the pixels but
+// the game step, the scene walk, the draw calls and the vertices.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,6 +53,8 @@ void BM_WindowFrame(benchmark::State& state, const char* start) {
 
 BENCHMARK_CAPTURE(BM_WindowFrame, Menu, "--scene Menu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, RouteLevel, "--mode route --level 1")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, RouteLevelFewPixels, "--mode route --level 1 --size 320x180")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, ChallengeLevel, "--mode challenge --level 0")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

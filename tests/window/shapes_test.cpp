@@ -14,9 +14,11 @@ namespace {
 glm::vec3 at(const bg::window::MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 
 TEST(WindowShapes, EveryTriangleTurnsCounterClockwiseSeenFromOutside) {
+  using bg::window::Detail;
   using bg::window::Shape;
+  for (Detail detail : {Detail::Fine, Detail::Coarse})
   for (Shape shape : {Shape::Box, Shape::Cylinder, Shape::Sphere}) {
-    const auto mesh = bg::window::buildMesh(shape);
+    const auto mesh = bg::window::buildMesh(shape, detail);
     ASSERT_EQ(mesh.size() % 3, 0u);
     int faces = 0;
     for (size_t i = 0; i < mesh.size(); i += 3) {
@@ -24,7 +26,7 @@ TEST(WindowShapes, EveryTriangleTurnsCounterClockwiseSeenFromOutside) {
       const glm::vec3 turn = glm::cross(b - a, c - a);
       if (glm::length(turn) < 1e-7f) continue;  // a sliver at a pole draws nothing
       // The shapes are convex round the origin: outside is away from it.
-      EXPECT_GT(glm::dot(turn, (a + b + c) / 3.0f), 0) << "shape " << int(shape) << " triangle " << i / 3;
+      EXPECT_GT(glm::dot(turn, (a + b + c) / 3.0f), 0) << "shape " << int(shape) << " detail " << int(detail) << " triangle " << i / 3;
       for (const auto& v : {mesh[i], mesh[i + 1], mesh[i + 2]})
         for (float p : v.position) EXPECT_LE(std::abs(p), 0.5f + 1e-5f);
       ++faces;
