@@ -348,7 +348,7 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
       if (!renderer || !renderer->isActiveAndEnabled()) continue;
       Color color = kNoMaterial;
       if (renderer->hasParts()) {
-        buildRendererParts(o, *renderer, kNoMaterial, models_, parts_);
+        buildRendererParts(o, *renderer, kNoMaterial, models_, scene_);
         continue;
       }
       if (const Material* m = renderer->material().tryGet()) color = m->color;
