@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <set>
 
+#include <glm/trigonometric.hpp>
+
 #include "game_types.h"
 #include "platform/content/field_value.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/render.h"
 
 namespace bg::map {
@@ -66,6 +69,21 @@ Outline outlineOf(const GameObject& o, bool round, Vec3 centre, Vec3 half) {
   return out;
 }
 
+// The outline of a box part: centred at `centre` in `o`'s frame, turned `yaw`
+// degrees about its Y axis, half extents `half` (in the object's units).
+Outline partOutline(const GameObject& o, Vec3 centre, float yaw, Vec3 half) {
+  Outline out;
+  out.obj = o.path();
+  out.tag = o.tag();
+  const float c = std::cos(glm::radians(yaw)), s = std::sin(glm::radians(yaw));
+  for (const auto& [sx, sz] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+    const float x = sx * half.x, z = sz * half.z;
+    out.points.push_back(flat(o.transformPoint(centre + Vec3(x * c + z * s, 0, -x * s + z * c))));
+  }
+  out.top = o.transformPoint(centre + Vec3(0, half.y, 0)).y;
+  return out;
+}
+
 Outline colliderOutline(const GameObject& o, Component& collider) {
   const std::string shape = fieldOf(collider, "shape").is_string() ? fieldOf(collider, "shape").get<std::string>() : "";
   const Vec3 centre = vecOr(fieldOf(collider, "center"), {0, 0, 0});
@@ -93,12 +111,43 @@ bool isHazard(const GameObject& o) {
 // "Road", and a mode's own roads ("StRoad").
 bool isRoadMaterial(const std::string& name) { return name.find("Road") != std::string::npos; }
 
+std::string fillOf(const AssetRef<Material>& m) { return m.live() ? hexColour(m->color) : "#999999"; }
+
 // What a renderer covers on the ground, filled with its material's colour.
 Outline rendererOutline(const GameObject& o, const Renderer& r) {
   Outline shape = outlineOf(o, r.shape != "box", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-  const AssetRef<Material> m = r.material();
-  shape.fill = m.live() ? hexColour(m->color) : "#999999";
+  shape.fill = fillOf(r.material());
   return shape;
+}
+
+// Each outline a renderer draws (one per part for a renderer of parts), with
+// whether its material is a road's.
+template <class F>
+void forEachRendererOutline(const GameObject& o, const Renderer& r, F&& each) {
+  if (!r.hasParts()) {
+    each(rendererOutline(o, r), isRoadMaterial(r.material().name()));
+    return;
+  }
+  const bool round = r.shape != "box";
+  for (size_t i = 0, n = r.partCount(); i < n; ++i) {
+    const RenderPart p = r.part(i);
+    Outline shape = round ? outlineOf(o, true, p.center, p.size * 0.5f) : partOutline(o, p.center, p.yaw, p.size * 0.5f);
+    shape.fill = fillOf(p.material);
+    each(std::move(shape), isRoadMaterial(p.material.name()));
+  }
+}
+
+// Each outline of a collider: its shape, or each of its parts.
+template <class F>
+void forEachColliderOutline(const GameObject& o, Component& c, F&& each) {
+  const auto* parts = isKindOf<Collider>(c) ? static_cast<const Collider*>(&c) : nullptr;
+  if (!parts || !parts->hasParts()) {
+    each(colliderOutline(o, c));
+    return;
+  }
+  for (size_t i = 0; i < parts->partSizes.size() && i < parts->partCenters.size(); ++i)
+    each(partOutline(o, parts->partCenters[i], i < parts->partYaws.size() ? parts->partYaws[i] : 0.0f,
+                     parts->partSizes[i] * 0.5f));
 }
 
 class Gatherer {
@@ -113,16 +162,16 @@ class Gatherer {
       if (c->destroyed()) continue;
       const std::string_view type = c->typeName();
       if (type == "Renderer") {
-        const auto& r = static_cast<const Renderer&>(*c);
-        const Outline shape = rendererOutline(o, r);
-        out_.scenery.push_back(shape);
-        if (isRoadMaterial(r.material().name())) out_.roads.push_back(shape);
+        forEachRendererOutline(o, static_cast<const Renderer&>(*c), [&](Outline shape, bool road) {
+          if (road) out_.roads.push_back(shape);
+          out_.scenery.push_back(std::move(shape));
+        });
       } else if (type == "Collider") {
         const nlohmann::json trigger = fieldOf(*c, "isTrigger");
-        if (trigger.is_boolean() && trigger.get<bool>())
-          out_.volumes.push_back(colliderOutline(o, *c));
-        else
-          (isHazard(o) ? out_.hazards : out_.solids).push_back(colliderOutline(o, *c));
+        std::vector<Outline>& into = trigger.is_boolean() && trigger.get<bool>() ? out_.volumes
+                                     : isHazard(o)                              ? out_.hazards
+                                                                                : out_.solids;
+        forEachColliderOutline(o, *c, [&](Outline shape) { into.push_back(std::move(shape)); });
       } else if (type == "PathMover") {
         MoverPath path;
         path.obj = o.path();
@@ -175,8 +224,9 @@ void sharedRoads(Engine& engine, const GameObject& levelObject, LevelLayout& out
     todo.pop_back();
     for (const auto& c : o.components()) {
       if (c->destroyed() || c->typeName() != "Renderer") continue;
-      const auto& r = static_cast<const Renderer&>(*c);
-      if (isRoadMaterial(r.material().name())) out.roads.push_back(rendererOutline(o, r));
+      forEachRendererOutline(o, static_cast<const Renderer&>(*c), [&](Outline shape, bool road) {
+        if (road) out.roads.push_back(std::move(shape));
+      });
     }
     for (const GameObject* child : o.children()) todo.push_back(child);
   }

@@ -348,6 +348,10 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
       const Renderer* renderer = r.tryGet();
       if (!renderer || !renderer->isActiveAndEnabled()) continue;
       Color color = kNoMaterial;
+      if (renderer->hasParts()) {
+        buildRendererParts(o, *renderer, kNoMaterial, models_, scene_);
+        continue;
+      }
       if (const Material* m = renderer->material().tryGet()) color = m->color;
       if (buildModel(o, *renderer, color, models_, scene_)) continue;
       const glm::vec3 scale = o.lossyScale();

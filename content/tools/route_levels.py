@@ -419,7 +419,7 @@ class TownPlan:
                                            {"type": "Renderer", "materials": ["Cliff"]}]})
 
     def scene_object(self):
-        o = self.town.scene_object()
+        o = self.town.scene_object(merge=True)
         if self.cliffs:
             o["children"].append({"name": "Cliffs", "children": self.cliffs})
         return o

@@ -17,7 +17,13 @@ A level tool builds its town on a `Town` and asks it for the scene objects:
 `Town(name, road_width=ROAD_WIDTH)` collects one level's town; `name` starts
 every message of its checks. `town.scene_object(name="Town")` is everything it
 put in the scene, in groups (Roads, Kerbs, Pavements, Markings, Blocks, Props),
-to hang under the level's own object.
+to hang under the level's own object. `scene_object(merge=True)` holds the same
+boxes in far fewer objects: one per road piece, carrying everything laid for
+it (kerbs, pavements, markings, the rows behind them), and one per 100 m square
+for the props; each draws its boxes as the parts of a renderer and holds its
+solid ones, each with its surface, as the parts of one collider. A big town
+loads and steps fast that way (a few hundred objects and broadphase entries
+instead of thousands).
 
 Plane coordinates are those of scene_writer: a point on the ground is (x, z), a
 yaw of 0 faces +z and 90 faces +x; heights are above the ground's top (y = 0).
@@ -723,9 +729,40 @@ class Town:
 
     # ------------------------------------------------------------ output
 
-    def scene_object(self, name="Town"):
-        """One object holding everything the town put in the scene, in groups."""
+    def scene_object(self, name="Town", merge=False):
+        """One object holding everything the town put in the scene, in groups; with `merge`,
+        one object per road piece (with everything laid along it: kerbs, pavements, markings,
+        its rows of houses) and one per MERGE_CELL square for the props, each drawing its
+        boxes as the parts of one renderer and holding its solid ones as the parts of one
+        collider: the same town in a few hundred objects instead of thousands."""
+        if merge:
+            return {"name": name, "children": self._merged()}
         return {"name": name, "children": [{"name": g, "children": objs} for g, objs in self.groups.items() if objs]}
+
+    def _owner(self, obj_name):
+        """The piece an object was laid for (its name starts with the piece's and "_"), or None."""
+        names = self._piece_names if hasattr(self, "_piece_names") else None
+        if names is None:
+            names = self._piece_names = {p.name for p in self.pieces}
+        k = obj_name.find("_")
+        while k > 0:
+            if obj_name[:k] in names:
+                return obj_name[:k]
+            k = obj_name.find("_", k + 1)
+        return None
+
+    def _merged(self):
+        buckets = {}  # name -> ([render parts], [collider parts]) in the order first met
+        for objs in self.groups.values():
+            for o in objs:
+                owner = self._owner(o["name"])
+                if owner is None:
+                    x, _, z = o.get("position", [0, 0, 0])
+                    owner = "Props%+d%+d" % (math.floor(x / MERGE_CELL) * MERGE_CELL,
+                                             math.floor(z / MERGE_CELL) * MERGE_CELL)
+                draw, solid = buckets.setdefault(owner, ([], []))
+                _flatten(o, (0.0, 0.0, 0.0), 0.0, draw, solid)
+        return [_merged_object(n, draw, solid) for n, (draw, solid) in buckets.items()]
 
     # ------------------------------------------------------------ checks
 
@@ -774,6 +811,85 @@ class Town:
             where = "" if near[0] is None else " (near %s)" % near[1]
             raise Problem("%s: a bus can leave the town's ground at (%.1f, %.1f)%s: "
                           "a gap in the solid edges is wide enough for it" % (self.name, p[0], p[1], where))
+
+
+MERGE_CELL = 100.0  # m: the square a merged town's props are grouped by
+
+
+def _turned(d, yaw):
+    """A plane offset (x right, z forward) of a frame turned by `yaw`, in the frame it stands in."""
+    r, f = right(yaw), fwd(yaw)
+    return (d[0] * r[0] + d[1] * f[0], d[0] * r[1] + d[1] * f[1])
+
+
+def _flatten(o, at, yaw, draw, solid):
+    """The boxes of object `o` (standing in a frame at `at`, turned `yaw`) and of its children,
+    in world terms: (shape, material, centre, size, yaw) drawn and (centre, size, yaw, surface)
+    solid."""
+    px, py, pz = o.get("position", [0, 0, 0])
+    rx, ry, rz = o.get("rotation", [0, 0, 0])
+    scale = o.get("scale", [1, 1, 1])
+    if rx or rz or o.get("active") is False or o.get("tag"):
+        raise Problem("town object %s cannot be merged (tilted, inactive or tagged)" % o["name"])
+    d = _turned((px, pz), yaw)
+    centre = (at[0] + d[0], at[1] + py, at[2] + d[1])
+    y = yaw + ry
+    for c in o.get("components", []):
+        if c["type"] == "Renderer":
+            if len(c["materials"]) != 1:
+                raise Problem("town object %s has %d materials" % (o["name"], len(c["materials"])))
+            draw.append((c.get("shape", "box"), c["materials"][0], centre, scale, y))
+        elif c["type"] == "Collider" and not c.get("isTrigger") and c.get("shape", "box") == "box":
+            size = c.get("size", [1, 1, 1])
+            cc = c.get("center", [0, 0, 0])
+            off = _turned((cc[0] * scale[0], cc[2] * scale[2]), y)
+            solid.append(((centre[0] + off[0], centre[1] + cc[1] * scale[1], centre[2] + off[1]),
+                          [size[k] * scale[k] for k in range(3)], y, c.get("surface", ASPHALT)))
+        else:
+            raise Problem("town object %s has a %s that cannot be merged" % (o["name"], c["type"]))
+    if o.get("children") and scale != [1, 1, 1]:
+        raise Problem("town object %s is scaled and has children" % o["name"])
+    for child in o.get("children", []):
+        _flatten(child, centre, y, draw, solid)
+
+
+def _merged_object(name, draw, solid):
+    """One object at the middle of its boxes: a renderer of parts for each shape, and a collider
+    of parts for the solid boxes."""
+    points = [b[2] for b in draw] + [b[0] for b in solid]
+    ref = (r3(sum(p[0] for p in points) / len(points)), 0, r3(sum(p[2] for p in points) / len(points)))
+
+    def local(p):
+        return [r3(p[0] - ref[0]), r3(p[1]), r3(p[2] - ref[2])]
+
+    def yaws(values):
+        ys = [r3((v + 180) % 360 - 180) for v in values]
+        return ys if any(ys) else None
+
+    comps = []
+    for shape in dict.fromkeys(b[0] for b in draw):
+        parts = [b for b in draw if b[0] == shape]
+        materials = list(dict.fromkeys(b[1] for b in parts))
+        r = {"type": "Renderer", "materials": materials}
+        if shape != "box":
+            r["shape"] = shape
+        r["partCenters"] = [local(b[2]) for b in parts]
+        r["partSizes"] = [[r3(v) for v in b[3]] for b in parts]
+        ys = yaws(b[4] for b in parts)
+        if ys:
+            r["partYaws"] = ys
+        if len(materials) > 1:
+            r["partMaterials"] = [materials.index(b[1]) for b in parts]
+        comps.append(r)
+    if solid:
+        c = {"type": "Collider", "partCenters": [local(b[0]) for b in solid],
+             "partSizes": [[r3(v) for v in b[1]] for b in solid]}
+        ys = yaws(b[2] for b in solid)
+        if ys:
+            c["partYaws"] = ys
+        c["partSurfaces"] = [b[3] for b in solid]
+        comps.append(c)
+    return {"name": name, "position": [ref[0], 0, ref[2]], "components": comps}
 
 
 def environment(hills=8):

@@ -56,6 +56,74 @@ class GoodTown(unittest.TestCase):
         self.assertTrue({"asphalt", "pavement"} <= kinds)
 
 
+def world_boxes(objects, at=(0, 0, 0), yaw=0.0):
+    """Every box the objects draw or hold solid, in world terms: ("draw", (shape, material), numbers)
+    and ("solid", surface, numbers), the numbers being centre, size and yaw."""
+    out = []
+
+    def place(c, y, frame=at, turn=yaw):
+        p = kit.in_frame((frame[0], frame[2]), turn, c[0], c[2])
+        return (p[0], frame[1] + c[1], p[1]), (turn + y + 180) % 360 - 180
+
+    def key(kind, what, *numbers):
+        return kind, what, tuple(float(x) for v in numbers for x in (v if isinstance(v, (list, tuple)) else [v]))
+
+    for o in objects:
+        centre, y = place(o.get("position", [0, 0, 0]), o.get("rotation", [0, 0, 0])[1])
+        scale = o.get("scale", [1, 1, 1])
+        for c in o.get("components", []):
+            parts = c.get("partSizes")
+            if c["type"] == "Renderer" and parts:
+                for k, size in enumerate(parts):
+                    m = c["materials"][c.get("partMaterials", [0] * len(parts))[k]]
+                    pc, py = place(c["partCenters"][k], c.get("partYaws", [0] * len(parts))[k], centre, y)
+                    out.append(key("draw", (c.get("shape", "box"), m), pc, size, py))
+            elif c["type"] == "Renderer":
+                out.append(key("draw", (c.get("shape", "box"), c["materials"][0]), centre, scale, y))
+            elif parts:
+                for k, size in enumerate(parts):
+                    pc, py = place(c["partCenters"][k], c.get("partYaws", [0] * len(parts))[k], centre, y)
+                    out.append(key("solid", c["partSurfaces"][k], pc, size, py))
+            else:
+                cc = c.get("center", [0, 0, 0])
+                p = kit.in_frame((centre[0], centre[2]), y, cc[0] * scale[0], cc[2] * scale[2])
+                size = [a * b for a, b in zip(c.get("size", [1, 1, 1]), scale)]
+                out.append(key("solid", c.get("surface", kit.ASPHALT), (p[0], centre[1] + cc[1] * scale[1], p[1]),
+                               size, y))
+        out += world_boxes(o.get("children", []), centre, y)
+    return out
+
+
+class MergedTown(unittest.TestCase):
+    def test_merged_it_holds_every_box_in_far_fewer_objects(self):
+        town = kit.Town("Test")
+        every_piece(town)
+        grouped = [o for g in town.scene_object()["children"] for o in g["children"]]
+        merged = town.scene_object(merge=True)["children"]
+        boxes, left = world_boxes(grouped), world_boxes(merged)
+        self.assertEqual(len(left), len(boxes))
+        for kind, what, numbers in boxes:
+            # The same box, but for the last digit the files keep (3 decimals).
+            near = [b for b in left if b[:2] == (kind, what) and
+                    all(abs(x - y) < 0.002 or abs(abs(x - y) - 360) < 0.002 for x, y in zip(b[2], numbers))]
+            self.assertTrue(near, "%s %s at %s is not in the merged town" % (kind, what, numbers[:3]))
+            left.remove(near[0])
+        self.assertLess(len(merged), len(grouped) / 5)
+        names = {o["name"] for o in merged}
+        self.assertTrue({p.name for p in town.pieces} <= names)
+        for o in merged:
+            colliders = [c for c in o["components"] if c["type"] == "Collider"]
+            self.assertLessEqual(len(colliders), 1, o["name"])
+
+    def test_what_cannot_be_merged_is_refused(self):
+        town = kit.Town("Test")
+        town.straight("A", (0, 0), 0, 50)
+        town.groups["Props"].append({"name": "Gate", "tag": "Damage", "components": []})
+        with self.assertRaises(Problem) as caught:
+            town.scene_object(merge=True)
+        self.assertIn("Gate", str(caught.exception))
+
+
 class TableRoads(unittest.TestCase):
     def test_a_table_road_lays_its_pieces_end_to_end(self):
         town = kit.Town("Test")

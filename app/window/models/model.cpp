@@ -98,6 +98,26 @@ void addWheel(std::vector<Part>& out, const glm::mat4& frame, glm::vec3 centre, 
   out.push_back(spoke);
 }
 
+void buildRendererParts(const GameObject& o, const Renderer& r, Color fallback, ModelContext& ctx,
+                        std::vector<Part>& out) {
+  const glm::vec3 scale = glm::abs(o.lossyScale());
+  const glm::mat4 frame = glm::translate(glm::mat4(1), o.position()) * glm::mat4_cast(o.rotation());
+  const Shape shape = shapeFromName(r.shape);
+  const size_t n = r.partCount();
+  for (size_t i = 0; i < n; ++i) {
+    const RenderPart p = r.part(i);
+    const glm::mat4 f = glm::rotate(glm::translate(frame, p.center * scale), glm::radians(p.yaw), glm::vec3(0, 1, 0));
+    const glm::vec3 size = p.size * scale;
+    const Material* m = p.material.tryGet();
+    const Color color = m ? m->color : fallback;
+    const std::string_view name = m ? std::string_view(m->name) : std::string_view();
+    // Neighbouring traffic lights of one group run half a cycle apart, as separate ones do.
+    if (shape == Shape::Box && !name.empty() && buildTownPropAt(name, f, size, color, ctx.time, int(i % 2), out))
+      continue;
+    out.push_back({shape, glm::scale(f, size), color, surfaceOf(name), size});
+  }
+}
+
 bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out) {
   return buildParticles(o, r, color, ctx, out) || buildBusPart(o, r, color, ctx, out) ||
          buildVehicle(o, r, color, ctx, out) || buildPassenger(o, r, color, ctx, out) ||

@@ -72,6 +72,12 @@ glm::mat4 placed(const glm::mat4& frame, glm::vec3 centre, glm::vec3 size, const
 // family claims it.
 bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 
+// Appends the parts that draw a renderer of parts (Renderer::hasParts): each
+// part as the town's family draws its material, or as the renderer's shape;
+// `fallback` colours a part without a material.
+void buildRendererParts(const GameObject& o, const Renderer& r, Color fallback, ModelContext& ctx,
+                        std::vector<Part>& out);
+
 // Showroom turntables (objects tagged "Turntable", read by no game code): the
 // parts from `firstPart` on, drawn for `o`, turned about the table's vertical
 // axis by the time `seconds` (the game's real time, so a scripted session
@@ -91,6 +97,10 @@ bool buildVehicle(const GameObject& o, const Renderer& r, Color color, ModelCont
 bool buildRouteProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildCourseProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 bool buildTownProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
+// The town's family for a box of material `m` with frame `f` (no scale) and size
+// `s`; `phase` sets a traffic light's place in the cycle. False for other materials.
+bool buildTownPropAt(std::string_view m, const glm::mat4& f, glm::vec3 s, Color color, float time, int phase,
+                     std::vector<Part>& out);
 bool buildParticles(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out);
 
 // Shared pieces.

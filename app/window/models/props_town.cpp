@@ -134,17 +134,15 @@ void parkedCar(const glm::mat4& f, glm::vec3 s, Color color, std::vector<Part>& 
 
 }  // namespace
 
-bool buildTownProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out) {
-  const std::string_view m = materialName(r);
-  if (m.empty() || r.shape != "box") return false;
-  const glm::vec3 s = o.lossyScale();
-  const glm::mat4 f = glm::translate(glm::mat4(1), o.position()) * glm::mat4_cast(o.rotation());
+bool buildTownPropAt(std::string_view m, const glm::mat4& f, glm::vec3 s, Color color, float time, int phase,
+                     std::vector<Part>& out) {
+  const glm::mat4 whole = glm::scale(f, s);
   if (m == "GuardKerb") {
     guardKerb(f, s, color, out);
   } else if (m == "Marking") {
     dashes(f, s, color, out);
   } else if (m == "Wall") {
-    out.push_back({Shape::Box, worldMatrix(o), color, Surface::Building, s});
+    out.push_back({Shape::Box, whole, color, Surface::Building, s});
     out.push_back({Shape::Box, placed(f, {0, s.y / 2, 0}, {s.x + 0.1f, 0.12f, s.z + 0.1f}), shade(color, 1.25f),
                    Surface::Plain, {s.x, 0.12f, s.z}});
   } else if (m == "Fence") {
@@ -162,13 +160,20 @@ bool buildTownProp(const GameObject& o, const Renderer& r, Color color, ModelCon
   } else if (m == "BusShelter") {
     shelter(f, s, color, out);
   } else if (m == "TrafficLight") {
-    trafficLight(f, s, color, ctx.time, int(o.ref().handle().slot % 2), out);
+    trafficLight(f, s, color, time, phase, out);
   } else if (m == "ParkedCar") {
     parkedCar(f, s, color, out);
   } else {
     return false;
   }
   return true;
+}
+
+bool buildTownProp(const GameObject& o, const Renderer& r, Color color, ModelContext& ctx, std::vector<Part>& out) {
+  const std::string_view m = materialName(r);
+  if (m.empty() || r.shape != "box") return false;
+  const glm::mat4 f = glm::translate(glm::mat4(1), o.position()) * glm::mat4_cast(o.rotation());
+  return buildTownPropAt(m, f, o.lossyScale(), color, ctx.time, int(o.ref().handle().slot % 2), out);
 }
 
 }  // namespace bg::window

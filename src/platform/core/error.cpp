@@ -7,4 +7,10 @@ void throwIndexOutOfRange(long long index, size_t size) {
                      std::to_string(size));
 }
 
+void checkPartList(size_t entries, size_t count, const char* name, bool optional) {
+  if (entries == count || (optional && entries == 0)) return;
+  throw ContentError(std::string(name) + " has " + std::to_string(entries) + " entries for " + std::to_string(count) +
+                     " partSizes");
+}
+
 }  // namespace bg

@@ -11,6 +11,11 @@ namespace bg {
 
 [[noreturn]] void throwIndexOutOfRange(long long index, size_t size);
 
+// Parallel lists that describe parts (a collider's or a renderer's boxes): a
+// ContentError unless the list named `name` has `count` entries, one per part,
+// or none when it is `optional`.
+void checkPartList(size_t entries, size_t count, const char* name, bool optional);
+
 template <class T>
 class List : public std::vector<T> {
  public:

@@ -28,9 +28,31 @@ void Collider::resolveSurface() {
   }
 }
 
+void Collider::resolveParts() {
+  partSurfaceIndex_.clear();
+  if (!hasParts()) return;
+  const size_t n = partSizes.size();
+  // Centres are needed; turns and surfaces may be left out altogether.
+  checkPartList(partCenters.size(), n, "partCenters", false);
+  checkPartList(partYaws.size(), n, "partYaws", true);
+  checkPartList(partSurfaces.size(), n, "partSurfaces", true);
+  if (partSurfaces.empty()) return;
+  const auto& table = physics::SurfaceTable::instance();
+  partSurfaceIndex_.reserve(n);
+  for (const std::string& name : partSurfaces) {
+    const int k = name.empty() ? surfaceIndex_ : table.indexOf(name);
+    if (k < 0) {
+      partSurfaceIndex_.clear();
+      throw ContentError("unknown surface \"" + name + "\" in partSurfaces (" + table.names() + ")");
+    }
+    partSurfaceIndex_.push_back(k);
+  }
+}
+
 void Collider::OnEnable() {
   resolveShapeName();
   resolveSurface();
+  resolveParts();
   system_ = &physics::PhysicsSystem::of(engine());
   system_->colliderEnabled(*this);
 }
@@ -55,7 +77,11 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
       .field("radius", &Collider::radius).between(1e-3, 1e5)
       .field("height", &Collider::height).between(0, 1e5)
       .field("isTrigger", &Collider::isTrigger)
-      .field("surface", &Collider::surface);
+      .field("surface", &Collider::surface)
+      .field("partCenters", &Collider::partCenters)
+      .field("partSizes", &Collider::partSizes).between(1e-3, 1e5)
+      .field("partYaws", &Collider::partYaws)
+      .field("partSurfaces", &Collider::partSurfaces);
 }
 
 }  // namespace bg

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
 #include "platform/physics/physics_world.h"
 
 namespace bg::physics {
@@ -60,6 +62,12 @@ bool hitSphere(const Segment& s, float radius, float& fraction, btVector3& norma
   return true;
 }
 
+int surfaceOf(const btCollisionObject& object, const btCollisionShape& shape) {
+  return shape.getUserIndex() >= 0 ? shape.getUserIndex() : object.getUserIndex2();
+}
+
+constexpr int kFewParts = 8;
+
 // Tests `shape` placed at `pose`; keeps the hit when it is closer than `best`.
 void testShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                const btVector3& from, const btVector3& to, RayHit& best) {
@@ -71,8 +79,22 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
   switch (shape.getShapeType()) {
     case COMPOUND_SHAPE_PROXYTYPE: {
       const auto& compound = static_cast<const btCompoundShape&>(shape);
-      for (int i = 0; i < compound.getNumChildShapes(); ++i)
+      const auto child = [&](int i) {
         testShape(object, *compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, best);
+      };
+      // A road piece holds a hundred boxes: its tree of their bounds finds the
+      // few a wheel's ray can meet. A body's few are as quick one by one.
+      const btDbvt* tree = compound.getDynamicAabbTree();
+      if (tree && tree->m_root && compound.getNumChildShapes() > kFewParts) {
+        struct Leaves : btDbvt::ICollide {
+          explicit Leaves(const decltype(child)& f) : each(f) {}
+          void Process(const btDbvtNode* leaf) override { each(leaf->dataAsInt); }
+          const decltype(child)& each;
+        } leaves(child);
+        btDbvt::rayTest(tree->m_root, local.from, local.from + local.dir, leaves);
+        return;
+      }
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) child(i);
       return;
     }
     case BOX_SHAPE_PROXYTYPE:
@@ -88,7 +110,8 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
                                       btTransform(btQuaternion::getIdentity(), to),
                                       const_cast<btCollisionObject*>(&object), &shape, pose, cb);
       if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
-        best = {&object, float(cb.m_closestHitFraction), cb.m_hitPointWorld, cb.m_hitNormalWorld.normalized()};
+        best = {&object, float(cb.m_closestHitFraction), cb.m_hitPointWorld, cb.m_hitNormalWorld.normalized(),
+                surfaceOf(object, shape)};
       }
       return;
     }
@@ -98,6 +121,7 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
     best.fraction = fraction;
     best.point = from.lerp(to, fraction);
     best.normal = (pose.getBasis() * normal).normalized();
+    best.surface = surfaceOf(object, shape);
   }
 }
 

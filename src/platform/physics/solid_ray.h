@@ -13,6 +13,9 @@ struct RayHit {
   float fraction = 1;                         // along the segment, 0 to 1
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 1, 0};
+  // The surface table's index of what was hit: the hit part's own (a collider
+  // of parts), else the object's.
+  int surface = 0;
 };
 
 RayHit castSolidRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,

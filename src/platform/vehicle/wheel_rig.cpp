@@ -20,7 +20,7 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     const physics::RayHit hit = physics::castSolidRay(world_, from, to, &self_);
     if (!hit.object) return nullptr;
-    hits_.push_back({from, hit.object->getUserIndex2()});
+    hits_.push_back({from, hit.surface});
     result.m_hitPointInWorld = hit.point;
     result.m_hitNormalInWorld = hit.normal;
     result.m_distFraction = hit.fraction;

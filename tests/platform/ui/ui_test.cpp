@@ -6,6 +6,7 @@
 
 #include "platform/content/registry.h"
 #include "platform/content/types.h"
+#include "platform/core/error.h"
 #include "platform/core/log.h"
 #include "platform/ui/render.h"
 #include "platform/ui/ui.h"
@@ -111,6 +112,40 @@ TEST_F(UiScene, RendererMaterialListsAndSkybox) {
                               R"({"ev":"material","obj":"/Bus","list":["Green","Blue"]})",
                               R"({"ev":"skybox","material":"Night"})",
                           }));
+}
+
+// A renderer of parts: each part with its place, turn and material from the
+// lists; lists that do not match, or a material the list lacks, are a fault.
+TEST_F(UiScene, ARendererOfPartsGivesEachPartItsOwnPlaceTurnAndMaterial) {
+  Renderer& r = e.createObject("Block").addComponent<Renderer>();
+  r.setMaterials({mat("Road"), mat("Kerb")});
+  r.partCenters = {Vec3(1, 0, 2), Vec3(-3, 0.5f, 0)};
+  r.partSizes = {Vec3(10, 0.02f, 40), Vec3(0.3f, 0.9f, 40)};
+  r.partYaws = {0, 90};
+  r.partMaterials = {0, 1};
+  EXPECT_NO_THROW(r.OnEnable());
+  ASSERT_EQ(r.partCount(), 2u);
+  const RenderPart kerb = r.part(1);
+  EXPECT_EQ(kerb.center, Vec3(-3, 0.5f, 0));
+  EXPECT_EQ(kerb.size, Vec3(0.3f, 0.9f, 40));
+  EXPECT_EQ(kerb.yaw, 90);
+  EXPECT_EQ(kerb.material.name(), "Kerb");
+
+  // Turns and materials may be left out: none, and the first.
+  r.partYaws.clear();
+  r.partMaterials.clear();
+  EXPECT_NO_THROW(r.OnEnable());
+  EXPECT_EQ(r.part(1).yaw, 0);
+  EXPECT_EQ(r.part(1).material.name(), "Road");
+
+  r.partMaterials = {0, 2};
+  EXPECT_THROW(r.OnEnable(), ContentError);
+  r.partMaterials = {0};
+  EXPECT_THROW(r.OnEnable(), ContentError);
+  r.partMaterials.clear();
+  r.partCenters.pop_back();
+  EXPECT_THROW(r.OnEnable(), ContentError);
+  EXPECT_EQ(r.partCount(), 1u);  // what the window and the map draw of it
 }
 
 TEST_F(UiScene, NothingIsWrittenWhileTracingIsOff) {

@@ -1,7 +1,8 @@
 #pragma once
 // A bus on a big flat road, built as content would build it: a 10 t body with
 // a box collider whose centre sits above the centre of mass, the vehicle
-// component, and a player-control object. The ground may name its surface.
+// component, and a player-control object. The ground may name its surface, or
+// be a part of a collider of parts that names it.
 #include "../physics/physics_scene.h"
 #include "platform/vehicle/bus_vehicle.h"
 
@@ -14,9 +15,18 @@ class BusScene : public PhysicsScene {
   Rigidbody& rb = busObject.addComponent<Rigidbody>();
   BusVehicle& bus = busObject.addComponent<BusVehicle>();
 
-  explicit BusScene(const std::string& groundSurface = "") {
+  // `groundAsPart`: the ground is the one part of a collider of parts that
+  // names no surface itself; the part names `groundSurface`.
+  explicit BusScene(const std::string& groundSurface = "", bool groundAsPart = false) {
     GameObject& g = object("Ground", Vec3(0, -0.5f, 0));
-    collider(g, Collider::Shape::Box, Vec3(3000, 1, 3000), false).surface = groundSurface;
+    Collider& ground = collider(g, Collider::Shape::Box, Vec3(3000, 1, 3000), false);
+    if (groundAsPart) {
+      ground.partCenters = {Vec3(0)};
+      ground.partSizes = {ground.size};
+      ground.partSurfaces = {groundSurface};
+    } else {
+      ground.surface = groundSurface;
+    }
     busObject.setTag("Player");
     rb.mass = 10000;
     Collider& body = collider(busObject, Collider::Shape::Box, Vec3(2.5f, 3, 12), false);

@@ -30,8 +30,8 @@ struct Drive {
   Vec3 position;
   Quat rotation;
 };
-Drive drive(const std::string& ground, float steer) {
-  BusScene s(ground);
+Drive drive(const std::string& ground, float steer, bool asPart = false) {
+  BusScene s(ground, asPart);
   s.bus.StartEngine();
   s.drive(1, 0, 0, 4);
   Drive r;
@@ -66,6 +66,16 @@ TEST_F(Surfaces, OnGrassTheBusGainsSpeedSlowerAndRunsWideInATurn) {
   const Drive grass = drive("grass", 1);
   EXPECT_LT(grass.kmhAt4s, 0.75f * asphalt.kmhAt4s);
   EXPECT_LT(grass.turnPerMetre, asphalt.turnPerMetre * 0.8f);
+}
+
+// A road piece's collider carries pavements and asphalt as parts: each wheel
+// drives on its part's surface, not on the collider's own.
+TEST_F(Surfaces, APartOfAColliderDrivesAsTheSurfaceItNames) {
+  const Drive grass = drive("grass", 1);
+  const Drive grassPart = drive("grass", 1, true);
+  EXPECT_EQ(grassPart.position, grass.position);
+  EXPECT_EQ(grassPart.kmhAt4s, grass.kmhAt4s);
+  EXPECT_LT(grassPart.kmhAt4s, 0.75f * drive("asphalt", 1, true).kmhAt4s);
 }
 
 TEST_F(Surfaces, AColliderNamingAnUnknownSurfaceStaysOutOfTheWorld) {
