@@ -105,7 +105,7 @@ add_dependencies(busgame_web busgame_web_clips)
 # change here), the fonts and the clips, each at the path the game looks for.
 set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(busgame_web PRIVATE
-  -Os -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -Oz -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV]" "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   # SDL2's own Emscripten audio calls these (its port in emscripten asks for
   # them the same way); a file keeps the '$' of their names from the shell.
