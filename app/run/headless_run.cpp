@@ -1,3 +1,14 @@
+// The headless run: a scene or a mode's level stepped at the fixed frame rate
+// under a script, the bot or the campaign, with its trace and summary.
+//
+// Index of sections
+//   script files        reading a script, warning of unknown words, its scenes
+//   the start scene     the selection values a mode's level sets, the scene it opens
+//   ScopedSystem        a system added for the length of a scope
+//   store and summary   a trace aimed at the store refused; the replay hint, the
+//                       campaign's result, the timing fields
+//   HeadlessRun         start (content, store, trace, driver), step, finish
+//   runHeadless         the whole run in one call, optionally drawn by a view
 #include "headless_run.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "actors/way_point_script.h"
+#include "game/game_modes.h"
 #include "platform/store/progress_store.h"
 #include "route/check_point_manager.h"
 #include "route/game_manager.h"
@@ -14,15 +15,16 @@ namespace bg::window {
 
 namespace {
 
+// What the report reads of each mode's level controller (its type is the mode table's).
 struct ControllerKind {
-  const char* type;
+  GameMode mode;
   const char* coins;  // the mode's coin tally, "" for none
   bool coinLabel;     // the HUD's coin label shows the tally
 };
 constexpr ControllerKind kControllers[] = {
-    {"GameManager", "", false},
-    {"GameManager1", "CheckPointManager1.coins", false},
-    {"GameManager2", "CheckPointManager2.coins", true},
+    {GameMode::Route, "", false},
+    {GameMode::Challenge, "CheckPointManager1.coins", false},
+    {GameMode::Stunt, "CheckPointManager2.coins", true},
 };
 
 std::optional<double> number(Engine& engine, const std::string& typeDotField) {
@@ -102,7 +104,7 @@ void LevelReport::findControllers() {
         soundLabels_.push_back(l);
     });
   for (const ControllerKind& kind : kControllers) {
-    Component* c = engine_.findComponentByType(kind.type);
+    Component* c = engine_.findComponentByType(modeInfo(kind.mode).controller);
     if (!c) continue;
     Controller k;
     k.component = Ref<Component>(c->handle());

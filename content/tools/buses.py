@@ -8,10 +8,9 @@ four bars computed here from the same values. Across each list a dearer bus
 is better at everything the bars show.
 
 The player bus itself, with the tuning all buses share (wheels, suspension,
-body), is one prefab: prefabs/bus.json.
+body), is one prefab: prefabs/bus.json, which the shared writer instantiates
+(scene_writer.player_bus).
 """
-
-BUS_PREFAB = "prefabs/bus.json"
 
 # (object name, price, title, build, mass kg, engine force N, top speed km/h,
 #  brake force N, tyre grip, steering lock degrees)
@@ -26,6 +25,10 @@ COACHES = [
     ("Coach1", 8000, "Express Liner", "coach_high", 9900, 16000, 60, 55000, 1.28, 33),
     ("Coach2", 16000, "Royal Cruiser", "coach_luxury", 10200, 18200, 65, 60000, 1.36, 34),
 ]
+
+# The coach's own meshes in the challenge and stunt scenes, which their level controllers
+# recolour for a skin (each is also the name of the controller's field pointing at it).
+COACH_MESHES = ("BusBody", "BusD", "BusUPTires", "D02", "D022", "pintudepan")
 
 FIELDS = ("mass", "engineForce", "topSpeedKmh", "brakeForce", "wheelFriction", "steerLimit")
 G = 9.81

@@ -45,12 +45,12 @@ import math
 import os
 import sys
 
-from buses import BUS_PREFAB, COACHES, profile_objects
+from buses import COACH_MESHES, COACHES, profile_objects
 import world_kit as kit
-from scene_writer import (Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills, in_frame, label,
-                          level_scene, music_source, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (BUS_Y, RESULT_PANELS, Problem, add, dashboard, dist, driving_camera, fwd, ground_and_hills,
+                          hidden_picture, in_frame, instruction_panel, label, level_canvas, level_scene, mesh,
+                          music_source, panel, paths, player_bus, r3, right, rot, seg_dist, ui_word, vec, vehicle_body)
 from scene_writer import NUMBER, Field, read_pieces, read_rows, run_tool
-from scene_writer import ui_word as controller_word
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene1.json")
@@ -61,7 +61,6 @@ RACE_LANE = 3.5            # lane centres either side of the centreline
 BAY = ROAD_WIDTH / 2 + kit.KERB_WIDTH + kit.PAVEMENT_WIDTH / 2  # a coin on the pavement of a bay
 BAY_HALF = 8.0             # a bay's low kerb reaches this far either side of its coin
 STOP_BAY = 7.0             # and this far either side of a bus stop
-BUS_Y = 1.2                # the bus's rest height above the ground
 BUS_HALF_WIDTH = 1.25
 BUS_HALF_LENGTH = 6.0
 ARROW_STEP = 8.0           # guide arrows along the driving line
@@ -560,8 +559,7 @@ class Level:
                 {"type": "PathMover", "enabled": False, "waypoints": names, "speed": speed, "loop": False},
                 {"type": "CCCClollll"}],
              "children": [
-                {"name": "Body", "position": [0, 1.6, 0], "scale": [2.5, 3, 12],
-                 "components": [{"type": "Renderer", "materials": ["ChOpponent"]}]},
+                vehicle_body("Body", [0, 1.6, 0], [2.5, 3, 12], "ChOpponent"),
                 {"name": "Windows", "position": [0, 2.3, 0.3], "scale": [2.52, 0.9, 10.5],
                  "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
             {"name": "Path", "children": waypoints}]})
@@ -802,20 +800,15 @@ def bus_stop_sign(name, p, yaw):
 GM = "/GameManager1:GameManager1"
 
 
-def ui_word(name, word, text=None):
-    return controller_word(GM, name, word, text)
-
-
 def canvas():
-    return {"name": "Canvas", "children": [
-        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip", "Play")], active=True),
+    return level_canvas(GM, [
+        instruction_panel(GM, "Play"),
         panel("TimerPanal", [label("Timer", "0 0 : 0 0")], active=True),
         panel("CoinPanal", [label("Coins", "0")], active=True),
-        ui_word("Pause", "Pause"),
-    ] + result_panels(GM, "Level complete!", "Level failed") + [
-        {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
-        {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
-        dashboard()]}
+        ui_word(GM, "Pause", "Pause")], "Level complete!", "Level failed", [
+        hidden_picture("CountDown", "Three"),
+        hidden_picture("Flicker", "Flicker"),
+        dashboard()])
 
 
 # The second list's three coaches, coloured as the showroom and the stunt scene show them.
@@ -838,10 +831,6 @@ def skin_lists():
 def bus(levels):
     by = {l.i: l for l in levels}
 
-    def mesh(name, pos, scale, materials):
-        return {"name": name, "position": pos, "scale": scale,
-                "components": [{"type": "Renderer", "materials": materials}]}
-
     def seated(level, name):
         people = []
         for k, spot in enumerate(by[level].seated):
@@ -855,25 +844,21 @@ def bus(levels):
                                                          "materials": [SHIRTS[(level + k) % len(SHIRTS)]]}]}]})
         return {"name": name, "active": False, "children": people}
 
-    return {
-        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
-        "components": [
-            {"type": "CheckPointManager1", "Pessenger": [],
-             "L3PessOnBus": "/Bus/Seats/L3PessOnBus", "L6PessOnBus": "/Bus/Seats/L6PessOnBus",
-             "L9PessOnBus": "/Bus/Seats/L9PessOnBus"}],
-        "children": [
-            mesh("BusBody", [0, 0.9, 0], [2.5, 3, 12], ["ChBodyOrange", "ChRoofOrange"]),
-            mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], ["ChDoorOrange"]),
-            mesh("BusUPTires", [0, -0.1, 0.2], [2.56, 0.5, 7.4], ["ChArchOrange", "Tyre"]),
-            mesh("D02", [1.45, 1.6, 5.8], [0.15, 0.5, 0.3], ["ChMirrorOrange"]),
-            mesh("D022", [-1.45, 1.6, 5.8], [0.15, 0.5, 0.3], ["ChMirrorOrange"]),
-            mesh("pintudepan", [0, 1.2, 6.02], [2.3, 1.6, 0.06], ["ChDoorOrange", "Glass"]),
-            mesh("Windows", [0, 1.6, 0.3], [2.52, 0.9, 10.5], ["Glass"]),
-            {"name": "DoorPoint", "position": list(DOOR)},
-            {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
-             "components": [{"type": "Camera", "depth": 1}]},
-            {"name": "Seats", "children": [seated(2, "L3PessOnBus"), seated(5, "L6PessOnBus"),
-                                           seated(8, "L9PessOnBus")]}]}
+    return player_bus(["ChBodyOrange", "ChRoofOrange"], [
+        {"type": "CheckPointManager1", "Pessenger": [],
+         "L3PessOnBus": "/Bus/Seats/L3PessOnBus", "L6PessOnBus": "/Bus/Seats/L6PessOnBus",
+         "L9PessOnBus": "/Bus/Seats/L9PessOnBus"}], [
+        mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], ["ChDoorOrange"]),
+        mesh("BusUPTires", [0, -0.1, 0.2], [2.56, 0.5, 7.4], ["ChArchOrange", "Tyre"]),
+        mesh("D02", [1.45, 1.6, 5.8], [0.15, 0.5, 0.3], ["ChMirrorOrange"]),
+        mesh("D022", [-1.45, 1.6, 5.8], [0.15, 0.5, 0.3], ["ChMirrorOrange"]),
+        mesh("pintudepan", [0, 1.2, 6.02], [2.3, 1.6, 0.06], ["ChDoorOrange", "Glass"]),
+        mesh("Windows", [0, 1.6, 0.3], [2.52, 0.9, 10.5], ["Glass"]),
+        {"name": "DoorPoint", "position": list(DOOR)},
+        {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
+         "components": [{"type": "Camera", "depth": 1}]},
+        {"name": "Seats", "children": [seated(2, "L3PessOnBus"), seated(5, "L6PessOnBus"),
+                                       seated(8, "L9PessOnBus")]}])
 
 
 def game_manager(levels):
@@ -889,11 +874,7 @@ def game_manager(levels):
         "Level3Pessenger": by[2].waiting_path,
         "Level6Pessenger": by[5].waiting_path,
         "Level9Pessenger": by[8].waiting_path,
-        "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-        "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-        "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-        "InstructionPanal": "/Canvas/InstructionPanal",
-        "Flicker": "/Canvas/Flicker",
+        **paths("/Canvas", *RESULT_PANELS, "InstructionPanal", "Flicker"),
         "ActiveBus": "/Bus",
         "BusController": "/BusController",
         "StartEng": "/Canvas/Dashboard/StartEngine",
@@ -910,8 +891,7 @@ def game_manager(levels):
         "m_Coin_Lable": "/Canvas/CoinPanal/Coins",
         "Horn": "/Horn",
         "MainSound": "/Music",
-        "BusBody": "/Bus/BusBody", "BusD": "/Bus/BusD", "BusUPTires": "/Bus/BusUPTires",
-        "D02": "/Bus/D02", "D022": "/Bus/D022", "pintudepan": "/Bus/pintudepan"}
+        **paths("/Bus", *COACH_MESHES)}
     gm.update(skin_lists())
     gm["EndingCam"] = ["/Levels/Level%d/Ending/EndingCam" % i for i in range(10)]
     gm["FireWork"] = ["/Levels/Level%d/Ending/FireWork" % i for i in range(10)]

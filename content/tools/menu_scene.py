@@ -25,7 +25,7 @@ import os
 import sys
 
 import buses
-from scene_writer import Field, Problem, r3, read_rows, run_tool, xyz
+from scene_writer import Field, Problem, r3, read_rows, run_tool, vehicle_body, wheel_group, xyz
 from scene_writer import button as scene_button
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -128,11 +128,10 @@ def bus_model(name, i, row_z, material, coach, listed):
     return {"name": name, "tag": "Turntable", "active": False, "position": xyz(*bus_position(i, row_z)),
             "components": [buses.profile(listed)],
             "children": [
-        {"name": "Body", "position": [0, 0.5 + height / 2, 0], "scale": [2.5, height, length],
-         "components": [{"type": "Renderer", "materials": [material]}]},
+        vehicle_body("Body", [0, 0.5 + height / 2, 0], [2.5, height, length], material),
         {"name": "Windows", "position": [0, 1.2 + height / 2, 0.3], "scale": [2.52, 0.9, length - 1.5],
          "components": [{"type": "Renderer", "materials": ["Glass"]}]},
-        {"name": "Wheels", "children": wheels},
+        wheel_group(wheels),
         bus_card(listed)]}
 
 

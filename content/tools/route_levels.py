@@ -42,11 +42,11 @@ import os
 import sys
 
 import world_kit as kit
-from scene_writer import (Problem, add, button, dashboard, dist, driving_camera, fwd, in_frame, label,
-                          level_scene, panel, r3, result_panels, right, rot, seg_dist, vec)
+from scene_writer import (BUS_Y, RESULT_PANELS, Problem, add, button, dashboard, dist, driving_camera, driving_paths,
+                          fwd, hidden_picture, in_frame, instruction_panel, label, level_canvas, level_scene, mesh,
+                          paths, player_bus, r3, right, rot, seg_dist, ui_word, vec)
 from scene_writer import LEGS, Field, read_pieces, read_rows, run_tool
-from scene_writer import ui_word as controller_word
-from buses import BUS_PREFAB, ROUTE_BUSES, profile_objects
+from buses import ROUTE_BUSES, profile_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_TRAFFIC = False  # --no-traffic: leave the cars out (for timing the junctions)
@@ -57,7 +57,6 @@ CORNER_RADIUS = 15.0       # the bus turns on about 10-12 m; corners are rounded
 MAX_MARKER_GAP = 35.0
 MIN_MARKER_GAP = 10.0
 CORNER_MARKER_DEPTH = 2.0
-BUS_Y = 1.2                # the bus's rest height above the ground
 # A turn prompt sits this far before the corner's first marker: at the 14 m/s
 # of a straight, the voice is heard three seconds before the bus must turn.
 TURN_PROMPT_BEFORE = 45.0
@@ -1078,28 +1077,24 @@ def finish_arch():
 GM = "/GameManager:GameManager"
 
 
-def ui_word(name, word):
-    return controller_word(GM, name, word)
-
-
 def canvas():
-    return {"name": "Canvas", "children": [
-        panel("InstructionPanal", [label("Inst", "..."), ui_word("Skip", "Skip")], active=True),
+    return level_canvas(GM, [
+        instruction_panel(GM),
         label("Timer", "0 6 : 4 5"),
-        ui_word("Pause", "Pause")] + result_panels(GM, "Level complete!", "Level failed") + [
+        ui_word(GM, "Pause", "Pause")], "Level complete!", "Level failed", [
         label("TurnONEng", "Press the engine button to start the engine", active=False),
         label("TurnOFEng", "Turn the engine off to refuel", active=False),
         {"name": "FuelPump", "active": False, "components": [{"type": "Image", "sprite": "FuelGauge"},
                                                              {"type": "Label", "text": "Fuelling..."}]},
         button("DoorOPCL", GM, "DooorOpen", text="Open the door", active=False),
-        {"name": "Flicker", "active": False, "components": [{"type": "Image", "sprite": "Flicker"}]},
+        hidden_picture("Flicker", "Flicker"),
         dashboard([button("Radio", GM, "ChangingMp3", text="Radio"), button("Horn", GM, "horn", text="Horn")],
                   engine_extra=[{"type": "Animator", "enabled": False}]),
         {"name": "Reactions", "children": [
             {"prefab": "prefabs/reaction.json", "name": "Reaction0", "overrides": {":Label.text": "Hey, careful!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction1", "overrides": {":Label.text": "Ouch!"}},
             {"prefab": "prefabs/reaction.json", "name": "Reaction2",
-             "overrides": {":Label.text": "Watch where you drive!"}}]}]}
+             "overrides": {":Label.text": "Watch where you drive!"}}]}])
 
 
 def bus(levels):
@@ -1112,32 +1107,26 @@ def bus(levels):
              "/Levels/Level5/Stops/Terminal/Gate"]
     # Level 9's pick-up walks the scene's own list of its passengers.
     pess1 = ["%s/Waiting/Passenger%d" % (by[9].stops["pick"]["path"], k) for k in range(by[9].layout["pick"][2])]
-    return {
-        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
-        "components": [
-            {"type": "CheckPointManager",
-             "OpenGate": gates,
-             "Pessenger": waiting,
-             "LevelPessenger": ["/Bus/Seats/Seated%d" % i for i in range(10)],
-             "Pessenger1": second,
-             "Pessenger2": [],
-             "BussDoor": "/Bus/Door",
-             "Pess1": pess1,
-             "ani": "/Levels/Level6/Stops/Pump/Site/Nozzle",
-             "PCount1": 0}],
-        "children": [
-            {"name": "BusBody", "position": [0, 0.9, 0], "scale": [2.5, 3, 12],
-             "components": [{"type": "Renderer", "materials": ["BusYellow"]}]},
-            {"name": "Windows", "position": [0, 1.6, 0.3], "scale": [2.52, 0.9, 10.5],
-             "components": [{"type": "Renderer", "materials": ["Glass"]}]},
-            {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
-             "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
-                           "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
-            {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
-             "components": [{"type": "Camera", "depth": 1}]},
-            {"name": "BusDoorCam", "active": False, "position": [4.5, 1.8, 8], "rotation": [5, -150, 0],
-             "components": [{"type": "Camera", "depth": 2, "fieldOfView": 50}]},
-            {"name": "Seats", "children": [l.seated_group() for l in levels]}]}
+    return player_bus(["BusYellow"], [
+        {"type": "CheckPointManager",
+         "OpenGate": gates,
+         "Pessenger": waiting,
+         "LevelPessenger": ["/Bus/Seats/Seated%d" % i for i in range(10)],
+         "Pessenger1": second,
+         "Pessenger2": [],
+         "BussDoor": "/Bus/Door",
+         "Pess1": pess1,
+         "ani": "/Levels/Level6/Stops/Pump/Site/Nozzle",
+         "PCount1": 0}], [
+        mesh("Windows", [0, 1.6, 0.3], [2.52, 0.9, 10.5], "Glass"),
+        {"name": "Door", "position": [1.27, 0.5, 4.4], "components": [{"type": "Animator"}],
+         "children": [{"name": "Leaf", "scale": [0.06, 2.2, 1.2],
+                       "components": [{"type": "Renderer", "materials": ["Glass"]}]}]},
+        {"name": "BusPickCam", "active": False, "position": [10, 3.5, 12], "rotation": [10, -135, 0],
+         "components": [{"type": "Camera", "depth": 1}]},
+        {"name": "BusDoorCam", "active": False, "position": [4.5, 1.8, 8], "rotation": [5, -150, 0],
+         "components": [{"type": "Camera", "depth": 2, "fieldOfView": 50}]},
+        {"name": "Seats", "children": [l.seated_group() for l in levels]}])
 
 
 def game_manager(levels):
@@ -1150,14 +1139,8 @@ def game_manager(levels):
         "BusBody": "/Bus/BusBody",
         "Mat": ["BusYellow", "BusRed", "BusBlue", "BusGreen"],
         "BusProfiles": profile_objects(ROUTE_BUSES)[1],
-        "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-        "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-        "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-        "InstructionPanal": "/Canvas/InstructionPanal",
-        "Flicker": "/Canvas/Flicker",
-        "ActiveBus": "/Bus",
-        "BusController": "/BusController",
-        "MainDRVcam": "/MainDRVcam",
+        **paths("/Canvas", *RESULT_PANELS, "InstructionPanal", "Flicker"),
+        **driving_paths(),
         "BusPickCam": "/Bus/BusPickCam",
         "BusDoorCam": "/Bus/BusDoorCam",
         "TurnOFEng": "/Canvas/TurnOFEng",

@@ -3,8 +3,9 @@
 The scene builders (route_levels.py, challenge_levels.py, stunt_levels.py,
 menu_scene.py) each make the objects of their own scene; this module holds the
 pieces that they write alike: numbers and vectors as the scene files hold them
-(r3, vec, xyz, rot), scene objects for buttons, labels, panels and the common
-scene furniture, the file layout, the plane geometry of the road layouts (a
+(r3, vec, xyz, rot), scene objects for buttons, labels, panels, a level's
+canvas, the player bus, the vehicle parts the window draws by their marks and
+the common scene furniture, the file layout, the plane geometry of the road layouts (a
 point on the ground is (x, z); a yaw of 0 faces +z, 90 faces +x), the grammar
 every tool's tables are written in, and a tool's command line. The town around
 the roads (road pieces, edges, buildings, props) is world_kit.py's.
@@ -122,16 +123,89 @@ def panel(name, children, active=False, title=None, picture="Panel"):
     return o
 
 
+def hidden_picture(name, sprite):
+    """A picture of the canvas hidden until the level shows it (the count-down, the flicker)."""
+    return {"name": name, "active": False, "components": [{"type": "Image", "sprite": sprite}]}
+
+
+def paths(folder, *names):
+    """Reference fields named as the objects they point at, each object `name` found in `folder`
+    ("" for the scene's top): {"Flicker": "/Canvas/Flicker", ...}."""
+    return {n: "%s/%s" % (folder, n) for n in names}
+
+
+def driving_paths():
+    """A level controller's fields for the driven bus, its controls and the driving camera, as
+    level_scene places them."""
+    return {"ActiveBus": "/Bus", **paths("", "BusController", "MainDRVcam")}
+
+
+def mesh(name, position, scale, materials):
+    """A box of the given materials (a list, or one name)."""
+    listed = materials if isinstance(materials, list) else [materials]
+    return {"name": name, "position": position, "scale": scale,
+            "components": [{"type": "Renderer", "materials": listed}]}
+
+
+# The result panels' names: the canvas's objects and the level controllers' fields alike.
+RESULT_PANELS = ("LevelCompeletePanal", "LevelFailedPanal", "LevelPausedPanal")
+
+
 def result_panels(target, complete, failed, failed_buttons=None, paused_buttons=("Resume", "Restart", "Menu"),
                   next_level=True):
     """The level complete, level failed and paused panels of a level controller `target`."""
     word = lambda w: ui_word(target, w, w)  # noqa: E731
+    complete_panel, failed_panel, paused_panel = RESULT_PANELS
     return [
-        panel("LevelCompeletePanal", [word(w) for w in (("Next",) if next_level else ()) + ("Restart", "Menu")],
+        panel(complete_panel, [word(w) for w in (("Next",) if next_level else ()) + ("Restart", "Menu")],
               title=complete),
-        panel("LevelFailedPanal", failed_buttons if failed_buttons is not None else [word("Restart"), word("Menu")],
+        panel(failed_panel, failed_buttons if failed_buttons is not None else [word("Restart"), word("Menu")],
               title=failed),
-        panel("LevelPausedPanal", [word(w) for w in paused_buttons], title="Paused")]
+        panel(paused_panel, [word(w) for w in paused_buttons], title="Paused")]
+
+
+def instruction_panel(target, skip_text=None):
+    """The level's instruction, shown at its start, with the button that skips it (captioned
+    `skip_text`, else "Skip") calling the level controller `target`."""
+    return panel("InstructionPanal", [label("Inst", "..."), ui_word(target, "Skip", "Skip", skip_text)], active=True)
+
+
+def level_canvas(target, before, complete, failed, after, **results):
+    """A level scene's canvas: the objects `before`, the result panels of the level controller
+    `target` (titled `complete` and `failed`, with result_panels' options `results`), then the
+    objects `after`."""
+    return {"name": "Canvas", "children": list(before) + result_panels(target, complete, failed, **results) +
+            list(after)}
+
+
+# The player bus, its body, wheels and tuning, is one prefab; its body's materials are each
+# mode's own. BUS_Y is the height of the prefab's origin when it rests on level ground.
+BUS_PREFAB = "prefabs/bus.json"
+BUS_Y = 1.2
+
+
+def player_bus(body, components, children, overrides=None):
+    """The player bus at the scene's origin: the bus prefab with its body of the materials `body`,
+    the mode's own `components` (its stop manager) and `children` (doors, cameras, seats), and
+    `overrides` of the prefab's other values."""
+    every = dict(overrides or {})
+    every["BusBody:Renderer.materials"] = body
+    return {"prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0], "overrides": every,
+            "components": components, "children": children}
+
+
+def vehicle_body(name, position, scale, materials):
+    """A vehicle's body box, marked for the window, which draws it with the vehicle's lamps and
+    bumpers (and, on a vehicle without wheels of its own, wheels under it)."""
+    o = mesh(name, position, scale, materials)
+    o["components"].append({"type": "VehicleBody"})
+    return o
+
+
+def wheel_group(wheels):
+    """The group of a vehicle's own wheels (cylinders), marked for the window, which turns them
+    with the vehicle's speed and steers the front ones."""
+    return {"name": "Wheels", "components": [{"type": "VehicleWheels"}], "children": wheels}
 
 
 def dashboard(extra=(), engine_extra=None):

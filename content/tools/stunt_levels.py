@@ -41,6 +41,10 @@ Run it from anywhere after changing the table: python3 content/tools/stunt_level
 (an optional argument names another output file; the tests use it to check that
 the scene file in content/ is what this table gives; --check only runs the
 checks and prints the course summary).
+
+Index of sections: the course table; scene pieces (box, volume); a course (its
+road, jumps, pads, rollers, sweepers, checkpoints and finish, the speed checks,
+coins, and its scene object); the scene (canvas, bus, level controller); output.
 """
 import math
 import os
@@ -48,15 +52,17 @@ import sys
 
 import stunt_physics as phys
 import world_kit as kit
-from buses import BUS_PREFAB, COACHES, profile_objects
-from scene_writer import Problem, button, driving_camera, horn, label, music_source, r3, write_scene
+from buses import COACH_MESHES, COACHES, profile_objects
+from scene_writer import (BUS_Y, RESULT_PANELS, Problem, button, dashboard, driving_camera, driving_paths,
+                          hidden_picture, label, level_canvas, level_scene, mesh, music_source, panel, paths,
+                          player_bus, r3, run_tool, ui_word)
+from scene_writer import xyz as vec
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "scenes", "sample_scene2.json")
 
 ROAD_WIDTH = 12.0
 ROAD_THICK = 1.0
-BUS_Y = 1.2             # the bus's rest height above the road
 COURSE_SPACING = 600.0  # courses sit side by side along x
 
 BUS_REAR = 2.8          # rear axle behind the bus's centre: the bus leaves the lip with its centre
@@ -158,10 +164,6 @@ COURSES = [
 ]
 
 FIREWORKS = [4, 5, 6, 6, 7, 8, 8, 9, 10, 10]
-
-
-def vec(x, y, z):
-    return [r3(x), r3(y), r3(z)]
 
 
 def box(name, pos, size, material, rot=None, solid=True, tag=None, extra=None):
@@ -827,65 +829,42 @@ def roller_list(courses):
 GM = "/GameManager:GameManager2"
 
 
-def panel(name, title, children):
-    return {"name": name, "active": False, "components": [{"type": "Image", "sprite": "Panel"}],
-            "children": [label("Title", title)] + children}
-
-
 PRAISE = ["Awesome!", "Great jump!", "Stunt master!", "Perfect!"]
 
 
 def canvas():
-    return {"name": "Canvas", "children": [
+    # A crash offers a paid or a free continue instead of a restart.
+    failed = [button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
+              button("FreeContinue", GM, "VideoRD", text="Continue for free"),
+              ui_word(GM, "Menu", "Menu")]
+    return level_canvas(GM, [
         {"name": "CoinPanal", "children": [label("CoinIcon", "Coins"), label("Coins", "0")]},
         {"name": "TimerPanal", "active": False, "children": [label("Timer", "")]},
-        button("Pause", GM, "GameMangerUIFunc", "Pause"),
-        {"name": "CountDown", "active": False, "components": [{"type": "Image", "sprite": "Three"}]},
-        panel("LevelCompeletePanal", "Course complete!", [
-            button("Next", GM, "GameMangerUIFunc", "Next"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelFailedPanal", "You crashed!", [
-            button("PaidContinue", GM, "Coinsss", text="Continue for 50 coins"),
-            button("FreeContinue", GM, "VideoRD", text="Continue for free"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("LevelPausedPanal", "Paused", [
-            button("Resume", GM, "GameMangerUIFunc", "Resume"), button("Restart", GM, "GameMangerUIFunc", "Restart"),
-            button("Menu", GM, "GameMangerUIFunc", "Menu")]),
-        panel("NoCashPanal", "Not enough coins", []),
-        panel("NoRWDPanal", "No reward available", []),
+        ui_word(GM, "Pause", "Pause"),
+        hidden_picture("CountDown", "Three")], "Course complete!", "You crashed!", [
+        panel("NoCashPanal", [], title="Not enough coins"),
+        panel("NoRWDPanal", [], title="No reward available"),
         {"name": "Praise", "children": [label("Praise%d" % k, t, active=False) for k, t in enumerate(PRAISE)]},
-        {"name": "Dashboard", "children": [
-            button("StartEngine", "/Bus:BusVehicle", "ToggleEngine", text="Engine")]}]}
-
-
+        dashboard()], failed_buttons=failed)
 
 
 def bus(courses):
     rollers = roller_list(courses)
-
-    def mesh(name, pos, scale, material):
-        return {"name": name, "position": pos, "scale": scale,
-                "components": [{"type": "Renderer", "materials": [material]}]}
-
-    return {
-        "prefab": BUS_PREFAB, "name": "Bus", "position": [0, BUS_Y, 0],
-        "overrides": {"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)},
-        "components": [
-            {"type": "CheckPointManager2",
-             "Objects": ["/Canvas/Praise/Praise%d" % k for k in range(len(PRAISE))],
-             "check": 20000,
-             "rollers": rollers}],
-        "children": [
-            mesh("BusBody", [0, 0.9, 0], [2.5, 3, 12], "StBodyWhite"),
-            mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("BusUPTires", [0, 2.45, 0], [2.3, 0.1, 11], "StTrimGrey"),
-            mesh("D02", [1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("D022", [-1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
-            mesh("pintudepan", [0, 0.9, 6.02], [2.4, 2.6, 0.06], "StGlass"),
-            mesh("LW", [-1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
-            mesh("RW", [1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
-            {"name": "SlowMoBuscam", "active": False, "position": [14, 4, 6], "rotation": [10, -110, 0],
-             "components": [{"type": "Camera", "depth": 1}]}]}
+    return player_bus(["StBodyWhite"], [
+        {"type": "CheckPointManager2",
+         "Objects": ["/Canvas/Praise/Praise%d" % k for k in range(len(PRAISE))],
+         "check": 20000,
+         "rollers": rollers}], [
+        mesh("BusD", [1.27, 0.5, 4.4], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("BusUPTires", [0, 2.45, 0], [2.3, 0.1, 11], "StTrimGrey"),
+        mesh("D02", [1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("D022", [-1.27, 0.5, -1.5], [0.06, 2.2, 1.2], "StGlass"),
+        mesh("pintudepan", [0, 0.9, 6.02], [2.4, 2.6, 0.06], "StGlass"),
+        mesh("LW", [-1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
+        mesh("RW", [1.9, 1.8, 0], [1.4, 0.12, 3], "StTrimGrey"),
+        {"name": "SlowMoBuscam", "active": False, "position": [14, 4, 6], "rotation": [10, -110, 0],
+         "components": [{"type": "Camera", "depth": 1}]}],
+        overrides={"Wheels/Wheel%d:Renderer.materials" % k: ["StTyre"] for k in range(4)})
 
 
 SKINS = [("StBodyOrange", "StTrimBlack", "StWingOrange"), ("StBodyPurple", "StTrimWhite", "StWingPurple"),
@@ -897,14 +876,8 @@ def game_manager(courses):
           "Levels": ["/Levels/Course%d" % i for i in range(len(courses))],
           "SkyBoxes": ["StSkyDawn", "StSkyNoon", "StSkyDusk"],
           "Bus": "/Bus",
-          "LevelCompeletePanal": "/Canvas/LevelCompeletePanal",
-          "LevelFailedPanal": "/Canvas/LevelFailedPanal",
-          "LevelPausedPanal": "/Canvas/LevelPausedPanal",
-          "NoCashPanal": "/Canvas/NoCashPanal",
-          "NoRWDPanal": "/Canvas/NoRWDPanal",
-          "ActiveBus": "/Bus",
-          "BusController": "/BusController",
-          "MainDRVcam": "/MainDRVcam",
+          **paths("/Canvas", *RESULT_PANELS, "NoCashPanal", "NoRWDPanal"),
+          **driving_paths(),
           "SlowMoBuscam": "/Bus/SlowMoBuscam",
           "m_timerLabel": "/Canvas/TimerPanal/Timer",
           "StartEng": "/Canvas/Dashboard/StartEngine",
@@ -916,9 +889,7 @@ def game_manager(courses):
           "m_Coin_Lable": "/Canvas/CoinPanal/Coins",
           "Horn": "/Horn",
           "MainSound": "/Music",
-          "BusBody": "/Bus/BusBody", "BusD": "/Bus/BusD", "BusUPTires": "/Bus/BusUPTires",
-          "D02": "/Bus/D02", "D022": "/Bus/D022", "pintudepan": "/Bus/pintudepan",
-          "LW": "/Bus/LW", "RW": "/Bus/RW"}
+          **paths("/Bus", *COACH_MESHES, "LW", "RW")}
     for k, (body, trim, _) in enumerate(SKINS):
         n = str(k + 1)
         gm["BusBody" + n] = [body, "StGlass"]
@@ -936,17 +907,9 @@ def game_manager(courses):
 
 
 def scene(courses):
-    return {"objects": [
-        {"name": "Sky", "components": [{"type": "Skybox", "material": "StSkyNoon"}]},
-        {"name": "Levels", "children": [c.course_object() for c in courses]},
-        bus(courses),
-        profile_objects(COACHES)[0],
-        {"name": "BusController"},
-        driving_camera(16, 6),
-        game_manager(courses),
-        music_source(),
-        horn(),
-        canvas()]}
+    # No ground: the courses stand in the sky.
+    return level_scene(None, "StSkyNoon", [c.course_object() for c in courses], bus(courses), driving_camera(16, 6),
+                       game_manager(courses), [music_source()], canvas(), bus_list=profile_objects(COACHES)[0])
 
 
 # ---------------------------------------------------------------- output
@@ -960,22 +923,11 @@ def build_courses():
     return courses
 
 
-def main():
-    args = sys.argv[1:]
-    check_only = "--check" in args
-    args = [a for a in args if a != "--check"]
-    try:
-        courses = build_courses()
-    except Problem as p:
-        print("stunt_levels: " + str(p), file=sys.stderr)
-        return 1
-    if not check_only:
-        out = args[0] if args else OUT
-        write_scene(out, scene(courses))
-    for c in courses:
-        print(c.summary())
-    return 0
+def build(flags):
+    """The scene (none with --check, which only checks the courses) and a summary line a course."""
+    courses = build_courses()
+    return (None if "--check" in flags else scene(courses)), [c.summary() for c in courses]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tool("stunt_levels", build, OUT, flags=("--check",)))

@@ -13,6 +13,7 @@
 #include "platform/ui/render.h"
 #include "platform/vehicle/bus_profile.h"
 #include "platform/vehicle/bus_vehicle.h"
+#include "platform/vehicle/vehicle_parts.h"
 
 namespace bg::window {
 
@@ -30,9 +31,11 @@ glm::vec3 inFrame(const GameObject& root, const GameObject& o) {
   return glm::vec3(glm::inverse(frameOf(root)) * glm::vec4(o.position(), 1));
 }
 
+bool isWheelGroup(const GameObject* o) { return o && o->GetComponent<VehicleWheels>().live(); }
+
 bool hasWheels(const GameObject& root) {
   for (int i = 0; i < root.childCount(); ++i)
-    if (const GameObject* c = root.GetChild(i).tryGet(); c && c->name() == "Wheels") return true;
+    if (isWheelGroup(root.GetChild(i).tryGet())) return true;
   return false;
 }
 
@@ -57,7 +60,7 @@ WheelPlan wheelPlan(const GameObject& root) {
   bool any = false;
   for (int i = 0; i < root.childCount(); ++i) {
     const GameObject* c = root.GetChild(i).tryGet();
-    if (!c || c->name() != "Wheels") continue;
+    if (!isWheelGroup(c)) continue;
     for (int k = 0; k < c->childCount(); ++k) {
       const GameObject* w = c->GetChild(k).tryGet();
       if (!w) continue;
@@ -129,8 +132,7 @@ bool buildBusPart(const GameObject& o, const Renderer& r, Color color, ModelCont
 
   // A wheel of the vehicle's own: its axle across the vehicle, whatever way
   // the content turned the cylinder.
-  const GameObject* wheels = o.parent().tryGet();
-  if (r.shape == "cylinder" && wheels && wheels->name() == "Wheels") {
+  if (r.shape == "cylinder" && isWheelGroup(o.parent().tryGet())) {
     const glm::vec3 at = inFrame(*root, o);
     const float diameter = std::max(scale.x, scale.z), width = std::min({scale.x, scale.y, scale.z});
     addWheel(out, frame, at, diameter, width, wheelTurn(*root, ctx, diameter / 2), at.z > 0 ? steerOf(*root) : 0.0f);
@@ -156,8 +158,7 @@ bool buildBusPart(const GameObject& o, const Renderer& r, Color color, ModelCont
 
   // A body: the box itself, with lamps and bumpers, and wheels where the
   // vehicle has none of its own.
-  const bool isBody = r.shape == "box" && (o.name() == "Body" || o.name() == "BusBody") && scale.z > 3;
-  if (!isBody) return false;
+  if (r.shape != "box" || !o.GetComponent<VehicleBody>().live()) return false;
   out.push_back({Shape::Box, worldMatrix(o), color, Surface::Plain, scale});
   const glm::vec3 centre = inFrame(*root, o);
   const bool bus = scale.z > 7;

@@ -234,10 +234,7 @@ bool Store::keepLock() {
   bool busy = false;
   std::string error = tryLock(fd, busy);
   if (error.empty()) {
-    std::string text, readError;
-    const ReadResult r = readWholeFile(file_, text, readError, kMaxProgressFileBytes);
-    const bool same = onDisk_ ? r == ReadResult::Ok && text == *onDisk_ : r == ReadResult::Missing;
-    if (same) {
+    if (fileAsLeft()) {
       ::close(lockFd_);
       lockFd_ = fd;
       warn("the lock file " + lock.string() + " was removed while the game ran; took the lock again");
@@ -248,6 +245,12 @@ bool Store::keepLock() {
   }
   lost_ = "progress is no longer saved: " + error + "; the file is not overwritten";
   return false;
+}
+
+bool Store::fileAsLeft() const {
+  std::string text, readError;
+  const ReadResult r = readWholeFile(file_, text, readError, kMaxProgressFileBytes);
+  return onDisk_ ? r == ReadResult::Ok && text == *onDisk_ : r == ReadResult::Missing;
 }
 
 void Store::removeStaleTemporaries() {
@@ -348,8 +351,8 @@ bool Store::prepareDirectoryQuietly() {
     return false;
   }
   lockFd_ = fd;
-  std::string text, readError;
-  if (readWholeFile(file_, text, readError, kMaxProgressFileBytes) != ReadResult::Missing) {
+  // Nothing was read at start, so the file must still be missing.
+  if (!fileAsLeft()) {
     lost_ = "progress is no longer saved: a progress file appeared in " + dir_.string() +
             " while the game ran; it is not overwritten";
     return false;

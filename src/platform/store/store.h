@@ -123,6 +123,10 @@ class Store {
   // At a flush when the directory could not be made at start: makes and locks
   // it; false (reported) when it cannot or a file appeared there meanwhile.
   bool prepareDirectoryQuietly();
+  // Under the lock: whether the progress file is what this store last read
+  // or wrote there (still missing when it has neither). Both checks above
+  // rest on it; they differ in what a change means.
+  bool fileAsLeft() const;
   // mkdir -p of the data directory: 0, or the errno.
   int makeDirectory();
   void removeStaleTemporaries();

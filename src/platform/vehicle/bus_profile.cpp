@@ -5,6 +5,21 @@
 
 namespace bg {
 
+namespace {
+
+// The handling a profile gives a bus: each field beside the BusVehicle's of the same name.
+struct HandlingField {
+  float BusProfile::*profile;
+  float BusVehicle::*vehicle;
+};
+constexpr HandlingField kHandling[] = {{&BusProfile::engineForce, &BusVehicle::engineForce},
+                                       {&BusProfile::topSpeedKmh, &BusVehicle::topSpeedKmh},
+                                       {&BusProfile::brakeForce, &BusVehicle::brakeForce},
+                                       {&BusProfile::wheelFriction, &BusVehicle::wheelFriction},
+                                       {&BusProfile::steerLimit, &BusVehicle::steerLimit}};
+
+}  // namespace
+
 void BusProfile::ApplyTo(GameObject& bus) const {
   BusVehicle& vehicle = *bus.GetComponent<BusVehicle>();
   Rigidbody& body = *bus.GetComponent<Rigidbody>();
@@ -12,18 +27,10 @@ void BusProfile::ApplyTo(GameObject& bus) const {
     own->title = title;
     own->build = build;
     own->mass = mass;
-    own->engineForce = engineForce;
-    own->topSpeedKmh = topSpeedKmh;
-    own->brakeForce = brakeForce;
-    own->wheelFriction = wheelFriction;
-    own->steerLimit = steerLimit;
+    for (const HandlingField& f : kHandling) own->*f.profile = this->*f.profile;
   }
   body.mass = mass;
-  vehicle.engineForce = engineForce;
-  vehicle.topSpeedKmh = topSpeedKmh;
-  vehicle.brakeForce = brakeForce;
-  vehicle.wheelFriction = wheelFriction;
-  vehicle.steerLimit = steerLimit;
+  for (const HandlingField& f : kHandling) vehicle.*f.vehicle = this->*f.profile;
 }
 
 void BusProfile::Reflect(TypeBuilder<BusProfile>& t) {

@@ -1,6 +1,7 @@
 // The bus: it drives only with the engine running and its controls active,
 // reports engine starts and stops through exactly the right callback, and
-// touches other vehicles like any body.
+// touches other vehicles like any body, and takes the whole of a chosen bus's
+// profile.
 #include <gtest/gtest.h>
 
 #include "../ui/trace_capture.h"
@@ -8,6 +9,7 @@
 #include "platform/content/registry.h"
 #include "platform/content/types.h"
 #include "platform/ui/ui.h"
+#include "platform/vehicle/bus_profile.h"
 #include "platform/vehicle/engine_events.h"
 
 using namespace bg;
@@ -209,6 +211,32 @@ TEST(BusContacts, ABusParkedInAVolumeKeepsStayingInItWhileAsleep) {
   EXPECT_EQ(s.log.count("Pick", "stay") - staysBefore, 500);  // every step
   EXPECT_EQ(s.log.count("Pick", "exit"), 0);
   EXPECT_FALSE(s.engine.findSystem<physics::PhysicsSystem>()->rigidOf(s.rb)->isActive());
+}
+
+TEST(BusProfile, AChosenProfileGivesTheBusEveryValueItLists) {
+  BusScene s;
+  BusProfile& own = s.busObject.addComponent<BusProfile>();
+  BusProfile& chosen = s.object("Chosen", Vec3(0)).addComponent<BusProfile>();
+  chosen.title = "Sky Decker";
+  chosen.build = "doubledecker";
+  chosen.mass = 10600;
+  chosen.engineForce = 18600;
+  chosen.topSpeedKmh = 64;
+  chosen.brakeForce = 66000;
+  chosen.wheelFriction = 1.35f;
+  chosen.steerLimit = 35;
+  chosen.ApplyTo(s.busObject);
+  EXPECT_EQ(s.rb.mass, 10600);
+  const float vehicle[] = {s.bus.engineForce, s.bus.topSpeedKmh, s.bus.brakeForce, s.bus.wheelFriction,
+                           s.bus.steerLimit};
+  const float listed[] = {18600, 64, 66000, 1.35f, 35};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(vehicle[i], listed[i]) << "handling value " << i;
+  // The bus's own profile says what it now is: the window draws that build.
+  EXPECT_EQ(own.title, "Sky Decker");
+  EXPECT_EQ(own.build, "doubledecker");
+  const float kept[] = {own.mass, own.engineForce, own.topSpeedKmh, own.brakeForce, own.wheelFriction, own.steerLimit};
+  const float given[] = {10600, 18600, 64, 66000, 1.35f, 35};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(kept[i], given[i]) << "profile value " << i;
 }
 
 }  // namespace
