@@ -35,7 +35,7 @@ include_directories(SYSTEM ${web_dir}/compat ${system_headers})
 
 # Sources compile in batches, one translation unit for each (a unity build):
 # emcc spends most of a file's time on the same standard and library headers,
-# so batches make a cold web build about five times quicker. A file whose
+# so batches take about a quarter of the compile time. A file whose
 # file-local names clash with another file's ("redefinition of ...") is listed
 # here and compiles on its own.
 set(CMAKE_UNITY_BUILD ON)
