@@ -126,6 +126,8 @@ void View::forget() {
   collected_ = false;
   buttons_.clear();
   hazardSources_.clear();
+  activeSources_.clear();
+  activeKnown_ = false;
 }
 
 void View::collect() {
@@ -278,9 +280,16 @@ void View::refreshOutline(HazardSource& h, int id) {
 
 void View::hazards(Flat around, float range, std::vector<Hazard>& out) {
   collect();
+  if (!activeKnown_ || activeSeen_ != engine_.activationVersion()) {
+    activeSources_.clear();
+    for (size_t i = 0; i < hazardSources_.size(); ++i)
+      if (const GameObject* o = hazardSources_[i].object.tryGet(); o && o->activeInHierarchy()) activeSources_.push_back(i);
+    activeSeen_ = engine_.activationVersion();
+    activeKnown_ = true;
+  }
   // The slots of `out` are filled in place, so their outlines keep their memory.
   size_t n = 0;
-  for (size_t i = 0; i < hazardSources_.size(); ++i) {
+  for (const size_t i : activeSources_) {
     HazardSource& h = hazardSources_[i];
     const GameObject* o = h.object.tryGet();
     if (!o || !o->activeInHierarchy()) continue;

@@ -137,6 +137,12 @@ class View {
   bool collected_ = false;
   std::vector<Ref<Button>> buttons_;
   std::vector<HazardSource> hazardSources_;
+  // The sources active in the hierarchy (indices, in order) as of the
+  // engine's activationVersion() seen: a scene holds every level, and only
+  // the one being played is active.
+  std::vector<size_t> activeSources_;
+  uint64_t activeSeen_ = 0;
+  bool activeKnown_ = false;
 };
 
 }  // namespace bot

@@ -41,6 +41,7 @@ void Component::setEnabled(bool on) {
     e.activateComponent(*this);
   } else if (enableDelivered_) {
     enableDelivered_ = false;
+    e.unlistHooks(*this);
     e.guard(*this, [&] { OnDisable(); });
   }
   enabledChanged();

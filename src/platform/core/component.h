@@ -105,8 +105,8 @@ class Component {
       m |= kLateUpdate;
     return m;
   }
-  void setupHooks(uint8_t mask) { hookMask_ = mask; }
-  uint8_t hookMask() const { return hookMask_; }
+  void setupHooks(uint8_t mask) { hookMask_ = mask & (kUpdate | kLateUpdate); }
+  uint8_t hookMask() const { return hookMask_ & (kUpdate | kLateUpdate); }
 
  protected:
   // Called after the enabled flag changed (for components that report it).
@@ -125,13 +125,18 @@ class Component {
   bool startQueued_ = false;
   bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not since
   bool destroyed_ = false;
+  // The hooks the class overrides (HookBits), and above them (kListed) the
+  // engine's per-frame lists the component is in now.
   uint8_t hookMask_ = 0;
+  static constexpr int kListed = 4;  // listed in hook h's list: bit h << kListed
   GameObject* owner_ = nullptr;
   Handle handle_;
   // The newest sequence this component owns, as a scheduler slot (0: none);
   // the scheduler links the others from it. Kept small: every byte of a
   // component is read again by every frame's Update pass.
   uint32_t firstSequence_ = 0;
+  // When it was added, engine-wide: its place in the per-frame lists.
+  uint32_t order_ = 0;
 };
 
 // A handle to a component, typed as the component is.

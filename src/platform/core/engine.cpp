@@ -142,10 +142,8 @@ void Engine::traceActive(const GameObject& o) {
 
 void Engine::registerComponent(Component& c) {
   ++structureVersion_;
-  // During a pass the lists stay as they are (the pass walks them in place);
-  // the newcomers join when it ends. They could not run before their Start anyway.
-  if (c.hookMask_ & Component::kUpdate) (passDepth_ > 0 ? updateAdded_ : updateList_).push_back(&c);
-  if (c.hookMask_ & Component::kLateUpdate) (passDepth_ > 0 ? lateUpdateAdded_ : lateUpdateList_).push_back(&c);
+  // It joins the per-frame lists once it has started (runStarts).
+  c.order_ = nextOrder_++;
   GameObject& o = *c.owner_;
   // Added to a live object: wakes at once. Otherwise the object's own pass does it.
   if (o.initialized_ && o.activeInHierarchy_) activateComponent(c);
@@ -160,6 +158,7 @@ void Engine::activateComponent(Component& c) {
   }
   if (c.enabled_ && !c.enableDelivered_) {
     c.enableDelivered_ = true;
+    listHooks(c);
     guard(c, [&] { c.OnEnable(); });
     queueStart(c);
   }
@@ -169,8 +168,83 @@ void Engine::deactivateComponent(Component& c) {
   scheduler_.cancelAllOf(c);
   if (c.enableDelivered_) {
     c.enableDelivered_ = false;
+    unlistHooks(c);
     guard(c, [&] { c.OnDisable(); });
   }
+}
+
+void Engine::listHooks(Component& c) {
+  if (!hookLive(c)) return;
+  if (c.hookMask_ & Component::kUpdate) joinHooks(updateHooks_, c);
+  if (c.hookMask_ & Component::kLateUpdate) joinHooks(lateUpdateHooks_, c);
+}
+
+void Engine::unlistHooks(Component& c) {
+  leaveHooks(updateHooks_, c);
+  leaveHooks(lateUpdateHooks_, c);
+}
+
+void Engine::joinHooks(HookList& list, Component& c) {
+  const uint8_t listed = static_cast<uint8_t>(list.hook << Component::kListed);
+  if (c.hookMask_ & listed) return;  // still there (it left during a pass)
+  c.hookMask_ |= listed;
+  const auto at = std::upper_bound(list.orders.begin(), list.orders.end(), c.order_);
+  const size_t i = static_cast<size_t>(at - list.orders.begin());
+  list.orders.insert(at, c.order_);
+  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(i), &c);
+  // Behind the running pass it is not visited this time (it would not have
+  // been had it been live all along); the pass's own entry moved up by one.
+  if (list.running > 0 && i <= list.cursor) ++list.cursor;
+}
+
+void Engine::leaveHooks(HookList& list, Component& c) {
+  const uint8_t listed = static_cast<uint8_t>(list.hook << Component::kListed);
+  if (!(c.hookMask_ & listed)) return;
+  if (list.running > 0) {
+    list.stale = true;  // the pass skips it; it goes when the pass ends
+    return;
+  }
+  c.hookMask_ &= static_cast<uint8_t>(~listed);
+  const auto at = std::lower_bound(list.orders.begin(), list.orders.end(), c.order_);
+  const auto i = at - list.orders.begin();
+  list.orders.erase(at);
+  list.items.erase(list.items.begin() + i);
+}
+
+void Engine::dropDestroyed(HookList& list) {
+  auto dead = [](const Component* c) { return c && c->destroyed_; };
+  if (list.running > 0) {
+    // No later entry may move under the pass's cursor.
+    std::replace_if(list.items.begin(), list.items.end(), dead, nullptr);
+    list.stale = true;
+    return;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < list.items.size(); ++i)
+    if (list.items[i] && !list.items[i]->destroyed_) {
+      list.items[kept] = list.items[i];
+      list.orders[kept++] = list.orders[i];
+    }
+  list.items.resize(kept);
+  list.orders.resize(kept);
+}
+
+void Engine::pruneHooks(HookList& list) {
+  const uint8_t listed = static_cast<uint8_t>(list.hook << Component::kListed);
+  size_t kept = 0;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (!c) continue;
+    if (!hookLive(*c)) {
+      c->hookMask_ &= static_cast<uint8_t>(~listed);
+      continue;
+    }
+    list.items[kept] = c;
+    list.orders[kept++] = list.orders[i];
+  }
+  list.items.resize(kept);
+  list.orders.resize(kept);
+  list.stale = false;
 }
 
 void Engine::queueStart(Component& c) {
@@ -190,6 +264,7 @@ void Engine::propagateActive(GameObject& root, bool parentActive) {
   };
   walk(root, parentActive);
   if (changed.empty()) return;
+  ++activationVersion_;
   const bool on = changed.front()->activeInHierarchy_;
   // Flags first, callbacks second, so every callback sees the whole subtree
   // switched. A callback may switch things again; each call re-checks.
@@ -231,6 +306,7 @@ void Engine::runStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    listHooks(*c);
     guard(*c, [&] { c->Start(); });
   }
   startQueue_.clear();
@@ -267,20 +343,12 @@ void Engine::destroyNow(std::vector<GameObject*> objects) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
   }
   // The lists may be in the middle of a pass (an immediate destroy from a
-  // hook): there the dead entries become empty ones, so that no later entry
-  // moves under the pass's index, and the pass drops them when it is done.
+  // hook): there the dead entries become empty ones, and the pass drops them
+  // when it is done.
   auto dead = [](Component* c) { return c && c->destroyed_; };
   auto deadObject = [](GameObject* o) { return o && o->destroyed_; };
-  if (passDepth_ > 0) {
-    std::replace_if(updateList_.begin(), updateList_.end(), dead, nullptr);
-    std::replace_if(lateUpdateList_.begin(), lateUpdateList_.end(), dead, nullptr);
-    listsHaveGaps_ = true;
-  } else {
-    std::erase_if(updateList_, dead);
-    std::erase_if(lateUpdateList_, dead);
-  }
-  std::erase_if(updateAdded_, dead);
-  std::erase_if(lateUpdateAdded_, dead);
+  dropDestroyed(updateHooks_);
+  dropDestroyed(lateUpdateHooks_);
   // These two are cleared after every pass over them, so gaps never last.
   std::replace_if(startQueue_.begin(), startQueue_.end(), dead, nullptr);
   std::replace_if(newObjects_.begin(), newObjects_.end(), deadObject, nullptr);
@@ -377,44 +445,31 @@ System& Engine::adoptSystem(std::unique_ptr<System> s) {
 #endif
 
 template <class F>
-BG_NO_HOOK_GUESSING void Engine::forEachHook(std::vector<Component*>& list, uint8_t, F&& call) {
-  // While the pass runs the list neither grows nor shrinks (see
-  // registerComponent and destroyNow), so it is walked in place.
+BG_NO_HOOK_GUESSING void Engine::forEachHook(HookList& list, F&& call) {
   struct PassScope {
     Engine& e;
-    explicit PassScope(Engine& engine) : e(engine) { ++e.passDepth_; }
-    ~PassScope() { e.endPass(); }
-  } scope(*this);
-  Component* const* const entries = list.data();
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = entries[i];
+    HookList& l;
+    size_t savedCursor;
+    PassScope(Engine& engine, HookList& hooks) : e(engine), l(hooks), savedCursor(hooks.cursor) { ++l.running; }
+    ~PassScope() {
+      l.cursor = savedCursor;
+      if (--l.running == 0 && l.stale) e.pruneHooks(l);
+    }
+  } scope(*this, list);
+  // Components added during the pass wait for the next one (they have not
+  // started anyway).
+  const uint32_t addedBefore = nextOrder_;
+  for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+    Component* c = list.items[list.cursor];
     // Started and delivered OnEnable (and no OnDisable since) is the same as
     // started, enabled, not destroyed and active in the hierarchy, without
     // reaching into the object. Empty entries were destroyed during the pass.
-    if (!c || !c->started_ || !c->enableDelivered_) continue;
+    if (!c || !c->started_ || !c->enableDelivered_ || c->order_ >= addedBefore) continue;
     try {
       call(c);
     } catch (const ContentError& e) {
       reportFault(*c, e.what());
     }
-  }
-}
-
-void Engine::endPass() {
-  if (--passDepth_ > 0) return;
-  if (listsHaveGaps_) {
-    listsHaveGaps_ = false;
-    std::erase(updateList_, nullptr);
-    std::erase(lateUpdateList_, nullptr);
-  }
-  if (!updateAdded_.empty()) {
-    updateList_.insert(updateList_.end(), updateAdded_.begin(), updateAdded_.end());
-    updateAdded_.clear();
-  }
-  if (!lateUpdateAdded_.empty()) {
-    lateUpdateList_.insert(lateUpdateList_.end(), lateUpdateAdded_.begin(), lateUpdateAdded_.end());
-    lateUpdateAdded_.clear();
   }
 }
 
@@ -440,9 +495,9 @@ void Engine::frame(double realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();  // 4
   runStarts();
 
-  forEachHook(updateList_, Component::kUpdate, [](Component* c) { c->Update(); });  // 5
+  forEachHook(updateHooks_, [](Component* c) { c->Update(); });  // 5
   scheduler_.resumeDue();                                                           // 6
-  forEachHook(lateUpdateList_, Component::kLateUpdate, [](Component* c) { c->LateUpdate(); });  // 7
+  forEachHook(lateUpdateHooks_, [](Component* c) { c->LateUpdate(); });  // 7
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();  // 8
   runDestroys();                                                       // 9
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();

@@ -92,6 +92,10 @@ class Engine {
   Component* findComponentByType(std::string_view type) const;
   template <class T>
   Ref<T> FindObjectOfType() const;
+  // Moves on whenever an existing object becomes active or inactive in the
+  // hierarchy, so a watcher of a fixed set of objects can tell when to look
+  // at their activity again.
+  uint64_t activationVersion() const { return activationVersion_; }
 
   // --- lifecycle
   // Wakes new objects and starts components that are due to start. The frame
@@ -175,9 +179,33 @@ class Engine {
   void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
   void runDestroys();
   void unloadScene();
+  // The components a per-frame hook runs on: only live ones (started, with
+  // OnEnable delivered and no OnDisable since), in the order they were added,
+  // so components of switched-off objects cost a frame nothing. A pass visits
+  // each entry as it finds it: one that goes live during the pass joins at its
+  // place and is visited if that place is still ahead; one that stops being
+  // live keeps its entry (skipped) until the pass ends.
+  struct HookList {
+    explicit HookList(uint8_t h) : hook(h) {}
+    uint8_t hook = 0;              // Component::kUpdate or kLateUpdate
+    std::vector<Component*> items;  // empty entries: destroyed during a pass
+    std::vector<uint32_t> orders;  // the items' Component::order_, ascending
+    size_t cursor = 0;             // the entry the running pass is at
+    int running = 0;               // passes over the list under way
+    bool stale = false;            // entries to drop when the pass ends
+  };
+  static bool hookLive(const Component& c) { return c.started_ && c.enableDelivered_ && !c.destroyed_; }
+  // c went live / stopped being live: it joins / leaves its hooks' lists.
+  void listHooks(Component& c);
+  void unlistHooks(Component& c);
+  void joinHooks(HookList& list, Component& c);
+  void leaveHooks(HookList& list, Component& c);
+  // Takes out entries of components destroyed now (emptied during a pass).
+  void dropDestroyed(HookList& list);
+  // Drops the entries of components no longer live.
+  void pruneHooks(HookList& list);
   template <class F>
-  void forEachHook(std::vector<Component*>& list, uint8_t bit, F&& call);
-  void endPass();
+  void forEachHook(HookList& list, F&& call);
 
   Time time_;
   Scheduler scheduler_{*this};
@@ -191,20 +219,18 @@ class Engine {
   // so a search by type can answer from its last result while nothing changed
   // (a scenario's conditions ask every frame, and a town has thousands of objects).
   uint64_t structureVersion_ = 0;
+  uint64_t activationVersion_ = 0;
   struct TypeFound {
     uint64_t version = 0;
     Ref<Component> component;  // empty: none of the type
   };
   mutable std::map<std::string, TypeFound, std::less<>> typeFound_;
   std::vector<GameObject*> newObjects_;               // created, not yet offered Awake
-  std::vector<Component*> updateList_;
-  std::vector<Component*> lateUpdateList_;
+  HookList updateHooks_{Component::kUpdate};
+  HookList lateUpdateHooks_{Component::kLateUpdate};
+  uint32_t nextOrder_ = 0;  // Component::order_ of the next component added
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
-  int passDepth_ = 0;            // Update or LateUpdate passes running
-  bool listsHaveGaps_ = false;   // entries emptied during a pass, dropped after it
-  std::vector<Component*> updateAdded_;      // registered during a pass, join after it
-  std::vector<Component*> lateUpdateAdded_;
 
   std::vector<SceneEntry> buildList_;
   std::function<void(Engine&, const SceneEntry&)> creator_;

@@ -7,11 +7,25 @@
 
 namespace bg {
 
+namespace {
+uint64_t& globalTransformEpoch() {
+  static uint64_t epoch = 1;
+  return epoch;
+}
+uint64_t& watchedEpoch() {
+  static uint64_t epoch = 0;
+  return epoch;
+}
+}  // namespace
+
+uint64_t GameObject::watchedChanges() { return watchedEpoch(); }
+
 GameObject::GameObject(Engine& e, std::string name) : engine_(&e), name_(std::move(name)) {
   handle_ = HandleTable::instance().acquire(this);
 }
 
 GameObject::~GameObject() {
+  if (watched_) ++watchedEpoch();
   for (auto& c : components_) HandleTable::instance().release(c->handle_);
   HandleTable::instance().release(handle_);
 }
@@ -51,12 +65,6 @@ void GameObject::setParent(Ref<GameObject> newParent) {
 
 // --- transform
 
-namespace {
-uint64_t& globalTransformEpoch() {
-  static uint64_t epoch = 1;
-  return epoch;
-}
-}  // namespace
 
 void GameObject::touchTransform() {
   localVersion_ = ++globalTransformEpoch();
@@ -64,8 +72,11 @@ void GameObject::touchTransform() {
 }
 
 void GameObject::forgetWorld() {
+  // A watched object's version was read (and so cached) by its watcher; it
+  // is forgotten here on every change that could alter it.
   if (cached_ == 0) return;
   cached_ = 0;
+  if (watched_) ++watchedEpoch();
   for (GameObject* child : children_) child->forgetWorld();
 }
 

@@ -77,6 +77,13 @@ class GameObject {
   // Bumped on every change of this object's or an ancestor's transform, so
   // caches (physics) can tell whether they must push a new pose.
   uint64_t transformVersion() const;
+  // Marks the object as one whose world transform someone keeps checking (a
+  // path mover's waypoints). While watchedChanges() has not moved, no watched
+  // object has moved, been moved with a parent, re-parented or destroyed
+  // since its transformVersion() was last read, so the checker can skip its
+  // walk over them.
+  void watchTransform() const { watched_ = true; }
+  static uint64_t watchedChanges();
 
   // --- components
   template <class T, class... Args>
@@ -117,6 +124,7 @@ class GameObject {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+  mutable bool watched_ = false;
 
   // World values (and transformPoint answers), computed on first use after a
   // change and kept until this object's or an ancestor's transform changes.

@@ -1,5 +1,7 @@
 #include "platform/path/path_mover.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 
 namespace bg {
@@ -35,6 +37,7 @@ void PathMover::OnEnable() {
   paused_ = false;
   distance_ = 0;
   seenVersions_.clear();
+  checked_ = false;
   system_ = &physics::PhysicsSystem::of(engine());
   system_->addListener(this);
   refreshCurve();
@@ -49,10 +52,14 @@ PathMover::~PathMover() {
   if (system_) system_->removeListener(this);
 }
 
-void PathMover::refreshCurve() {
-  // Runs every step for every mover, so the common case (nothing moved) is
-  // one pass over the list with no bounds checks.
-  bool changed = seenVersions_.size() != waypoints.size();
+bool PathMover::refreshCurve() {
+  // Runs every step for every mover. While no watched object changed
+  // anywhere and the list holds the same waypoints, none of them moved; else
+  // one pass over the list compares their versions.
+  const bool sameList = seenVersions_.size() == waypoints.size() &&
+                        std::equal(seenWaypoints_.begin(), seenWaypoints_.end(), waypoints.data());
+  if (sameList && checked_ && seenWatched_ == GameObject::watchedChanges()) return false;
+  bool changed = !sameList;
   if (!changed)
     for (size_t i = 0; i < waypoints.size(); ++i) {
       const TransformRef& w = waypoints.data()[i];
@@ -63,31 +70,48 @@ void PathMover::refreshCurve() {
         break;
       }
     }
-  if (!changed) return;
-  std::vector<Vec3> points;
-  seenVersions_.clear();
-  for (size_t i = 0; i < waypoints.size(); ++i) {
-    const GameObject& w = *waypoints[long(i)];  // a missing waypoint is a content fault
-    points.push_back(w.position());
-    seenVersions_.push_back(w.transformVersion());
+  if (changed) {
+    std::vector<Vec3> points;
+    seenVersions_.clear();
+    seenWaypoints_.clear();
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+      const GameObject& w = *waypoints[long(i)];  // a missing waypoint is a content fault
+      w.watchTransform();
+      points.push_back(w.position());
+      seenVersions_.push_back(w.transformVersion());
+      seenWaypoints_.push_back(waypoints.data()[i]);
+    }
+    curve_.build(points, loop);
   }
-  curve_.build(points, loop);
+  // Every waypoint's version has just been read, so from here on any change
+  // to one of them moves watchedChanges().
+  seenWatched_ = GameObject::watchedChanges();
+  checked_ = true;
+  return changed;
 }
 
 void PathMover::place() {
+  placed_ = false;
   if (curve_.empty()) return;
   GameObject& o = gameObject();
   o.setPosition(curve_.position(distance_));
   o.setRotation(lookRotation(curve_.direction(distance_)));
+  placedDistance_ = distance_;
+  placedVersion_ = o.transformVersion();
+  placed_ = true;
 }
 
 void PathMover::beforePhysicsStep(float dt) {
   if (paused_ || !isActiveAndEnabled()) return;
   engine().guard(*this, [&] {
-    refreshCurve();
+    const bool rebuilt = refreshCurve();
     const float len = curve_.length();
     distance_ += speed * dt;
     if (len > 0) distance_ = loop ? std::fmod(distance_, len) : std::min(distance_, len);
+    // At the end of an open path (or at speed 0) with the curve and the
+    // object as they were, placing again would give the same pose.
+    if (!rebuilt && placed_ && distance_ == placedDistance_ && gameObject().transformVersion() == placedVersion_)
+      return;
     place();
   });
 }

@@ -42,9 +42,10 @@ class PathMover : public Component, private physics::StepListener {
 
  private:
   void beforePhysicsStep(float dt) override;
-  // Rebuilds the curve when a waypoint moved or the list changed; throws a
-  // content fault for a waypoint that is gone.
-  void refreshCurve();
+  // Rebuilds the curve when a waypoint moved or the list changed (true when
+  // it did); throws a content fault for a waypoint that is gone.
+  bool refreshCurve();
+  // Puts the object on the curve at distance_.
   void place();
   void enabledChanged() override;
   void trace(const char* op);
@@ -55,7 +56,17 @@ class PathMover : public Component, private physics::StepListener {
   bool knownEnabled_ = true;
   float distance_ = 0;
   path::SmoothPath curve_;
+  // What the curve was built from: the waypoints and their versions, and
+  // GameObject::watchedChanges() when they were last found unchanged.
+  std::vector<TransformRef> seenWaypoints_;
   std::vector<uint64_t> seenVersions_;
+  uint64_t seenWatched_ = 0;
+  bool checked_ = false;  // seenWatched_ holds
+  // The object's transformVersion() right after place(), and the distance
+  // placed at: a step that changes neither has nothing to do.
+  uint64_t placedVersion_ = 0;
+  float placedDistance_ = -1;
+  bool placed_ = false;
   physics::PhysicsSystem* system_ = nullptr;
 };
 

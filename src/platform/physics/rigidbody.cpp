@@ -100,6 +100,10 @@ void Rigidbody::teleportToTransform() {
   b->clearForces();
 }
 
+bool Rigidbody::asleep() const {
+  return state_ && state_->rigid && state_->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.onePerObject()
       .field("mass", &Rigidbody::mass).between(1e-3, 1e7)  // grams to a loaded train: what the solver carries

@@ -50,6 +50,9 @@ class Rigidbody : public Component {
 
   // True while the body is in a physics world (enabled, object active).
   bool inWorld() const { return state_ != nullptr; }
+  // In a world and put to sleep there: at rest, it costs a step nothing
+  // until something touches it.
+  bool asleep() const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -302,3 +302,38 @@ TEST_F(CoreLifecycle, ComponentWithoutPerFrameHooksNeverJoinsTheFrameLists) {
   EXPECT_EQ(Component::hookMaskOf<LoudLater>(), Component::kUpdate);
   EXPECT_EQ(Component::hookMaskOf<Probe>(), Component::kUpdate | Component::kLateUpdate);
 }
+
+TEST_F(CoreLifecycle, SwitchedDuringAPassRunIfStillAheadOfIt) {
+  // Live in the frame's list or not, the pass visits components in the order
+  // they were added, and one switched on or off during the pass runs when the
+  // pass reaches it in the state it is in by then.
+  auto& early = e.createObject("Early");
+  auto& trigger = e.createObject("Trigger");
+  auto& later = e.createObject("Later");
+  auto& last = e.createObject("Last");
+  probe(early, "early");
+  Probe& pt = probe(trigger, "trigger");
+  Probe& pl = probe(later, "later");
+  probe(last, "last");
+  e.frame(kFrame60);
+  early.SetActive(false);
+  pl.setEnabled(false);
+  e.frame(kFrame60);
+  j.take();
+  pt.onUpdate = [&] {
+    early.SetActive(true);  // behind the pass: next frame
+    pl.setEnabled(true);    // ahead of it: this frame
+    last.SetActive(false);  // ahead of it, and off by then
+    pt.onUpdate = nullptr;
+  };
+  e.frame(kFrame60);
+  Lines updates;
+  for (const std::string& l : j.take())
+    if (l.ends_with(".Update")) updates.push_back(l);
+  EXPECT_EQ(updates, (Lines{"trigger.Update", "later.Update"}));
+  e.frame(kFrame60);
+  updates.clear();
+  for (const std::string& l : j.take())
+    if (l.ends_with(".Update")) updates.push_back(l);
+  EXPECT_EQ(updates, (Lines{"early.Update", "trigger.Update", "later.Update"}));
+}

@@ -163,6 +163,39 @@ TEST_F(CoreTransform, CachedWorldValuesFollowEveryChangeAboveThem) {
   }
 }
 
+TEST_F(CoreTransform, AWatchedObjectReportsEveryChangeThatCouldMoveIt) {
+  GameObject& other = e.createObject("Other");
+  GameObject& bystander = e.createObject("Bystander");
+  g.watchTransform();
+  struct Change {
+    const char* what;
+    bool moves;  // can change g's world transform
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes{
+      {"nothing", false, [] {}},
+      {"another object moved", false, [&] { bystander.setLocalPosition({1, 1, 1}); }},
+      {"root moved", true, [&] { r.setLocalPosition({1.5f, 2, -3}); }},
+      {"middle turned", true, [&] { c.setLocalEulerAngles({0, 45, 10}); }},
+      {"itself scaled", true, [&] { g.setLocalScale({2, 2, 2}); }},
+      {"re-parented", true, [&] { g.setParent(other.ref()); }},
+      {"new parent moved", true, [&] { other.setLocalPosition({-2, 0, 8}); }},
+      {"old parent moved", false, [&] { c.setLocalPosition({9, 9, 9}); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    (void)g.transformVersion();  // what a watcher reads
+    const uint64_t before = GameObject::watchedChanges();
+    change.apply();
+    EXPECT_EQ(GameObject::watchedChanges() != before, change.moves);
+  }
+  (void)g.transformVersion();
+  const uint64_t before = GameObject::watchedChanges();
+  e.Destroy(other);
+  e.frame(1.0 / 60);
+  EXPECT_NE(GameObject::watchedChanges(), before) << "destroyed with its parent";
+}
+
 TEST(CoreEuler, ReadBackInZeroTo360AndRoundTrip) {
   struct Case {
     Vec3 set, read;

@@ -165,6 +165,32 @@ TEST_F(Traffic, AWaypointThatIsGoneIsAContentFault) {
   EXPECT_GE(s.engine.faultCount(), 1);
 }
 
+TEST_F(Traffic, AtTheEndOfAnOpenPathAStepChangesNothingUntilSomethingMoves) {
+  s.step(500);  // parked at the last waypoint
+  const Vec3 parked = car.position();
+  const uint64_t version = car.transformVersion();
+  s.step(20);
+  EXPECT_EQ(car.transformVersion(), version) << "an idle mover leaves its object alone";
+  // Moved by someone else: put back on the path at once.
+  car.setPosition({7, 0, 7});
+  s.step(1);
+  EXPECT_EQ(car.position(), parked);
+  // A waypoint moved (through its parent, re-parented, or gone): the curve follows.
+  GameObject& holder = s.object("Holder", Vec3(0, 0, 0));
+  mover.waypoints[2]->setParent(holder.ref());
+  s.step(1);
+  EXPECT_EQ(car.position(), parked) << "re-parented in place: the same curve";
+  holder.setLocalPosition({3, 0, 0});
+  s.step(50);  // the curve grew longer: on to its new end
+  EXPECT_NEAR(car.position().x, 3, 1e-3f);
+  EXPECT_NEAR(car.position().z, 40, 1e-3f);
+  s.engine.Destroy(holder);
+  s.step(1);  // gone at the end of that frame
+  const int faults = s.engine.faultCount();
+  s.step(3);
+  EXPECT_EQ(s.engine.faultCount(), faults + 3) << "a content fault in every step, as without the shortcut";
+}
+
 TEST(PathMoverBodies, AKinematicCarOnItsPathIsSeenByTriggerVolumes) {
   PhysicsScene s;
   GameObject& car = s.object("Car", Vec3(0));
