@@ -33,6 +33,19 @@ add_compile_options(-Wall -Wextra -Wno-unused-command-line-argument -Wno-depreca
 add_link_options(-mtail-call -fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5242880)
 include_directories(SYSTEM ${web_dir}/compat ${system_headers})
 
+# Sources compile in batches, one translation unit for each (a unity build):
+# emcc spends most of a file's time on the same standard and library headers,
+# so batches take about a quarter of the compile time. A file whose
+# file-local names clash with another file's ("redefinition of ...") is listed
+# here and compiles on its own.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/app/bot/menu_driver.cpp ${CMAKE_SOURCE_DIR}/app/bot/route_driver.cpp
+  ${CMAKE_SOURCE_DIR}/app/bot/stunt_driver.cpp ${CMAKE_SOURCE_DIR}/app/window/models/props_course.cpp
+  ${CMAKE_SOURCE_DIR}/app/window/models/model.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 find_package(Threads REQUIRED)
 add_library(web_bullet INTERFACE)
 target_include_directories(web_bullet INTERFACE ${web_libs}/include/bullet)
@@ -87,23 +100,24 @@ target_compile_definitions(busgame_web PRIVATE BUSGAME_HAVE_WINDOW=1 BUSGAME_CLI
 set(web_out ${CMAKE_BINARY_DIR}/web)
 set_target_properties(busgame_web PROPERTIES OUTPUT_NAME busgame RUNTIME_OUTPUT_DIRECTORY ${web_out})
 add_dependencies(busgame_web busgame_web_clips)
-# What the page loads besides the program: the content the game reads (not
-# its tools), the fonts and the clips, each at the path the game looks for.
+# What the page loads besides the program: the content folder the game reads
+# (all of it but the level tools and notes, so a new content file needs no
+# change here), the fonts and the clips, each at the path the game looks for.
 set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(busgame_web PRIVATE
-  -Os -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -Oz -sENVIRONMENT=web -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ENV]" "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
   # SDL2's own Emscripten audio calls these (its port in emscripten asks for
   # them the same way); a file keeps the '$' of their names from the shell.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/build.json@/content/build.json"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/assets.json@/content/assets.json"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/scenes@/content/scenes"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/prefabs@/content/prefabs"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content/shaders@/content/shaders"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--exclude-file */content/tools"
+  "SHELL:--exclude-file */content/*.md"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${web_clips}@/clips" "SHELL:--exclude-file */made")
+# A changed content file packs the data anew.
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.json ${CMAKE_SOURCE_DIR}/content/shaders/*)
+set_property(TARGET busgame_web APPEND PROPERTY LINK_DEPENDS ${web_content})
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 # The page itself, copied beside the program.
 file(GLOB web_page CONFIGURE_DEPENDS ${web_dir}/page/*)

@@ -274,27 +274,31 @@ async function main() {
     check(!horn || honked, "a second finger's tap works while a pedal is held", horn ? "the horn sounded" : "no horn button");
     await level.page.close();
 
-    // 5. The game's own screenshot of a bot frame, beside the native window's.
-    const shotArgs = ["--mode", "route", "--level", "0", "--bot", "--frames", "420", "--mute", "--size", "844x390"];
-    const nativePng = path.join(scratch, "native.png");
-    const native = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x720x24", nativeExe, "play", ...shotArgs,
-      "--data-dir", path.join(scratch, "native-data"), "--screenshot", nativePng, "--verbose"], { encoding: "utf8" });
-    if (native.status !== 0) throw new Error("the native window's screenshot run failed: " + native.stderr);
-    const nativeLine = native.stderr.split("\n").find((l) => l.includes("steady frame time")) || "";
-    const desk = { width: 844, height: 390, deviceScaleFactor: 1 };
-    const shot = await openGame(browser, base, [...shotArgs, "--data-dir", "/shot", "--screenshot", "/shot.png", "--verbose"].join(" "), desk);
-    await until("the screenshot run", async () => (await pageState(shot)) === "ended", 240);
-    const webPng = Buffer.from(await shot.page.evaluate(() => Array.from(Module.FS.readFile("/shot.png"))));
-    fs.writeFileSync(path.join(scratch, "web.png"), webPng);
-    const a = await pixels(shot.page, fs.readFileSync(nativePng)), b = await pixels(shot.page, webPng);
-    const sa = regionShares(a.data, a.width, a.height), sb = regionShares(b.data, b.width, b.height);
-    const worst = Math.max(...sa.map((cell, i) => cell.reduce((d, v, k) => d + Math.abs(v - sb[i][k]), 0) / 2));
-    check(a.width === b.width && a.height === b.height && worst < 0.2,
-      "the web screenshot shows what the native one does", `largest colour-share difference in a region ${(worst * 100).toFixed(1)}%`);
-    const frameLine = shot.output.find((l) => l.includes("steady frame time")) || "";
-    console.log(`figure: chromium on SwiftShader: ${frameLine.replace(/^busgame play: /, "")}; ` +
-      `native window on llvmpipe: ${nativeLine.replace(/^busgame play: /, "")}`);
-    await shot.page.close();
+    // 5. The game's own screenshot of a bot frame, beside the native window's
+    // (minutes of software rendering on two cores; BUSGAME_WEB_SKIP_SCREENSHOT=1
+    // leaves it out).
+    if (process.env.BUSGAME_WEB_SKIP_SCREENSHOT !== "1") {
+      const shotArgs = ["--mode", "route", "--level", "0", "--bot", "--frames", "420", "--mute", "--size", "844x390"];
+      const nativePng = path.join(scratch, "native.png");
+      const native = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x720x24", nativeExe, "play", ...shotArgs,
+        "--data-dir", path.join(scratch, "native-data"), "--screenshot", nativePng, "--verbose"], { encoding: "utf8" });
+      if (native.status !== 0) throw new Error("the native window's screenshot run failed: " + native.stderr);
+      const nativeLine = native.stderr.split("\n").find((l) => l.includes("steady frame time")) || "";
+      const desk = { width: 844, height: 390, deviceScaleFactor: 1 };
+      const shot = await openGame(browser, base, [...shotArgs, "--data-dir", "/shot", "--screenshot", "/shot.png", "--verbose"].join(" "), desk);
+      await until("the screenshot run", async () => (await pageState(shot)) === "ended", 240);
+      const webPng = Buffer.from(await shot.page.evaluate(() => Array.from(Module.FS.readFile("/shot.png"))));
+      fs.writeFileSync(path.join(scratch, "web.png"), webPng);
+      const a = await pixels(shot.page, fs.readFileSync(nativePng)), b = await pixels(shot.page, webPng);
+      const sa = regionShares(a.data, a.width, a.height), sb = regionShares(b.data, b.width, b.height);
+      const worst = Math.max(...sa.map((cell, i) => cell.reduce((d, v, k) => d + Math.abs(v - sb[i][k]), 0) / 2));
+      check(a.width === b.width && a.height === b.height && worst < 0.2,
+        "the web screenshot shows what the native one does", `largest colour-share difference in a region ${(worst * 100).toFixed(1)}%`);
+      const frameLine = shot.output.find((l) => l.includes("steady frame time")) || "";
+      console.log(`figure: chromium on SwiftShader: ${frameLine.replace(/^busgame play: /, "")}; ` +
+        `native window on llvmpipe: ${nativeLine.replace(/^busgame play: /, "")}`);
+      await shot.page.close();
+    }
   } finally {
     await browser.close();
     server.close();
