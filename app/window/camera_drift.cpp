@@ -1,6 +1,7 @@
 #include "camera_drift.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/object.h"
 
@@ -8,7 +9,7 @@ namespace bg::window {
 
 namespace {
 constexpr float kFocus = 20;  // m ahead: the point the view keeps looking at
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kWholeTurn = 2 * std::numbers::pi_v<float>;  // radians
 // Each way its own reach (m) and period (s), so the sway never quite repeats.
 constexpr float kSideways = 1.6f, kSidewaysPeriod = 37;
 constexpr float kUpDown = 0.35f, kUpDownPeriod = 23;
@@ -21,9 +22,9 @@ void driftView(const GameObject& camera, double seconds, glm::vec3& eye, glm::ve
   const glm::vec3 focus = eye + forward * kFocus;
   // The world is left-handed (X right, Y up, Z forward): up x forward is right.
   const glm::vec3 right = glm::normalize(glm::cross(up, forward));
-  eye += right * (kSideways * std::sin(kTwoPi * t / kSidewaysPeriod)) +
-         up * (kUpDown * std::sin(kTwoPi * t / kUpDownPeriod)) +
-         forward * (kToAndFro * std::sin(kTwoPi * t / kToAndFroPeriod));
+  eye += right * (kSideways * std::sin(kWholeTurn * t / kSidewaysPeriod)) +
+         up * (kUpDown * std::sin(kWholeTurn * t / kUpDownPeriod)) +
+         forward * (kToAndFro * std::sin(kWholeTurn * t / kToAndFroPeriod));
   forward = glm::normalize(focus - eye);
   up = glm::normalize(glm::cross(forward, right));
 }
