@@ -471,7 +471,19 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     glUniform1f(uniform(p, "uTime"), models_.time);
     glUniform1i(uniform(p, "uShadow"), 0);
   }
-  const auto useSurface = [&](Surface surface) { glUseProgram(programs_[static_cast<size_t>(surface)]); };
+  // Roads and paths lie a few centimetres above the grass under them. Some
+  // renderers (WebGL 2 on SwiftShader) work out depth across the ground's huge
+  // faces too coarsely for that, and the grass then covers the road: grass is
+  // drawn pushed a little back in depth, so what lies on it always wins.
+  const auto useSurface = [&](Surface surface) {
+    glUseProgram(programs_[static_cast<size_t>(surface)]);
+    if (surface == Surface::Grass) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 4.0f);
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  };
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
 
@@ -531,6 +543,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     return a.distance < b.distance;
   });
   batches_->draw(inOrder(opaque), true, true, useSurface);
+  glDisable(GL_POLYGON_OFFSET_FILL);
 
   // The sky where nothing opaque was drawn, on the far plane, writing no depth.
   glDepthFunc(GL_LEQUAL);
@@ -555,6 +568,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   batches_->draw(inOrder(clear), true, true, useSurface);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
