@@ -212,21 +212,15 @@ void Engine::leaveHooks(HookList& list, Component& c) {
 }
 
 void Engine::dropDestroyed(HookList& list) {
-  auto dead = [](const Component* c) { return c && c->destroyed_; };
-  if (list.running > 0) {
-    // No later entry may move under the pass's cursor.
-    std::replace_if(list.items.begin(), list.items.end(), dead, nullptr);
-    list.stale = true;
+  // Outside a pass a destroyed component is no longer live: pruning drops it.
+  if (list.running == 0) {
+    pruneHooks(list);
     return;
   }
-  size_t kept = 0;
-  for (size_t i = 0; i < list.items.size(); ++i)
-    if (list.items[i] && !list.items[i]->destroyed_) {
-      list.items[kept] = list.items[i];
-      list.orders[kept++] = list.orders[i];
-    }
-  list.items.resize(kept);
-  list.orders.resize(kept);
+  // No later entry may move under the pass's cursor: the dead become empty
+  // entries, pruned when the pass ends.
+  std::replace_if(list.items.begin(), list.items.end(), [](const Component* c) { return c && c->destroyed_; }, nullptr);
+  list.stale = true;
 }
 
 void Engine::pruneHooks(HookList& list) {
