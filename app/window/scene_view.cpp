@@ -366,7 +366,7 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
         for (size_t i = first; i < scene_.size(); ++i) scene_[i].model = drawn * scene_[i].model;
     }
   });
-  plainRoadBends(scene_);
+  roadBends_.apply(scene_);
   models_.endFrame();
 }
 

@@ -117,8 +117,14 @@ void InstancedParts::draw(const std::vector<Item>& items, bool cullBack, bool fa
     out.size[2] = std::max(p.size.z, 1e-4f);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(Instance)), packed_.data(),
-               GL_STREAM_DRAW);
+  // The buffer only grows: storage made anew for every list costs the
+  // software renderer fresh pages to clear, several times a frame.
+  const size_t bytes = packed_.size() * sizeof(Instance);
+  if (bytes > instanceBytes_) {
+    instanceBytes_ = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), packed_.data());
 
   const bool bySurface = static_cast<bool>(useSurface);
   const auto facingAt = [&](size_t i) { return cullBack ? items[i].facing : Facing::Both; };

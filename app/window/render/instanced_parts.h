@@ -69,6 +69,7 @@ class InstancedParts {
   }
   std::array<Mesh, 6> meshes_{};  // by shape, then detail
   unsigned instances_ = 0;
+  size_t instanceBytes_ = 0;  // the instance buffer's storage
   std::vector<Instance> packed_;
 };
 
