@@ -1,6 +1,8 @@
 // Released rollers that have left a stunt course must come to rest and fall
-// asleep: one that rolls on over the catch floor, or falls past it for good,
-// costs every later step of the level its share of the physics, for nothing.
+// asleep soon after: one that rolls on over the floor under the course, or
+// falls past it for good, costs every later step of the level its share of
+// the physics, for nothing. Watched frame by frame over the bot's run of each
+// course, and on past its end until the last roller out has had its time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ constexpr double kRestWithin = 15.0;
 
 struct Watched {
   Ref<GameObject> object;
+  bool released = false;
   double leftAt = -1;     // game time it first went below the course
   double asleepAt = -1;   // and first lay asleep after that
 };
@@ -60,6 +63,7 @@ TEST(StuntRollers, ReleasedOnesAreAsleepOnceOffTheCourse) {
       for (Watched& w : rollers) {
         const Rigidbody* body = w.object->GetComponent<Rigidbody>().tryGet();
         if (!body || body->isKinematic() || !body->inWorld()) continue;
+        w.released = true;
         if (w.leftAt < 0 && w.object->position().y < below) lastLeft = w.leftAt = now;
         if (w.leftAt < 0) continue;
         if (body->asleep()) {
@@ -77,8 +81,15 @@ TEST(StuntRollers, ReleasedOnesAreAsleepOnceOffTheCourse) {
       watch();
     }
     for (const Watched& w : rollers) {
-      if (w.leftAt < 0) continue;
       const Rigidbody* body = w.object->GetComponent<Rigidbody>().tryGet();
+      // The bot drives through the roller volume, so a course's rollers all
+      // go; one still held would leave the check below with nothing to see.
+      EXPECT_TRUE(w.released) << w.object->path() << " was never released";
+      if (w.leftAt < 0) {
+        EXPECT_TRUE(!w.released || body->asleep())
+            << w.object->path() << " is still on the course and awake, at height " << w.object->position().y;
+        continue;
+      }
       EXPECT_TRUE(w.asleepAt >= 0 && w.asleepAt <= w.leftAt + kRestWithin)
           << w.object->path() << " left the course at " << w.leftAt << " s and "
           << (w.asleepAt < 0 ? std::string("is awake at ") + std::to_string(e.time().time) + " s"
