@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ struct Watched {
   Ref<GameObject> object;
   bool released = false;
   double leftAt = -1;     // game time it first went below the course
-  double asleepAt = -1;   // and first lay asleep after that
+  double asleepAt = -1;   // and since when it has lain asleep (-1 while awake)
 };
 
 TEST(StuntRollers, ReleasedOnesAreAsleepOnceOffTheCourse) {
@@ -82,6 +81,7 @@ TEST(StuntRollers, ReleasedOnesAreAsleepOnceOffTheCourse) {
     }
     for (const Watched& w : rollers) {
       const Rigidbody* body = w.object->GetComponent<Rigidbody>().tryGet();
+      ASSERT_NE(body, nullptr) << w.object->path() << " has no body";
       // The bot drives through the roller volume, so a course's rollers all
       // go; one still held would leave the check below with nothing to see.
       EXPECT_TRUE(w.released) << w.object->path() << " was never released";
