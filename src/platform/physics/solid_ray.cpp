@@ -147,10 +147,10 @@ TreeRay::TreeRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFro
   lambdaMax = dir.dot(rayTo - rayFrom);
 }
 
-bool TreeRay::passes(const btVector3& lo, const btVector3& hi) const {
+bool TreeRay::passes(const btVector3& lo, const btVector3& hi, btScalar& entry) const {
   const btVector3 bounds[2] = {lo, hi};
-  btScalar tmin = 1;
-  return btRayAabb2(from, inverseDir, signs, bounds, tmin, 0, lambdaMax);
+  entry = 1;
+  return btRayAabb2(from, inverseDir, signs, bounds, entry, 0, lambdaMax);
 }
 
 }  // namespace detail

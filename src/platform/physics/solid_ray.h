@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct btDbvtNode;
+
 namespace bg::physics {
 
 struct RayHit {
@@ -63,11 +65,11 @@ class SolidRayArea {
   struct Candidate {
     btVector3 lo, hi;
     const btCollisionObject* object;
-    bool inverted, partsGathered, treeParts;
+    bool inverted, partsGathered;
     btTransform inverse;
     int firstPart, partCount;
   };
-  void test(Candidate& c, const btVector3& from, const btVector3& to, RayHit& best) const;
+  void test(Candidate& c, const btVector3& from, const btVector3& to, btScalar slack, RayHit& best) const;
   void gatherParts(Candidate& c) const;
 
   const btCollisionWorld& world_;
@@ -77,6 +79,7 @@ class SolidRayArea {
   // Mutable: the lists fill in lazily while rays are cast.
   mutable std::vector<Candidate> candidates_;
   mutable std::vector<Part> parts_;
+  mutable std::vector<const btDbvtNode*> stack_;  // for the tree walks, kept to save its memory
   mutable long gatheredRays_ = 0, plainRays_ = 0;
 };
 

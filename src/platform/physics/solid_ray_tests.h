@@ -23,7 +23,16 @@ void testPlaced(const btCollisionObject& object, const btCollisionShape& shape, 
 // box it passes is exactly a node those walks would enter.
 struct TreeRay {
   TreeRay(const btVector3& from, const btVector3& to);
-  bool passes(const btVector3& lo, const btVector3& hi) const;
+  // Whether the segment meets the box; `entry` is where it enters, as a
+  // distance from `from` (negative when it starts inside).
+  bool passes(const btVector3& lo, const btVector3& hi, btScalar& entry) const;
+  // Whether a shape inside a box entered at `entry` may still hold a hit at
+  // a fraction of at most `fraction` of the segment: one entered farther than
+  // the best hit so far, by more than `slack` for rounding, can neither beat
+  // it nor tie with it.
+  bool mayBeat(btScalar entry, btScalar fraction, btScalar slack) const {
+    return entry <= fraction * lambdaMax + slack;
+  }
 
   btVector3 from, inverseDir;
   unsigned signs[3];
