@@ -9,6 +9,7 @@
 #include <vector>
 
 struct btDbvtNode;
+struct btDbvtBroadphase;
 
 namespace bg::physics {
 
@@ -74,6 +75,7 @@ class SolidRayArea {
 
   const btCollisionWorld& world_;
   const btCollisionObject* ignore_;
+  const btDbvtBroadphase* broadphase_;  // nullptr: another kind, every ray cast the plain way
   bool gathered_ = false;
   btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
   // Mutable: the lists fill in lazily while rays are cast.

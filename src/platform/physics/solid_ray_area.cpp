@@ -50,7 +50,7 @@ bool wantsRay(const btBroadphaseProxy& proxy) {
 }  // namespace
 
 SolidRayArea::SolidRayArea(const btCollisionWorld& world, const btCollisionObject* ignore)
-    : world_(world), ignore_(ignore) {}
+    : world_(world), ignore_(ignore), broadphase_(dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase())) {}
 
 void SolidRayArea::forget() {
   gathered_ = false;
@@ -60,14 +60,13 @@ void SolidRayArea::forget() {
 
 void SolidRayArea::gather(const btVector3& lo, const btVector3& hi) {
   forget();
-  const auto* broadphase = dynamic_cast<const btDbvtBroadphase*>(world_.getBroadphase());
-  if (!broadphase) return;
+  if (!broadphase_) return;
   lo_ = lo;
   hi_ = hi;
   const btVector3 pad(kPad, kPad, kPad);
   const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
   // The moving objects' tree first, then the resting ones', as a ray walks them.
-  for (const btDbvt& set : broadphase->m_sets)
+  for (const btDbvt& set : broadphase_->m_sets)
     eachLeafIn(set.m_root, box, stack_, [&](const btDbvtNode* leaf) {
       const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
       if (!wantsRay(*proxy)) return;

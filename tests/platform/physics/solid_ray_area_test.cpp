@@ -146,12 +146,16 @@ void expectSameHits(const RayWorld& w, SolidRayArea& area, const std::vector<std
   }
 }
 
-TEST(SolidRayArea, GivesThePlainRaysHitsToTheBit) {
+// The world, an area for its caster, and rays over the whole of it.
+struct SolidRayAreaTest : ::testing::Test {
   RayWorld w;
-  SolidRayArea area(w.world_.dynamics(), w.self_);
-  const auto rays = raysOver(-24, 18, -14, 14);
-  const btVector3 lo(-26, -2, -16), hi(20, 3, 16);
+  SolidRayArea area{w.world_.dynamics(), w.self_};
+  const std::vector<std::pair<btVector3, btVector3>> rays = raysOver(-24, 18, -14, 14);
+  const btVector3 lo{-26, -2, -16}, hi{20, 3, 16};
   int hits = 0;
+};
+
+TEST_F(SolidRayAreaTest, GivesThePlainRaysHitsToTheBit) {
   // Fresh, with every object still in the broadphase's tree of moving things,
   // then settled after some steps (the crate has come to rest on the street).
   area.gather(lo, hi);
@@ -164,30 +168,22 @@ TEST(SolidRayArea, GivesThePlainRaysHitsToTheBit) {
   EXPECT_EQ(area.gatheredRays(), long(2 * rays.size()));
 }
 
-TEST(SolidRayArea, RaysOutsideTheGatheredBoxAreCastThePlainWay) {
-  RayWorld w;
-  SolidRayArea area(w.world_.dynamics(), w.self_);
-  int hits = 0;
+TEST_F(SolidRayAreaTest, RaysOutsideTheGatheredBoxAreCastThePlainWay) {
   // Nothing gathered yet, and a box that holds only part of the rays.
   expectSameHits(w, area, raysOver(8, 9, 0, 1), hits);
   EXPECT_EQ(area.gatheredRays(), 0);
   area.gather(btVector3(0, -1, -2), btVector3(12, 2, 2));
-  const auto rays = raysOver(-4, 16, -1, 1);
-  expectSameHits(w, area, rays, hits);
+  const auto across = raysOver(-4, 16, -1, 1);
+  expectSameHits(w, area, across, hits);
   EXPECT_GT(area.gatheredRays(), 0);
   EXPECT_GT(area.plainRays(), long(raysOver(8, 9, 0, 1).size()));
   area.forget();
   const long before = area.gatheredRays();
-  expectSameHits(w, area, rays, hits);
+  expectSameHits(w, area, across, hits);
   EXPECT_EQ(area.gatheredRays(), before);
 }
 
-TEST(SolidRayArea, GatheredAgainAfterPiecesMoveOrGo) {
-  RayWorld w;
-  SolidRayArea area(w.world_.dynamics(), w.self_);
-  const auto rays = raysOver(-24, 18, -14, 14);
-  const btVector3 lo(-26, -2, -16), hi(20, 3, 16);
-  int hits = 0;
+TEST_F(SolidRayAreaTest, GatheredAgainAfterPiecesMoveOrGo) {
   for (int i = 0; i < 5; ++i) w.world_.step(0.02f);
   area.gather(lo, hi);
   expectSameHits(w, area, rays, hits);
