@@ -54,24 +54,42 @@ class SolidRayArea {
   long plainRays() const { return plainRays_; }
 
  private:
-  // A part of a compound the area reaches, posed lazily on a ray's first
-  // use of it in this gather.
+  // A part of a compound that rays in the area may reach.
   struct Part {
-    btVector3 lo, hi;  // its bounds in the compound's frame, from the compound's tree
+    btVector3 lo, hi;  // its bounds in the compound's frame
     int child;
-    bool posed;
+  };
+  // A compound's part placed in the world, worked out on a ray's first use.
+  struct PartPose {
+    bool posed = false;
+    bool bounded = false;  // `lo` and `hi` hold the part's bounds in the compound's frame
     btTransform pose, inverse;
+    btVector3 lo, hi;
+  };
+  // What stays true of a compound from one gather to the next while it stays
+  // as it was (same broadphase entry, shape, parts and pose): its inverse pose
+  // and its parts' poses and bounds.
+  struct Compound {
+    int proxy;  // the broadphase entry's unique id
+    const btCollisionShape* shape;
+    int revision;  // the compound's count of changes to its parts
+    btTransform pose, inverse;
+    long usedAt;  // the gather that last used it
+    std::vector<PartPose> parts;
   };
   // One object of the broadphase the area reaches, with its broadphase bounds.
   struct Candidate {
     btVector3 lo, hi;
     const btCollisionObject* object;
-    bool inverted, partsGathered;
-    btTransform inverse;
-    int firstPart, partCount;
+    int proxy;
+    bool inverted;
+    btTransform inverse;  // of a shape that is not a compound
+    int compound;         // into compounds_, once a ray reached it; -1 before
+    int firstPart, partCount;  // into parts_
   };
   void test(Candidate& c, const btVector3& from, const btVector3& to, btScalar slack, RayHit& best) const;
-  void gatherParts(Candidate& c) const;
+  int compoundOf(const Candidate& c) const;
+  void findParts(Candidate& c, Compound& k) const;
 
   const btCollisionWorld& world_;
   const btCollisionObject* ignore_;
@@ -80,7 +98,9 @@ class SolidRayArea {
   btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
   // Mutable: the lists fill in lazily while rays are cast.
   mutable std::vector<Candidate> candidates_;
+  mutable std::vector<Compound> compounds_;
   mutable std::vector<Part> parts_;
+  long gathers_ = 0;
   mutable std::vector<const btDbvtNode*> stack_;  // for the tree walks, kept to save its memory
   mutable long gatheredRays_ = 0, plainRays_ = 0;
 };

@@ -16,6 +16,9 @@ namespace {
 // node a ray inside the box enters is always one the box meets.
 constexpr btScalar kPad = 0.05f;
 
+// Gathers after which a compound not used since is forgotten.
+constexpr long kKeepCompounds = 50;
+
 // How far a hit's distance along a ray may be off from its box's entry by
 // rounding, per metre of the coordinates involved: about a hundred times a
 // float's precision.
@@ -42,6 +45,24 @@ void eachLeafIn(const btDbvtNode* root, const btDbvtVolume& box, std::vector<con
   }
 }
 
+bool samePose(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a.getBasis()[i][j] != b.getBasis()[i][j]) return false;
+  return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
+         a.getOrigin().z() == b.getOrigin().z();
+}
+
+// The bounds of the box lo..hi, grown by `grow`, seen from a frame whose
+// inverse pose is `inverse`.
+btDbvtVolume boxSeenFrom(const btTransform& inverse, const btVector3& lo, const btVector3& hi, btScalar grow) {
+  const btVector3 centre = (lo + hi) * 0.5f, extent = (hi - lo) * 0.5f;
+  const btMatrix3x3& basis = inverse.getBasis();
+  const btVector3 local(basis[0].absolute().dot(extent), basis[1].absolute().dot(extent),
+                        basis[2].absolute().dot(extent));
+  return btDbvtVolume::FromCE(inverse * centre, local + btVector3(grow, grow, grow));
+}
+
 bool wantsRay(const btBroadphaseProxy& proxy) {
   return (proxy.m_collisionFilterGroup & solidRayMask()) != 0 &&
          (solidRayGroup() & proxy.m_collisionFilterMask) != 0;
@@ -61,6 +82,10 @@ void SolidRayArea::forget() {
 void SolidRayArea::gather(const btVector3& lo, const btVector3& hi) {
   forget();
   if (!broadphase_) return;
+  ++gathers_;
+  compounds_.erase(std::remove_if(compounds_.begin(), compounds_.end(),
+                                  [&](const Compound& k) { return k.usedAt + kKeepCompounds < gathers_; }),
+                   compounds_.end());
   lo_ = lo;
   hi_ = hi;
   const btVector3 pad(kPad, kPad, kPad);
@@ -72,8 +97,8 @@ void SolidRayArea::gather(const btVector3& lo, const btVector3& hi) {
       if (!wantsRay(*proxy)) return;
       const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (object == ignore_ || !object->hasContactResponse()) return;
-      candidates_.push_back({leaf->volume.Mins(), leaf->volume.Maxs(), object, false, false,
-                             btTransform::getIdentity(), 0, 0});
+      candidates_.push_back({leaf->volume.Mins(), leaf->volume.Maxs(), object, proxy->m_uniqueId, false,
+                             btTransform::getIdentity(), -1, 0, 0});
     });
   gathered_ = true;
 }
@@ -103,27 +128,32 @@ void SolidRayArea::test(Candidate& c, const btVector3& from, const btVector3& to
                         RayHit& best) const {
   const btCollisionObject& object = *c.object;
   const btCollisionShape& shape = *object.getCollisionShape();
-  const btTransform& pose = object.getWorldTransform();
-  if (!c.inverted) {
-    c.inverse = pose.inverse();
-    c.inverted = true;
-  }
   if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-    detail::testPlaced(object, shape, pose, c.inverse, from, to, best);
+    if (!c.inverted) {
+      c.inverse = object.getWorldTransform().inverse();
+      c.inverted = true;
+    }
+    detail::testPlaced(object, shape, object.getWorldTransform(), c.inverse, from, to, best);
     return;
   }
   // As detail::testShape walks a compound, with the parts near the area
-  // found once and each part's pose worked out once.
-  if (!c.partsGathered) gatherParts(c);
+  // found once a gather, and each part's pose worked out once while the
+  // compound stays where it is.
+  if (c.compound < 0) {
+    c.compound = compoundOf(c);
+    findParts(c, compounds_[size_t(c.compound)]);
+  }
+  Compound& k = compounds_[size_t(c.compound)];
   const auto& compound = static_cast<const btCompoundShape&>(shape);
-  const auto tryPart = [&](Part& p) {
-    const btCollisionShape& child = *compound.getChildShape(p.child);
+  const auto tryPart = [&](int i) {
+    const btCollisionShape& child = *compound.getChildShape(i);
     if (child.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      detail::testShape(object, child, pose * compound.getChildTransform(p.child), from, to, best);
+      detail::testShape(object, child, k.pose * compound.getChildTransform(i), from, to, best);
       return;
     }
+    PartPose& p = k.parts[size_t(i)];
     if (!p.posed) {
-      p.pose = pose * compound.getChildTransform(p.child);
+      p.pose = k.pose * compound.getChildTransform(i);
       p.inverse = p.pose.inverse();
       p.posed = true;
     }
@@ -132,44 +162,57 @@ void SolidRayArea::test(Candidate& c, const btVector3& from, const btVector3& to
   // A part's bounds, in the compound's own frame, hold the part whatever the
   // compound's pose: a ray that misses them, or enters them beyond the best
   // hit, cannot get a hit from the part that counts.
-  const btVector3 localFrom = c.inverse * from;
-  const btVector3 localDir = c.inverse.getBasis() * (to - from);
+  const btVector3 localFrom = k.inverse * from;
+  const btVector3 localDir = k.inverse.getBasis() * (to - from);
   const detail::TreeRay local(localFrom, localFrom + localDir);
-  Part* parts = parts_.data() + c.firstPart;
   btScalar entry;
+  const Part* parts = parts_.data() + c.firstPart;
   for (int i = 0; i < c.partCount; ++i)
     if (local.passes(parts[i].lo, parts[i].hi, entry) && local.mayBeat(entry, best.fraction, slack))
-      tryPart(parts[i]);
+      tryPart(parts[i].child);
 }
 
-void SolidRayArea::gatherParts(Candidate& c) const {
+int SolidRayArea::compoundOf(const Candidate& c) const {
   const auto& compound = static_cast<const btCompoundShape&>(*c.object->getCollisionShape());
-  c.partsGathered = true;
+  const btTransform& pose = c.object->getWorldTransform();
+  size_t i = 0;
+  while (i < compounds_.size() && compounds_[i].proxy != c.proxy) ++i;
+  if (i == compounds_.size()) compounds_.push_back({c.proxy, nullptr, 0, pose, pose, 0, {}});
+  Compound& k = compounds_[i];
+  k.usedAt = gathers_;
+  if (k.shape != &compound || k.revision != compound.getUpdateRevision() || !samePose(k.pose, pose)) {
+    k.shape = &compound;
+    k.revision = compound.getUpdateRevision();
+    k.pose = pose;
+    k.inverse = pose.inverse();
+    k.parts.assign(size_t(compound.getNumChildShapes()), PartPose{});
+  }
+  return int(i);
+}
+
+void SolidRayArea::findParts(Candidate& c, Compound& k) const {
+  const auto& compound = static_cast<const btCompoundShape&>(*k.shape);
   c.firstPart = int(parts_.size());
-  // The area's box seen from the compound: the bounds of the box turned into its frame.
-  const btVector3 pad(kPad, kPad, kPad);
-  const btVector3 centre = (lo_ + hi_) * 0.5f, extent = (hi_ - lo_) * 0.5f;
-  const btMatrix3x3& basis = c.inverse.getBasis();
-  const btVector3 localExtent(basis[0].absolute().dot(extent), basis[1].absolute().dot(extent),
-                              basis[2].absolute().dot(extent));
-  const btDbvtVolume box = btDbvtVolume::FromCE(c.inverse * centre, localExtent + pad);
-  const auto add = [&](const btVector3& lo, const btVector3& hi, int child) {
-    parts_.push_back({lo, hi, child, false, btTransform::getIdentity(), btTransform::getIdentity()});
-  };
+  const btDbvtVolume box = boxSeenFrom(k.inverse, lo_, hi_, kPad);
   const btDbvt* tree = compound.getDynamicAabbTree();
   if (tree && tree->m_root && compound.getNumChildShapes() > detail::kFewParts) {
     // In the order of the tree walk a ray would make, bounds as the tree has them.
-    eachLeafIn(tree->m_root, box, stack_,
-               [&](const btDbvtNode* leaf) { add(leaf->volume.Mins(), leaf->volume.Maxs(), leaf->dataAsInt); });
+    eachLeafIn(tree->m_root, box, stack_, [&](const btDbvtNode* leaf) {
+      parts_.push_back({leaf->volume.Mins(), leaf->volume.Maxs(), leaf->dataAsInt});
+    });
   } else {
     // One by one in order, as a ray tries them; each with bounds of its own,
     // worked out as the compound's tree would (plus room for rounding).
+    const btVector3 pad(kPad, kPad, kPad);
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-      btVector3 lo, hi;
-      compound.getChildShape(i)->getAabb(compound.getChildTransform(i), lo, hi);
-      lo -= pad;
-      hi += pad;
-      if (Intersect(btDbvtVolume::FromMM(lo, hi), box)) add(lo, hi, i);
+      PartPose& p = k.parts[size_t(i)];
+      if (!p.bounded) {
+        compound.getChildShape(i)->getAabb(compound.getChildTransform(i), p.lo, p.hi);
+        p.lo -= pad;
+        p.hi += pad;
+        p.bounded = true;
+      }
+      if (Intersect(btDbvtVolume::FromMM(p.lo, p.hi), box)) parts_.push_back({p.lo, p.hi, i});
     }
   }
   c.partCount = int(parts_.size()) - c.firstPart;

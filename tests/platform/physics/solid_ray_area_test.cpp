@@ -200,4 +200,21 @@ TEST_F(SolidRayAreaTest, GatheredAgainAfterPiecesMoveOrGo) {
   EXPECT_EQ(area.plainRays(), 0);
 }
 
+TEST_F(SolidRayAreaTest, AnAreaMovingLikeABusKeepsGivingThePlainHits) {
+  // A bus-sized area driven along the street, then across the curve, 0.3 m a
+  // step, with its wheels' rays and a few more: what is found for one step is
+  // kept for the next ones while it still covers the area.
+  for (float x : {10.f, -12.f, 3.f})
+    for (float z = -14; z <= 14; z += 0.3f) {
+      w.world_.step(0.02f);
+      area.gather(btVector3(x - 1.6f, -0.6f, z - 4.6f), btVector3(x + 1.6f, 1.6f, z + 3.6f));
+      std::vector<std::pair<btVector3, btVector3>> wheels;
+      for (float dx = -1.5f; dx <= 1.5f; dx += 0.37f)
+        for (float dz = -4.5f; dz <= 3.5f; dz += 0.37f)
+          wheels.push_back({btVector3(x + dx, 1.5f, z + dz), btVector3(x + dx, -0.5f, z + dz)});
+      expectSameHits(w, area, wheels, hits);
+    }
+  EXPECT_EQ(area.plainRays(), 0);
+}
+
 }  // namespace
