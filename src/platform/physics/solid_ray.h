@@ -83,8 +83,8 @@ class SolidRayArea {
     const btCollisionObject* object;
     int proxy;
     bool inverted;
-    btTransform inverse;  // of a shape that is not a compound
-    int compound;         // into compounds_, once a ray reached it; -1 before
+    btTransform inverse;       // of a shape that is not a compound
+    int compound;              // into compounds_, once a ray reached it; -1 before
     int firstPart, partCount;  // into parts_
   };
   void test(Candidate& c, const btVector3& from, const btVector3& to, btScalar slack, RayHit& best) const;

@@ -64,8 +64,7 @@ btDbvtVolume boxSeenFrom(const btTransform& inverse, const btVector3& lo, const 
 }
 
 bool wantsRay(const btBroadphaseProxy& proxy) {
-  return (proxy.m_collisionFilterGroup & solidRayMask()) != 0 &&
-         (solidRayGroup() & proxy.m_collisionFilterMask) != 0;
+  return (proxy.m_collisionFilterGroup & solidRayMask()) != 0 && (solidRayGroup() & proxy.m_collisionFilterMask) != 0;
 }
 
 }  // namespace
@@ -107,8 +106,8 @@ RayHit SolidRayArea::cast(const btVector3& from, const btVector3& to) const {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  const bool inside = gathered_ && lo.x() >= lo_.x() && lo.y() >= lo_.y() && lo.z() >= lo_.z() &&
-                      hi.x() <= hi_.x() && hi.y() <= hi_.y() && hi.z() <= hi_.z();
+  const bool inside = gathered_ && lo.x() >= lo_.x() && lo.y() >= lo_.y() && lo.z() >= lo_.z() && hi.x() <= hi_.x() &&
+                      hi.y() <= hi_.y() && hi.z() <= hi_.z();
   if (!inside) {
     ++plainRays_;
     return castSolidRay(world_, from, to, ignore_);
@@ -124,8 +123,7 @@ RayHit SolidRayArea::cast(const btVector3& from, const btVector3& to) const {
   return best;
 }
 
-void SolidRayArea::test(Candidate& c, const btVector3& from, const btVector3& to, btScalar slack,
-                        RayHit& best) const {
+void SolidRayArea::test(Candidate& c, const btVector3& from, const btVector3& to, btScalar slack, RayHit& best) const {
   const btCollisionObject& object = *c.object;
   const btCollisionShape& shape = *object.getCollisionShape();
   if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {

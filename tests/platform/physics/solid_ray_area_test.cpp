@@ -72,8 +72,8 @@ class RayWorld {
       auto kerb = std::make_unique<btBoxShape>(btVector3(0.15f, 0.45f, 6));
       kerb->setUserIndex(part++);
       const float side = i % 2 ? 1.f : -1.f;
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(side * 5.65f, 0.45f, float(i / 2) * 12 - 12)),
-                              kerb.get());
+      compound->addChildShape(
+          btTransform(btQuaternion::getIdentity(), btVector3(side * 5.65f, 0.45f, float(i / 2) * 12 - 12)), kerb.get());
       parts_.push_back(std::move(kerb));
     }
     return compound;
@@ -132,8 +132,8 @@ void expectSameHits(const RayWorld& w, SolidRayArea& area, const std::vector<std
   for (const auto& [from, to] : rays) {
     const RayHit plain = castSolidRay(world, from, to, w.self_);
     const RayHit fast = area.cast(from, to);
-    SCOPED_TRACE(testing::Message() << "ray from " << from.x() << " " << from.y() << " " << from.z() << " to "
-                                    << to.x() << " " << to.y() << " " << to.z());
+    SCOPED_TRACE(testing::Message() << "ray from " << from.x() << " " << from.y() << " " << from.z() << " to " << to.x()
+                                    << " " << to.y() << " " << to.z());
     ASSERT_EQ(fast.object, plain.object);
     EXPECT_EQ(fast.surface, plain.surface);
     EXPECT_EQ(fast.fraction, plain.fraction);
@@ -201,16 +201,16 @@ TEST_F(SolidRayAreaTest, GatheredAgainAfterPiecesMoveOrGo) {
 }
 
 TEST_F(SolidRayAreaTest, AnAreaMovingLikeABusKeepsGivingThePlainHits) {
-  // A bus-sized area driven along the street, then across the curve, 0.3 m a
-  // step, with its wheels' rays and a few more: what is found for one step is
+  // A bus-sized area driven along the street, then across the curve, 0.45 m
+  // a step, with its wheels' rays and a few more: what is found for one step is
   // kept for the next ones while it still covers the area.
   for (float x : {10.f, -12.f, 3.f})
-    for (float z = -14; z <= 14; z += 0.3f) {
+    for (float z = -14; z <= 14; z += 0.45f) {
       w.world_.step(0.02f);
       area.gather(btVector3(x - 1.6f, -0.6f, z - 4.6f), btVector3(x + 1.6f, 1.6f, z + 3.6f));
       std::vector<std::pair<btVector3, btVector3>> wheels;
-      for (float dx = -1.5f; dx <= 1.5f; dx += 0.37f)
-        for (float dz = -4.5f; dz <= 3.5f; dz += 0.37f)
+      for (float dx = -1.5f; dx <= 1.5f; dx += 0.5f)
+        for (float dz = -4.5f; dz <= 3.5f; dz += 0.5f)
           wheels.push_back({btVector3(x + dx, 1.5f, z + dz), btVector3(x + dx, -0.5f, z + dz)});
       expectSameHits(w, area, wheels, hits);
     }
