@@ -30,6 +30,7 @@
 #include "recorder.h"
 #include "platform/app/services.h"
 #include "platform/core/error.h"
+#include "platform/core/sanitizer.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
 #include "platform/store/atomic_file.h"
@@ -463,16 +464,10 @@ namespace {
 // Whether this build checks that a run takes down all it made: LeakSanitizer
 // reports what is not freed at exit, and the web build's runtime ends the
 // program itself.
-#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
-constexpr bool kTeardownChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#if defined(__EMSCRIPTEN__)
 constexpr bool kTeardownChecked = true;
 #else
-constexpr bool kTeardownChecked = false;
-#endif
-#else
-constexpr bool kTeardownChecked = false;
+constexpr bool kTeardownChecked = kAddressSanitized;
 #endif
 
 }  // namespace
