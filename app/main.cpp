@@ -24,7 +24,8 @@
 namespace {
 
 // Taken while the program starts up, before main: the summary's wall time
-// counts the whole process, content loading and teardown included.
+// counts the whole process up to the summary, start-up and content loading
+// included.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 // `busgame play [options]`: see window/play_options.h. `argv` is the whole
