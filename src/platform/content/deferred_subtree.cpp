@@ -64,9 +64,12 @@ void DeferredSubtree::releaseReserved() {
   // Destroying the subtree releases, object by object in scene order, the
   // components' handles and then the object's.
   HandleTable& table = HandleTable::instance();
+  auto release = [&](Handle h) {
+    if (table.reserved(h)) table.release(h);
+  };
   for (const Part& p : parts) {
-    for (const Handle& h : p.components) table.release(h);
-    table.release(p.handle);
+    for (const Handle& h : p.components) release(h);
+    release(p.handle);
   }
 }
 

@@ -41,6 +41,11 @@ class HandleTable {
   Handle reserve(void* maker);
   // Puts the target made for a reserved handle into its slot.
   void fill(Handle h, void* target);
+  // True while the handle is reserved and its target not made.
+  bool reserved(Handle h) const {
+    return h.slot != 0 && h.slot < count_ && slots_[h.slot].generation == h.generation &&
+           (reinterpret_cast<uintptr_t>(slots_[h.slot].target) & kReserved);
+  }
   // The target, or nullptr when the handle is empty or dead. A reserved
   // handle's target is built first.
   void* resolve(Handle h) const {

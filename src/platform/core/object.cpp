@@ -46,7 +46,12 @@ void GameObject::buildChildren() const {
   // Taken out first: building reads this object's children, and a second
   // call must not build them again.
   std::unique_ptr<DeferredChildren> d = std::move(deferred_);
-  d->build(const_cast<GameObject&>(*this));
+  try {
+    d->build(const_cast<GameObject&>(*this));
+  } catch (...) {
+    d->releaseReserved();  // what was not made can never be reached
+    throw;
+  }
 }
 
 std::string GameObject::path() const {

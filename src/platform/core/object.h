@@ -36,8 +36,8 @@ class DeferredChildren {
   virtual void build(GameObject& owner) = 0;
   // True when the subtree holds a component of exactly this type name.
   virtual bool mayHold(std::string_view typeName) const = 0;
-  // The owner is destroyed unbuilt: hands back the reserved handles in the
-  // order destroying the built subtree would have.
+  // The owner is destroyed unbuilt (or building failed): hands back the
+  // handles still reserved, in the order destroying the built subtree would have.
   virtual void releaseReserved() = 0;
   // The object the children belong to.
   GameObject& owner() const { return *owner_; }
