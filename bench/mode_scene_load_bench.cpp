@@ -2,22 +2,28 @@
 //
 //   BM_ModeSceneParse/<mode>: the scene file's text to its document (the JSON
 //     reader and the document builder), as a first load does.
-//   BM_ModeSceneLoad/<mode>: the scene's objects made into a fresh engine with
-//     the document already parsed, as a level restarted or entered again in
-//     one process does (the documents are kept; see parsed_files.h).
+//   BM_ModeSceneLoad/<mode>/<level>: the scene's objects made into a fresh
+//     engine with the document already parsed, as a level restarted or
+//     entered again in one process does (the documents are kept; see
+//     parsed_files.h). The level the selection picks is built; the other
+//     levels' subtrees wait, checked, to be built when reached.
+//   BM_ModeSceneLoadAll/<mode>: the same load, then every waiting subtree
+//     built, as loading made everything before levels waited.
 //
-// `file_kB` is the scene file's size.
+// `file_kB` is the scene file's size; `objects` the objects made.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_types.h"
 #include "platform/content/loader.h"
 #include "platform/content/source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "progress/level_selection.h"
 
 using namespace bg;
 
@@ -41,10 +47,27 @@ void BM_ModeSceneParse(benchmark::State& state) {
   state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
 }
 
-void BM_ModeSceneLoad(benchmark::State& state) {
+void selectLevel(int mode, int level) {
+  int32_t* selection[] = {&LevelSelection::Level_num, &LevelSelection::Level_num1, &LevelSelection::Level_num2};
+  *selection[mode] = level;
+}
+
+// Builds every waiting subtree under `o`.
+void buildAll(GameObject& o) {
+  for (GameObject* child : o.children()) buildAll(*child);
+}
+
+size_t objectCount(const Engine& e) {
+  size_t n = 0;
+  e.forEachObject([&](GameObject&) { ++n; });
+  return n;
+}
+
+void loadScene(benchmark::State& state, int mode, int level, bool all) {
   registerGameTypes();
   setLogSink([](std::string_view, LogKind) {});
-  const auto file = kContent / kSceneFiles[state.range(0)];
+  selectLevel(mode, level);
+  const auto file = kContent / kSceneFiles[mode];
   std::unique_ptr<Engine> e;
   for (auto _ : state) {
     state.PauseTiming();
@@ -53,13 +76,24 @@ void BM_ModeSceneLoad(benchmark::State& state) {
     installContent(*e, kContent);
     state.ResumeTiming();
     loadSceneFile(*e, file, kContent);
+    if (all)
+      for (GameObject* root : std::vector<GameObject*>(e->roots())) buildAll(*root);
     benchmark::DoNotOptimize(e->roots().data());
   }
+  state.counters["objects"] = static_cast<double>(objectCount(*e));
   e.reset();
-  state.SetLabel(kModeNames[state.range(0)]);
+  selectLevel(mode, 0);
+  state.SetLabel(kModeNames[mode]);
 }
+
+void BM_ModeSceneLoad(benchmark::State& state) {
+  loadScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false);
+}
+
+void BM_ModeSceneLoadAll(benchmark::State& state) { loadScene(state, static_cast<int>(state.range(0)), 0, true); }
 
 }  // namespace
 
 BENCHMARK(BM_ModeSceneParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModeSceneLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModeSceneLoad)->ArgsProduct({{0, 1, 2}, {0, 9}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModeSceneLoadAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

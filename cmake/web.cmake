@@ -44,6 +44,8 @@ set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/app/bot/menu_driver.cpp ${CMAKE_SOURCE_DIR}/app/bot/route_driver.cpp
   ${CMAKE_SOURCE_DIR}/app/bot/stunt_driver.cpp ${CMAKE_SOURCE_DIR}/app/window/models/props_course.cpp
   ${CMAKE_SOURCE_DIR}/app/window/models/model.cpp
+  # each mode's own gm() (the route's in route/stop_sequences.cpp)
+  ${CMAKE_SOURCE_DIR}/src/challenge/check_point_manager1.cpp ${CMAKE_SOURCE_DIR}/src/stunt/check_point_manager2.cpp
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 find_package(Threads REQUIRED)

@@ -183,7 +183,7 @@ void GameManager1::LevelFailed() {
 void GameManager1::Reflect(TypeBuilder<GameManager1>& t) {
   t.staticField("Instance", &GameManager1::Instance)
       .field("Env", &GameManager1::Env)
-      .field("Levels", &GameManager1::Levels).indexedBy("MenuManager.Level_num1")
+      .field("Levels", &GameManager1::Levels).indexedBy("MenuManager.Level_num1").deferUnselected()
       .field("SkyBoxes", &GameManager1::SkyBoxes)
       .field("Bus", &GameManager1::Bus)
       .field("Oponent", &GameManager1::Oponent)

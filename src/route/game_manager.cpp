@@ -74,7 +74,7 @@ void GameManager::horn() { busHorn->Play(); }
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
   t.staticField("Instance", &GameManager::Instance)
       .field("Env", &GameManager::Env)
-      .field("Levels", &GameManager::Levels).indexedBy("MenuManager.Level_num")
+      .field("Levels", &GameManager::Levels).indexedBy("MenuManager.Level_num").deferUnselected()
       .field("PesMode", &GameManager::PesMode)
       .field("Bus", &GameManager::Bus)
       .field("BusBody", &GameManager::BusBody)

@@ -149,7 +149,7 @@ Sequence GameManager2::RWD() {
 void GameManager2::Reflect(TypeBuilder<GameManager2>& t) {
   t.staticField("Instance", &GameManager2::Instance)
       .staticField("Check", &GameManager2::Check)
-      .field("Levels", &GameManager2::Levels).indexedBy("MenuManager.Level_num2")
+      .field("Levels", &GameManager2::Levels).indexedBy("MenuManager.Level_num2").deferUnselected()
       .field("SkyBoxes", &GameManager2::SkyBoxes)
       .field("Bus", &GameManager2::Bus)
       .field("LevelCompeletePanal", &GameManager2::LevelCompeletePanal)

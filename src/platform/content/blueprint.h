@@ -31,6 +31,8 @@ struct ComponentNode {
   bool enabled = true;
   Place place;
   std::vector<Assignment> fields;
+  // Filled in when the component is made or reserved (deferred_subtree.h).
+  Handle handle;
   // The field's assignment, so an override replaces what the prefab wrote.
   Assignment* find(const FieldInfo* f) {
     for (auto& a : fields)
@@ -48,8 +50,10 @@ struct Node {
   std::vector<ComponentNode> components;
   std::vector<Node*> children;
 
-  // Filled in when the object is created.
+  // Filled in when the scene is made: the object (nullptr while it is held
+  // back in a deferred subtree), its handle (reserved while held back) and path.
   GameObject* object = nullptr;
+  Handle handle;
   std::string path;  // "/Stops/Stop1"
 };
 

@@ -15,8 +15,8 @@ using Key = std::pair<std::string, std::string>;  // scene file, content directo
 
 // Never destroyed: like the parsed documents, blueprints may be in use while
 // statics go away at exit.
-std::map<Key, std::unique_ptr<SceneBlueprint>>& keptBlueprints() {
-  static auto* kept = new std::map<Key, std::unique_ptr<SceneBlueprint>>;
+std::map<Key, std::shared_ptr<SceneBlueprint>>& keptBlueprints() {
+  static auto* kept = new std::map<Key, std::shared_ptr<SceneBlueprint>>;
   return *kept;
 }
 
@@ -35,19 +35,19 @@ bool prefabsUnchanged(const SceneBlueprint& b, const std::filesystem::path& cont
 
 }  // namespace
 
-const SceneBlueprint& sceneBlueprint(const std::filesystem::path& file, const std::filesystem::path& contentDir) {
+std::shared_ptr<const SceneBlueprint> sceneBlueprint(const std::filesystem::path& file, const std::filesystem::path& contentDir) {
   std::shared_ptr<const SourceFile> scene = parsedFile(file, displayName(file, contentDir));
   Key key{file.lexically_normal().string(), contentDir.lexically_normal().string()};
   auto& kept = keptBlueprints();
   if (auto it = kept.find(key); it != kept.end()) {
-    if (it->second->scene == scene && prefabsUnchanged(*it->second, contentDir)) return *it->second;
+    if (it->second->scene == scene && prefabsUnchanged(*it->second, contentDir)) return it->second;
     kept.erase(it);
   }
-  auto b = std::make_unique<SceneBlueprint>();
+  auto b = std::make_shared<SceneBlueprint>();
   b->scene = std::move(scene);
   b->reader = std::make_unique<BlueprintReader>(contentDir, b->steps, b->nodes);
   b->roots = b->reader->readScene(*b->scene);
-  return *(kept[std::move(key)] = std::move(b));
+  return kept[std::move(key)] = std::move(b);
 }
 
 }  // namespace bg::content

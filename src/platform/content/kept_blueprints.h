@@ -26,7 +26,8 @@ struct SceneBlueprint {
 
 // The blueprint of the scene `file`, prefabs resolved against contentDir.
 // Throws LoadError as BlueprintReader::readScene does; a scene that fails is
-// not kept. The blueprint stays valid until the next call for the same file.
-const SceneBlueprint& sceneBlueprint(const std::filesystem::path& file, const std::filesystem::path& contentDir);
+// not kept. The blueprint stays valid while the returned pointer (or a copy,
+// such as a deferred subtree's) is held.
+std::shared_ptr<const SceneBlueprint> sceneBlueprint(const std::filesystem::path& file, const std::filesystem::path& contentDir);
 
 }  // namespace bg::content

@@ -15,10 +15,10 @@ namespace bg {
 using namespace content;
 
 void loadSceneFile(Engine& e, const std::filesystem::path& file, const std::filesystem::path& contentDir) {
-  const SceneBlueprint& blueprint = sceneBlueprint(file, contentDir);
-  SceneBuilder builder(e);
+  const std::shared_ptr<const SceneBlueprint> blueprint = sceneBlueprint(file, contentDir);
+  SceneBuilder builder(e, blueprint);
   try {
-    builder.create(blueprint.roots, blueprint.nodes.size());
+    builder.create(blueprint->roots, blueprint->nodes.size());
     builder.resolve();
     builder.checkSelections();
   } catch (...) {

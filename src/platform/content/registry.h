@@ -68,6 +68,12 @@ struct FieldInfo {
   // loaded, the value must be an index into it, or the load fails: a level or
   // bus the content does not have is found before the level starts.
   std::string indexedBy;
+  // Object lists indexed by a selection value: the inactive objects that the
+  // entries the selection does not pick name have their children built only
+  // when first reached (core/object.h, DeferredChildren), so a scene holding
+  // ten levels makes the one it plays. Every fault in them is still found
+  // when the scene loads.
+  bool deferUnselected = false;
   // Component references: the referenced type's registered name ("" = any
   // component). Assets: the asset kind ("Material", "AudioClip", "Sprite").
   std::string refType;
@@ -103,6 +109,10 @@ struct TypeInfo {
   std::string name;
   std::function<Component&(GameObject&)> create;
   std::function<bool(const Component&)> isInstance;
+  // One component of the type made for questions about the type alone (what
+  // it is an instance of, what a field accepts), for content not built yet.
+  // Never attached to an object.
+  std::function<const Component&()> specimen;
   std::vector<FieldInfo> fields;
   std::vector<CommandInfo> commands;
   // At most one component of this type on one object (a body, a vehicle).
@@ -272,6 +282,13 @@ class TypeBuilder {
     info_.fields.back().indexedBy = std::move(selection);
     return *this;
   }
+  // The object list declared last (indexed by a selection value) leaves the
+  // subtrees of unselected entries to be built when reached (see
+  // FieldInfo::deferUnselected).
+  TypeBuilder& deferUnselected() {
+    info_.fields.back().deferUnselected = true;
+    return *this;
+  }
   // The words the command declared last acts on (see CommandInfo::words).
   TypeBuilder& words(std::initializer_list<const char*> list) {
     for (const char* w : list) info_.commands.back().words.emplace_back(w);
@@ -308,6 +325,10 @@ void Registry::add() {
   info.name = std::string(T::TypeName);
   info.create = [](GameObject& o) -> Component& { return o.addComponent<T>(); };
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.specimen = []() -> const Component& {
+    static const T* one = new T();  // kept: it may be asked at exit
+    return *one;
+  };
   TypeInfo& stored = insert(std::move(info));
   TypeBuilder<T> builder(stored);
   T::Reflect(builder);

@@ -103,7 +103,9 @@ void writePlainElement(const FieldInfo& f, void* p, const J& v) {
       return;
     case FieldKind::Vec3: {
       const Vec3 x = toVec3(v);
-      for (int i = 0; i < 3; ++i) checkLimits(f, x[i], "/" + std::to_string(i));
+      // The place of a part is spelt only for a field that has limits.
+      if (f.limits.min || f.limits.max)
+        for (int i = 0; i < 3; ++i) checkLimits(f, x[i], "/" + std::to_string(i));
       if (p) *static_cast<Vec3*>(p) = x;
       return;
     }

@@ -46,6 +46,7 @@ Engine& Engine::current() {
 // --- objects
 
 GameObject& Engine::createObject(std::string name, GameObject* parent, bool active) {
+  if (parent) parent->buildChildren();  // the new child goes after those
   std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
   GameObject& o = *owned;
   o.storeIndex_ = objects_.size();
@@ -57,6 +58,35 @@ GameObject& Engine::createObject(std::string name, GameObject* parent, bool acti
   o.activeInHierarchy_ = active && (parent ? parent->activeInHierarchy_ : true);
   newObjects_.push_back(&o);
   return o;
+}
+
+GameObject& Engine::createReserved(std::string name, GameObject& parent, bool active, Handle reserved) {
+  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name), reserved));
+  GameObject& o = *owned;
+  o.storeIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  ++structureVersion_;
+  o.activeSelf_ = active;
+  o.parent_ = &parent;
+  parent.children_.push_back(&o);
+  // Built while its subtree was inactive, or while the switch-on that builds
+  // it is under way, which then switches it on with the rest.
+  o.activeInHierarchy_ = false;
+  return o;
+}
+
+void Engine::adoptBuilt(GameObject& owner, const std::vector<GameObject*>& built) {
+  if (owner.initialized_) {
+    for (GameObject* o : built) o->initialized_ = true;
+    return;
+  }
+  auto at = std::find(newObjects_.begin(), newObjects_.end(), &owner);
+  if (at == newObjects_.end()) {
+    // Not queued and not woken: cannot happen for an object of the engine.
+    newObjects_.insert(newObjects_.end(), built.begin(), built.end());
+    return;
+  }
+  newObjects_.insert(at + 1, built.begin(), built.end());
 }
 
 void Engine::Destroy(Ref<GameObject> object) {
@@ -111,6 +141,7 @@ Ref<GameObject> Engine::findByPath(std::string_view path) const {
         break;
       }
     if (!at) return {};
+    if (end < path.size()) at->buildChildren();
     level = &at->children_;
     pos = end + 1;
   }
@@ -128,6 +159,7 @@ Component* Engine::findComponentByType(std::string_view type) const {
         found = c.get();
         return;
       }
+    if (o.deferred_ && o.deferred_->mayHold(type)) o.buildChildren();
   });
   if (known == typeFound_.end()) known = typeFound_.emplace(std::string(type), TypeFound{}).first;
   known->second = {structureVersion_, found ? Ref<Component>(found->handle()) : Ref<Component>()};
@@ -143,7 +175,12 @@ void Engine::traceActive(const GameObject& o) {
 void Engine::registerComponent(Component& c) {
   ++structureVersion_;
   // It joins the per-frame lists once it has started (runStarts).
-  c.order_ = nextOrder_++;
+  if (nextComponent_.set) {
+    c.order_ = nextComponent_.order;
+    nextComponent_.set = false;
+  } else {
+    c.order_ = nextOrder_++;
+  }
   GameObject& o = *c.owner_;
   // Added to a live object: wakes at once. Otherwise the object's own pass does it.
   if (o.initialized_ && o.activeInHierarchy_) activateComponent(c);
@@ -254,6 +291,7 @@ void Engine::propagateActive(GameObject& root, bool parentActive) {
     if (now == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = now;
     changed.push_back(&o);
+    if (now) o.buildChildren();
     for (GameObject* child : o.children_) walk(*child, now);
   };
   walk(root, parentActive);

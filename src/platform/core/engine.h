@@ -73,6 +73,26 @@ class Engine {
   // scene root. Its components wake at the next lifecycle pass (frame step 2,
   // or processNewObjects()).
   GameObject& createObject(std::string name, GameObject* parent = nullptr, bool active = true);
+  // --- deferred subtrees (object.h, DeferredChildren)
+  // Takes the next `count` places in the per-frame order, as adding `count`
+  // components now would; returns the first.
+  uint32_t reserveOrders(uint32_t count) {
+    const uint32_t first = nextOrder_;
+    nextOrder_ += count;
+    return first;
+  }
+  // Makes a deferred subtree's object under `parent` into its reserved handle.
+  // It is not queued for waking: adoptBuilt() places the whole subtree.
+  GameObject& createReserved(std::string name, GameObject& parent, bool active, Handle reserved);
+  // The next component added takes this reserved handle and place in the
+  // per-frame order instead of new ones.
+  void reserveNextComponent(Handle reserved, uint32_t order) { nextComponent_ = {reserved, order, true}; }
+  // The objects just built under `owner` (scene order) wake as if they had
+  // been made with the scene: right after `owner` when the lifecycle pass has
+  // not reached it yet, otherwise they count as offered Awake already (they
+  // are inactive, so waking would have called nothing).
+  void adoptBuilt(GameObject& owner, const std::vector<GameObject*>& built);
+
   // Schedules the object and its children for destruction at the end of the frame.
   void Destroy(Ref<GameObject> object);
   void Destroy(GameObject& object);
@@ -84,11 +104,14 @@ class Engine {
   // The first object active in the hierarchy with the tag (scene order), or empty.
   Ref<GameObject> FindWithTag(std::string_view tag) const;
   std::vector<Ref<GameObject>> FindGameObjectsWithTag(std::string_view tag) const;
-  // "/Canvas/Pause/Resume"; active or not. Empty when there is none.
+  // "/Canvas/Pause/Resume"; active or not (deferred children on the way are
+  // built). Empty when there is none.
   Ref<GameObject> findByPath(std::string_view path) const;
-  // Visits every object in scene order (parents before children).
+  // Visits every object in scene order (parents before children); deferred
+  // children that are not built are not visited (they are inactive).
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
-  // The first component (scene order, active or not) whose type name is `type`.
+  // The first component (scene order, active or not) whose type name is `type`;
+  // deferred children that hold one on the way are built.
   Component* findComponentByType(std::string_view type) const;
   template <class T>
   Ref<T> FindObjectOfType() const;
@@ -229,6 +252,11 @@ class Engine {
   HookList updateHooks_{Component::kUpdate};
   HookList lateUpdateHooks_{Component::kLateUpdate};
   uint32_t nextOrder_ = 0;  // Component::order_ of the next component added
+  struct NextComponent {
+    Handle handle;
+    uint32_t order = 0;
+    bool set = false;
+  } nextComponent_;
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
 
@@ -258,7 +286,10 @@ template <class T>
 Ref<T> Engine::FindObjectOfType() const {
   Ref<T> found;
   forEachObject([&](GameObject& o) {
-    if (!found.live()) found = o.GetComponent<T>();
+    if (found.live()) return;
+    found = o.GetComponent<T>();
+    // Which classes a deferred subtree holds is known by name only: build it.
+    if (!found.live()) o.buildChildren();
   });
   return found;
 }

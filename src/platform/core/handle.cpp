@@ -7,6 +7,23 @@
 
 namespace bg {
 
+Handle HandleTable::reserve(void* maker) {
+  return acquire(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(maker) | kReserved));
+}
+
+void HandleTable::fill(Handle h, void* target) { slots_[h.slot].target = target; }
+
+void* HandleTable::buildReserved(Handle h) const {
+  const Slot& s = slots_[h.slot];
+  void* maker = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(s.target) & ~kReserved);
+  buildDeferredFor(maker);
+  // Still reserved: the maker is building right now (it resolves nothing of
+  // its own on the way), so there is no target yet.
+  const Slot& after = slots_[h.slot];
+  if (after.generation != h.generation || (reinterpret_cast<uintptr_t>(after.target) & kReserved)) return nullptr;
+  return after.target;
+}
+
 Handle HandleTable::acquire(void* target) {
   if (!storage_) {
     storage_ = new Storage;
@@ -28,7 +45,8 @@ Handle HandleTable::acquire(void* target) {
 }
 
 void HandleTable::release(Handle h) {
-  if (resolve(h) == nullptr) return;
+  // Not resolve(): releasing a reserved handle must not build its target.
+  if (h.slot == 0 || h.slot >= count_ || slots_[h.slot].generation != h.generation || !slots_[h.slot].target) return;
   Slot& s = slots_[h.slot];
   s.target = nullptr;
   ++s.generation;

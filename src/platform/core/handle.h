@@ -22,6 +22,9 @@ struct Handle {
   bool operator==(const Handle&) const = default;
 };
 
+// Builds what a reserved handle stands for (object.cpp: a DeferredChildren).
+void buildDeferredFor(void* maker);
+
 class HandleTable {
  public:
   // Inline and constant-initialised: every Ref lookup goes through here, so it
@@ -31,11 +34,27 @@ class HandleTable {
   // Takes a slot for `target`; the returned handle is live until release().
   Handle acquire(void* target);
   void release(Handle h);
-  // The target, or nullptr when the handle is empty or dead.
+  // Takes a slot for something not made yet: an object or component of a
+  // deferred subtree (object.h, DeferredChildren), which `maker` builds when
+  // the handle is first resolved. The slot is taken exactly as acquire()
+  // would take it, so handles come out the same as if the target were made now.
+  Handle reserve(void* maker);
+  // Puts the target made for a reserved handle into its slot.
+  void fill(Handle h, void* target);
+  // True while the handle is reserved and its target not made.
+  bool reserved(Handle h) const {
+    return h.slot != 0 && h.slot < count_ && slots_[h.slot].generation == h.generation &&
+           (reinterpret_cast<uintptr_t>(slots_[h.slot].target) & kReserved);
+  }
+  // The target, or nullptr when the handle is empty or dead. A reserved
+  // handle's target is built first.
   void* resolve(Handle h) const {
     if (h.slot == 0 || h.slot >= count_) return nullptr;
     const Slot& s = slots_[h.slot];
-    return s.generation == h.generation ? s.target : nullptr;
+    if (s.generation != h.generation) return nullptr;
+    if (reinterpret_cast<uintptr_t>(s.target) & kReserved) [[unlikely]]
+      return buildReserved(h);
+    return s.target;
   }
 
  private:
@@ -47,6 +66,10 @@ class HandleTable {
     std::vector<Slot> slots;  // slot 0 is made on the first acquire and never handed out
     std::vector<uint32_t> free;
   };
+  // A reserved slot holds its maker's address with the lowest bit set
+  // (objects and components are never at odd addresses).
+  static constexpr uintptr_t kReserved = 1;
+  void* buildReserved(Handle h) const;
   constexpr HandleTable() = default;
   static HandleTable table_;
   // Lookups read only the slots' start and count, kept equal to the storage's

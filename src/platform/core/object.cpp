@@ -24,10 +24,34 @@ GameObject::GameObject(Engine& e, std::string name) : engine_(&e), name_(std::mo
   handle_ = HandleTable::instance().acquire(this);
 }
 
+GameObject::GameObject(Engine& e, std::string name, Handle reserved) : engine_(&e), name_(std::move(name)) {
+  handle_ = reserved;
+  HandleTable::instance().fill(handle_, this);
+}
+
 GameObject::~GameObject() {
   if (watched_) ++watchedEpoch();
   for (auto& c : components_) HandleTable::instance().release(c->handle_);
   HandleTable::instance().release(handle_);
+  // The children would have gone right after their parent.
+  if (deferred_) deferred_->releaseReserved();
+}
+
+void buildDeferredFor(void* maker) {
+  static_cast<DeferredChildren*>(maker)->owner().buildChildren();
+}
+
+void GameObject::buildChildren() const {
+  if (!deferred_) return;
+  // Taken out first: building reads this object's children, and a second
+  // call must not build them again.
+  std::unique_ptr<DeferredChildren> d = std::move(deferred_);
+  try {
+    d->build(const_cast<GameObject&>(*this));
+  } catch (...) {
+    d->releaseReserved();  // what was not made can never be reached
+    throw;
+  }
 }
 
 std::string GameObject::path() const {
@@ -46,12 +70,14 @@ void GameObject::SetActive(bool on) {
 Ref<GameObject> GameObject::parent() const { return parent_ ? parent_->ref() : Ref<GameObject>(); }
 
 Ref<GameObject> GameObject::GetChild(int i) const {
+  buildChildren();
   if (i < 0 || i >= childCount()) throwIndexOutOfRange(i, children_.size());
   return children_[static_cast<size_t>(i)]->ref();
 }
 
 void GameObject::setParent(Ref<GameObject> newParent) {
   GameObject* np = newParent.tryGet();
+  if (np) np->buildChildren();  // a new child goes after the ones it already has
   for (GameObject* a = np; a; a = a->parent_)
     if (a == this) throw ContentError("cannot parent " + path() + " under its own child");
   auto& from = parent_ ? parent_->children_ : engine_->roots_;
@@ -193,7 +219,12 @@ void GameObject::LookAt(const Vec3& target) {
 
 void GameObject::attachComponent(std::unique_ptr<Component> c) {
   c->owner_ = this;
-  c->handle_ = HandleTable::instance().acquire(c.get());
+  if (engine_->nextComponent_.set) {
+    c->handle_ = engine_->nextComponent_.handle;
+    HandleTable::instance().fill(c->handle_, c.get());
+  } else {
+    c->handle_ = HandleTable::instance().acquire(c.get());
+  }
   Component& comp = *c;
   components_.push_back(std::move(c));
   engine_->registerComponent(comp);

@@ -4,6 +4,7 @@
 // all its parents are active; only then do its components run.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -15,6 +16,36 @@ namespace bg {
 
 class Component;
 class Engine;
+class GameObject;
+
+// The children of an object that are not made yet: an inactive subtree held
+// as its description, built the first time anything reaches into it. Until
+// then its objects and components exist only as reserved handles and
+// reserved places in the per-frame order, taken when the scene was made as if
+// they had been made then; so once built they are the same handles, in the
+// same places, as they would have been. What builds it: the subtree becoming
+// active in the hierarchy, a handle into it resolved, a path through it looked
+// up, its owner's children read, a search by type that may find something in
+// it, a child added under its owner. Scene-order walks over all objects
+// (Engine::forEachObject) see only what is built: an unbuilt subtree is never
+// active in the hierarchy.
+class DeferredChildren {
+ public:
+  virtual ~DeferredChildren() = default;
+  // Makes the children under `owner` (nothing in them wakes: they are inactive).
+  virtual void build(GameObject& owner) = 0;
+  // True when the subtree holds a component of exactly this type name.
+  virtual bool mayHold(std::string_view typeName) const = 0;
+  // The owner is destroyed unbuilt (or building failed): hands back the
+  // handles still reserved, in the order destroying the built subtree would have.
+  virtual void releaseReserved() = 0;
+  // The object the children belong to.
+  GameObject& owner() const { return *owner_; }
+
+ private:
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+};
 
 class GameObject {
  public:
@@ -42,10 +73,23 @@ class GameObject {
 
   // --- hierarchy
   Ref<GameObject> parent() const;
-  int childCount() const { return static_cast<int>(children_.size()); }
+  // These build deferred children first (see DeferredChildren).
+  int childCount() const { return static_cast<int>(children().size()); }
   // Throws a ContentError when i is outside 0..childCount()-1.
   Ref<GameObject> GetChild(int i) const;
-  const std::vector<GameObject*>& children() const { return children_; }
+  const std::vector<GameObject*>& children() const {
+    if (deferred_) buildChildren();
+    return children_;
+  }
+  // Hands the object children to build later. The object must have none yet.
+  void deferChildren(std::unique_ptr<DeferredChildren> d) {
+    d->owner_ = this;
+    deferred_ = std::move(d);
+  }
+  // True while the object's children are deferred and not built.
+  bool childrenDeferred() const { return deferred_ != nullptr; }
+  // Builds deferred children now (nothing when there are none).
+  void buildChildren() const;
   // Re-parents, keeping local values (not world values).
   void setParent(Ref<GameObject> newParent);
 
@@ -100,6 +144,7 @@ class GameObject {
   friend class Engine;
   friend class Component;
   GameObject(Engine& e, std::string name);
+  GameObject(Engine& e, std::string name, Handle reserved);
   void attachComponent(std::unique_ptr<Component> c);
   void touchTransform();
   // Forgets the cached world values of this object and everything below it.
@@ -120,6 +165,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::unique_ptr<DeferredChildren> deferred_;  // until built
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
