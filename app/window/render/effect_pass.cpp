@@ -6,6 +6,7 @@
 
 #include "../gl.h"
 #include "gl_program.h"
+#include "phase_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/store/atomic_file.h"
@@ -153,6 +154,7 @@ void EffectPass::bindSceneTarget(int width, int height, int windowWidth, int win
 }
 
 void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
+  PhaseClock::instance().mark("3D view");
   // Images 1 and 2 are the two offscreen pictures, 0 the window.
   unsigned source = 1;
   if (effects.empty()) copy(RenderImage{1, width_, height_}, RenderImage{0, windowWidth_, windowHeight_});
@@ -165,6 +167,7 @@ void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth_, windowHeight_);
+  PhaseClock::instance().mark(effects.empty() ? "upscale" : "effects and upscale");
 }
 
 unsigned EffectPass::texture(const RenderImage& image) const {
