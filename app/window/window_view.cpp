@@ -136,7 +136,7 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(cover->r, cover->g, cover->b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     PhaseClock::instance().mark("3D view");
   } else {
     poses_.prepare(engine);
