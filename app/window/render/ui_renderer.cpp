@@ -1,6 +1,7 @@
 #include "ui_renderer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
