@@ -1,5 +1,7 @@
-// busgame: `play` opens the window front end, `run` plays headless (see
-// headless_run.h and the README's "Running headless" section).
+// busgame: `play` opens the window front end (handed over to busgame-window
+// where busgame itself is built without it, see window_handover.h), `run`
+// plays headless (see headless_run.h and the README's "Running headless"
+// section). busgame-window is built from this same file with the window.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "run/headless_run.h"
 #include "run/run_options.h"
 #include "window/play_options.h"
+#include "window_handover.h"
 #ifdef BUSGAME_HAVE_WINDOW
 #include "window/window_main.h"
 #endif
@@ -21,13 +24,17 @@
 namespace {
 
 // Taken while the program starts up, before main: the summary's wall time
-// counts the whole process, content loading and teardown included.
+// counts the whole process up to the summary, start-up and content loading
+// included.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
-// `busgame play [options]`: see window/play_options.h.
-int play(const std::vector<std::string>& args) {
-#ifdef BUSGAME_HAVE_WINDOW
+// `busgame play [options]`: see window/play_options.h. `argv` is the whole
+// command line, for the handover to the window program.
+int play([[maybe_unused]] const std::vector<std::string>& args, [[maybe_unused]] char** argv) {
+#if defined(BUSGAME_HAVE_WINDOW)
   return bg::runWindowedGame(args);
+#elif defined(BUSGAME_WINDOW_PROGRAM)
+  return bg::handOverTo(BUSGAME_WINDOW_PROGRAM, argv);
 #else
   try {
     (void)bg::window::parsePlayOptions(args);
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     std::fputs(bg::usageText(), stdout);
     return bg::kRunOk;
   }
-  if (command == "play") return play(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (command == "play") return play(std::vector<std::string>(args.begin() + 1, args.end()), argv);
   if (command == "map") {
     try {
       return bg::runMapCommand(std::vector<std::string>(args.begin() + 1, args.end()));
@@ -90,7 +97,7 @@ int main(int argc, char** argv) {
       }
     bg::RunOptions options = bg::parseRunOptions(rest);
     options.processStart = kProcessStart;
-    return bg::runHeadless(options);
+    return bg::runHeadlessToExit(options);
   } catch (const bg::UsageError& e) {
     std::fprintf(stderr, "busgame run: %s (see busgame --help)\n", e.what());
     return bg::kRunBadInput;

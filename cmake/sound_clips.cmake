@@ -13,11 +13,11 @@ if(ESPEAK_NG_PROGRAM AND SOX_PROGRAM AND Python3_Interpreter_FOUND)
     DEPENDS ${CMAKE_SOURCE_DIR}/content/tools/make_clips.py
     COMMENT "Making the sound clips")
   add_custom_target(busgame_clips ALL DEPENDS ${BUSGAME_CLIPS_DIR}/made)
-  add_dependencies(busgame busgame_clips)
+  add_dependencies(busgame-window busgame_clips)
   add_test(NAME SoundClipsExistAndAreNotSilent
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/content/tools/check_clips.py
       ${BUSGAME_CLIPS_DIR} ${CMAKE_SOURCE_DIR}/content/assets.json)
 else()
   message(STATUS "espeak-ng or sox not found: the window plays without sound clips")
 endif()
-target_compile_definitions(busgame PRIVATE BUSGAME_CLIPS_DIR="${BUSGAME_CLIPS_DIR}")
+target_compile_definitions(busgame-window PRIVATE BUSGAME_CLIPS_DIR="${BUSGAME_CLIPS_DIR}")

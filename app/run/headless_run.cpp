@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "bot/bot.h"
@@ -28,6 +30,7 @@
 #include "recorder.h"
 #include "platform/app/services.h"
 #include "platform/core/error.h"
+#include "platform/core/sanitizer.h"
 #include "platform/content/loader.h"
 #include "platform/content/registry.h"
 #include "platform/store/atomic_file.h"
@@ -454,6 +457,34 @@ int runHeadless(const RunOptions& o, FrameView* view) {
     while (run.step()) {
     }
   return run.finish();
+}
+
+namespace {
+
+// Whether this build checks that a run takes down all it made: LeakSanitizer
+// reports what is not freed at exit, and the web build's runtime ends the
+// program itself.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kTeardownChecked = true;
+#else
+constexpr bool kTeardownChecked = kAddressSanitized;
+#endif
+
+}  // namespace
+
+int runHeadlessToExit(const RunOptions& o) {
+  auto run = std::make_unique<HeadlessRun>(o);
+  if (run->start())
+    while (run->step()) {
+    }
+  const int status = run->finish();
+  if constexpr (kTeardownChecked) return status;
+  // finish() has closed every file the run writes; what is left is buffered
+  // output. A failed flush is ignored here as it is at a normal exit.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace bg

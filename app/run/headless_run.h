@@ -48,4 +48,13 @@ class HeadlessRun {
 // Runs to the end and returns the exit status.
 int runHeadless(const RunOptions& options, FrameView* view = nullptr);
 
+// The whole run of a `busgame run` process: runs to the end and, once the
+// trace, the recording, the store and the summary are written and closed and
+// the output streams flushed, ends the process with the exit status. The
+// scene, the physics world and the content are left to the system: taking
+// them apart would write nothing and cost the process several milliseconds.
+// Where the teardown itself is checked (the sanitizer build, the web build's
+// runtime) the run is torn down as runHeadless does and the status returned.
+int runHeadlessToExit(const RunOptions& options);
+
 }  // namespace bg

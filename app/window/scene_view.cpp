@@ -366,7 +366,7 @@ void SceneView::collect(const Engine& engine, const FramePoses* poses) {
         for (size_t i = first; i < scene_.size(); ++i) scene_[i].model = drawn * scene_[i].model;
     }
   });
-  plainRoadBends(scene_);
+  roadBends_.apply(scene_);
   models_.endFrame();
 }
 
@@ -388,13 +388,15 @@ void SceneView::drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm:
     if (std::max({p.size.x, p.size.y, p.size.z}) > kShadowCasterLimit) continue;
     const glm::vec3 at(p.model[3]);
     if (std::abs(at.x - focus.x) > h + 10 || std::abs(at.z - focus.z) > h + 10) continue;
-    casters.push_back({&p, Detail::Coarse});  // a shadow shows no facets
+    casters.push_back({&p, Detail::Coarse, InstancedParts::facingOf(p, true)});  // a shadow shows no facets
   }
-  // By shape, so each shape is one draw.
-  std::stable_sort(casters.begin(), casters.end(), [](const InstancedParts::Item& a, const InstancedParts::Item& b) {
-    return a.part->shape < b.part->shape;
+  // By shape and facing, so each is one draw. Only the faces turned to the
+  // sun are drawn: of a closed part they are the nearest to the sun anyway,
+  // so the map is the same, and the software renderer fills half the area.
+  std::sort(casters.begin(), casters.end(), [](const InstancedParts::Item& a, const InstancedParts::Item& b) {
+    return a.part->shape != b.part->shape ? a.part->shape < b.part->shape : a.facing < b.facing;
   });
-  batches_->draw(casters, false, false, [](Surface) {});
+  batches_->draw(casters, true, true, {});
 }
 
 void SceneView::draw(const Engine& engine, int width, int height, const FramePoses* poses) {
@@ -529,7 +531,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   const auto inOrder = [](const std::vector<Seen>& seen) {
     std::vector<InstancedParts::Item> out;
     out.reserve(seen.size());
-    for (const Seen& s : seen) out.push_back({s.part, s.detail});
+    for (const Seen& s : seen) out.push_back({s.part, s.detail, s.facing});
     return out;
   };
   // Opaque parts by surface (one shader each), shape and facing (one draw

@@ -55,6 +55,7 @@ class SceneView {
   std::unique_ptr<InstancedParts> batches_;
   std::unique_ptr<EffectPass> effects_;
   ModelContext models_;
+  RoadBends roadBends_;
   std::vector<Part> scene_;  // this frame's parts
   std::chrono::steady_clock::time_point start_, last_;
 };

@@ -8,7 +8,10 @@ gaps after speed pads, rollers released from a chute beside the road, blocks
 sweeping across it, checkpoints, and the finish with a run-off that ends in
 a barrier. A bus that misses a jump or leaves the road falls into a fail
 volume ("CLOSE"): one in every gap, just under the landing, and the abyss
-under the whole course.
+under the whole course. Under the abyss lies a floor; released rollers that
+have crossed the road fall onto it and roll on into a catch wall there,
+where they stop and lie still (a roller rolling on would cost the physics
+its share of every step for the rest of the level).
 
 The tool checks every course with the bus model of stunt_physics.py, for
 every bus:
@@ -79,6 +82,10 @@ ROLLER_RADIUS = 1.4
 ROLLER_LEAD = 62.0      # from the start of a roller platform to the crossing
 ROLLER_GAP = 0.025      # game time between two entries of the roller list
 ROLLER_HOLD = 18.0      # the bus's centre comes to rest this far short of a crossing
+CATCH_REACH = 60.0      # released rollers fall off the road's far edge onto the floor far below and roll
+                        # on across it into a wall this far out from that edge, where they stop
+CATCH_HIGH = 4.0
+CATCH_THICK = 2.0
 SWEEP_HOLD = 16.0       # and of a sweeping block's line
 SWEEP_REACH = 25.0      # a sweeping block runs this far each side of the road's centre line
 SLOW_SCALE = 0.2
@@ -202,6 +209,7 @@ class Course:
         self.tagged = []        # (tag, centre, size) of every tagged volume but coins
         self.coins = []
         self.rollers = []       # (scene path, index among this course's rollers)
+        self.catches = []       # (x of the road's far edge, side the rollers come from, z of the crossing, length)
         self.coin_spots = []    # (x, z) candidates on plain road
         self.jumps = []
         self.profile = []       # (z, length, slope radians, pad) along the driven line
@@ -476,6 +484,7 @@ class Course:
                                {"type": "Collider", "shape": "sphere", "radius": 0.5},
                                {"type": "Rigidbody", "mass": 1500, "isKinematic": True}]})
             self.rollers.append(("%s/Rollers/%s" % (self.root, name), k))
+        self.catches.append((x - side * ROAD_WIDTH / 2, side, cross, 2 * count * 1.0 + 26))
         self.events.append((cross - ROLLER_HOLD, "rest"))
         self.arrow(x, z + 15)
         self.arrow(x, cross)
@@ -756,7 +765,12 @@ class Course:
         length = self.end_z + 300
         abyss_top = self.lowest + BUS_Y - COIN_GAP - 0.5
         children.append(volume("Abyss", "CLOSE", (self.x0, abyss_top - 5, self.end_z / 2), (maxx - minx, 10, length)))
+        floor_top = abyss_top - 29
         children.append(box("Floor", (self.x0, abyss_top - 30, self.end_z / 2), (maxx - minx, 2, length), "StAbyss"))
+        for k, (edge, side, cz, span) in enumerate(self.catches):
+            cx = edge - side * (CATCH_REACH + CATCH_THICK / 2)
+            children.append(box("Catch%d" % k, (cx, floor_top + CATCH_HIGH / 2, cz), (CATCH_THICK, CATCH_HIGH, span),
+                                "StAbyss"))
         fx, fy, fz = self.finish
         children.append({"name": "FireWork", "active": False, "position": vec(fx, fy + 12, fz + 10), "children": [
             box("Burst%d" % k, (6 * math.cos(k * 1.3), 2 * math.sin(k * 2.1), 6 * math.sin(k * 1.3)), (2, 2, 2),

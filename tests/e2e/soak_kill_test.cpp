@@ -25,23 +25,14 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "platform/core/sanitizer.h"
 #include "platform/store/store_format.h"
 
 using namespace e2e;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = bg::kAddressSanitized;
 
 int envCount(const char* name, int fallback) {
   const char* v = std::getenv(name);

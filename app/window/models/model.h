@@ -78,15 +78,24 @@ bool buildModel(const GameObject& o, const Renderer& r, Color color, ModelContex
 void buildRendererParts(const GameObject& o, const Renderer& r, Color fallback, ModelContext& ctx,
                         std::vector<Part>& out);
 
+// A road piece laid at a slant across the ends of others (a bend's patch)
+// would cross their lane markings with its own and fight them for the same
+// height: apply draws it as plain asphalt, a few millimetres above them. The
+// answer is kept while the roads stay where they were, since comparing every
+// pair of pieces costs more than the rest of a frame's walk.
+class RoadBends {
+ public:
+  void apply(std::vector<Part>& parts);
+
+ private:
+  std::vector<float> key_;     // the road pieces' matrices and sizes last time
+  std::vector<size_t> bends_;  // which of them (in order) were patches
+};
+
 // Showroom turntables (objects tagged "Turntable", read by no game code): the
 // parts from `firstPart` on, drawn for `o`, turned about the table's vertical
 // axis by the time `seconds` (the game's real time, so a scripted session
 // draws the same turn every run); and the table's disc, drawn for the table.
-// A road piece laid at a slant across the ends of others (a bend's patch)
-// would cross their lane markings with its own and fight them for the same
-// height: it is drawn as plain asphalt, a few millimetres above them.
-void plainRoadBends(std::vector<Part>& parts);
-
 void turnOnTurntable(const GameObject& o, size_t firstPart, double seconds, std::vector<Part>& parts);
 void addTurntableDisc(const GameObject& o, std::vector<Part>& parts);
 

@@ -44,23 +44,38 @@ bool slanted(const Footprint& a, const Footprint& b) {
 
 }  // namespace
 
-void plainRoadBends(std::vector<Part>& parts) {
+void RoadBends::apply(std::vector<Part>& parts) {
   std::vector<size_t> roads;
-  for (size_t i = 0; i < parts.size(); ++i)
-    if (parts[i].surface == Surface::Road && parts[i].shape == Shape::Box) roads.push_back(i);
-  std::vector<Footprint> prints;
-  prints.reserve(roads.size());
-  for (size_t i : roads) prints.push_back(footprintOf(parts[i]));
-  std::vector<bool> bend(roads.size(), false);
-  for (size_t a = 0; a < roads.size(); ++a)
-    for (size_t b = a + 1; b < roads.size(); ++b) {
-      if (std::abs(prints[a].y - prints[b].y) > 0.05f || !slanted(prints[a], prints[b]) || !overlap(prints[a], prints[b]))
-        continue;
-      // The shorter piece is the bend's patch.
-      bend[prints[a].halfLength <= prints[b].halfLength ? a : b] = true;
-    }
-  for (size_t k = 0; k < roads.size(); ++k) {
-    if (!bend[k]) continue;
+  std::vector<float> key;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part& p = parts[i];
+    if (p.surface != Surface::Road || p.shape != Shape::Box) continue;
+    roads.push_back(i);
+    const float* m = &p.model[0][0];
+    key.insert(key.end(), m, m + 16);
+    key.push_back(p.size.x);
+    key.push_back(p.size.z);
+  }
+  // The roads rarely move: the pairs are only compared again when one did.
+  if (key != key_) {
+    key_ = std::move(key);
+    std::vector<Footprint> prints;
+    prints.reserve(roads.size());
+    for (size_t i : roads) prints.push_back(footprintOf(parts[i]));
+    std::vector<bool> bend(roads.size(), false);
+    for (size_t a = 0; a < roads.size(); ++a)
+      for (size_t b = a + 1; b < roads.size(); ++b) {
+        if (std::abs(prints[a].y - prints[b].y) > 0.05f || !slanted(prints[a], prints[b]) ||
+            !overlap(prints[a], prints[b]))
+          continue;
+        // The shorter piece is the bend's patch.
+        bend[prints[a].halfLength <= prints[b].halfLength ? a : b] = true;
+      }
+    bends_.clear();
+    for (size_t k = 0; k < roads.size(); ++k)
+      if (bend[k]) bends_.push_back(k);
+  }
+  for (size_t k : bends_) {
     Part& p = parts[roads[k]];
     p.surface = Surface::Plain;
     p.model[3].y += kLift;

@@ -100,7 +100,6 @@ void InstancedParts::draw(const std::vector<Item>& items, bool cullBack, bool fa
                           const std::function<void(Surface)>& useSurface) {
   if (items.empty()) return;
   packed_.resize(items.size());
-  std::vector<Facing> facings(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const Part& p = *items[i].part;
     Instance& out = packed_[i];
@@ -116,32 +115,39 @@ void InstancedParts::draw(const std::vector<Item>& items, bool cullBack, bool fa
     out.size[0] = std::max(p.size.x, 1e-4f);
     out.size[1] = std::max(p.size.y, 1e-4f);
     out.size[2] = std::max(p.size.z, 1e-4f);
-    facings[i] = facingOf(p, cullBack);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(Instance)), packed_.data(),
-               GL_STREAM_DRAW);
+  // The buffer only grows: storage made anew for every list costs the
+  // software renderer fresh pages to clear, several times a frame.
+  const size_t bytes = packed_.size() * sizeof(Instance);
+  if (bytes > instanceBytes_) {
+    instanceBytes_ = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), packed_.data());
 
+  const bool bySurface = static_cast<bool>(useSurface);
+  const auto facingAt = [&](size_t i) { return cullBack ? items[i].facing : Facing::Both; };
   int culling = -1;  // the facing culled for now, -1 before the first run
   for (size_t first = 0; first < items.size();) {
     const Part& lead = *items[first].part;
     const Detail detail = lead.shape == Shape::Box ? Detail::Fine : items[first].detail;
     size_t end = first + 1;
     const auto sameRun = [&](const Item& it) {
-      return it.part->shape == lead.shape && it.part->surface == lead.surface &&
+      return it.part->shape == lead.shape && (!bySurface || it.part->surface == lead.surface) &&
              (lead.shape == Shape::Box || it.detail == detail);
     };
-    while (end < items.size() && sameRun(items[end]) && facings[end] == facings[first]) ++end;
-    if (first == 0 || lead.surface != items[first - 1].part->surface) useSurface(lead.surface);
-    const int facing = static_cast<int>(facings[first]);
-    if (faceCulling && facing != culling) {
-      if (facings[first] == Facing::Both) {
+    while (end < items.size() && sameRun(items[end]) && facingAt(end) == facingAt(first)) ++end;
+    if (bySurface && (first == 0 || lead.surface != items[first - 1].part->surface)) useSurface(lead.surface);
+    const Facing facing = facingAt(first);
+    if (faceCulling && static_cast<int>(facing) != culling) {
+      if (facing == Facing::Both) {
         glDisable(GL_CULL_FACE);
       } else {
         glEnable(GL_CULL_FACE);
-        glFrontFace(facings[first] == Facing::Front ? kFrontFace : (kFrontFace == GL_CCW ? GL_CW : GL_CCW));
+        glFrontFace(facing == Facing::Front ? kFrontFace : (kFrontFace == GL_CCW ? GL_CW : GL_CCW));
       }
-      culling = facing;
+      culling = static_cast<int>(facing);
     }
     const Mesh& m = mesh(lead.shape, detail);
     glBindVertexArray(m.vao);

@@ -34,15 +34,18 @@ class InstancedParts {
   enum class Facing { Both, Front, FrontMirrored };
   static Facing facingOf(const Part& p, bool cullBack);
 
-  // A part to draw and how finely its shape is cut.
+  // A part to draw, how finely its shape is cut and which faces it shows
+  // (facingOf, worked out once by the caller, who sorts by it).
   struct Item {
     const Part* part;
     Detail detail;
+    Facing facing;
   };
   // Draws `items` in their order, a run of neighbours with the same shape,
   // detail, surface and facing at a time. Before each run `useSurface` is
   // called with its surface (to bind that surface's program); with
   // `faceCulling` the runs' back faces are culled as their facing says.
+  // Without `useSurface` the surface splits no run (a depth-only pass).
   void draw(const std::vector<Item>& items, bool cullBack, bool faceCulling,
             const std::function<void(Surface)>& useSurface);
 
@@ -66,6 +69,7 @@ class InstancedParts {
   }
   std::array<Mesh, 6> meshes_{};  // by shape, then detail
   unsigned instances_ = 0;
+  size_t instanceBytes_ = 0;  // the instance buffer's storage
   std::vector<Instance> packed_;
 };
 

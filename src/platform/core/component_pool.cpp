@@ -1,4 +1,5 @@
 #include "platform/core/component_pool.h"
+#include "platform/core/sanitizer.h"
 
 #include <algorithm>
 #include <array>
@@ -14,17 +15,8 @@ namespace bg::componentpool {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+// Pooled storage would hide a use after free from AddressSanitizer.
+constexpr bool kPooled = !kAddressSanitized;
 
 // Under valgrind the general heap too, for the same reason. Decided once, so
 // that storage always goes back the way it came.

@@ -6,6 +6,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "platform/physics/physics_world.h"
+#include "platform/physics/solid_ray_tests.h"
 
 namespace bg::physics {
 
@@ -66,37 +67,47 @@ int surfaceOf(const btCollisionObject& object, const btCollisionShape& shape) {
   return shape.getUserIndex() >= 0 ? shape.getUserIndex() : object.getUserIndex2();
 }
 
-constexpr int kFewParts = 8;
+}  // namespace
 
-// Tests `shape` placed at `pose`; keeps the hit when it is closer than `best`.
+namespace detail {
+
 void testShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                const btVector3& from, const btVector3& to, RayHit& best) {
+  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    testPlaced(object, shape, pose, pose.inverse(), from, to, best);
+    return;
+  }
+  const btTransform inv = pose.inverse();
+  const Segment local{inv * from, inv.getBasis() * (to - from)};
+  const auto& compound = static_cast<const btCompoundShape&>(shape);
+  const auto child = [&](int i) {
+    testShape(object, *compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, best);
+  };
+  // A road piece holds a hundred boxes: its tree of their bounds finds the
+  // few a wheel's ray can meet. A body's few are as quick one by one.
+  const btDbvt* tree = compound.getDynamicAabbTree();
+  if (tree && tree->m_root && compound.getNumChildShapes() > kFewParts) {
+    struct Leaves : btDbvt::ICollide {
+      explicit Leaves(const decltype(child)& f) : each(f) {}
+      void Process(const btDbvtNode* leaf) override { each(leaf->dataAsInt); }
+      const decltype(child)& each;
+    } leaves(child);
+    btDbvt::rayTest(tree->m_root, local.from, local.from + local.dir, leaves);
+    return;
+  }
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) child(i);
+}
+
+void testPlaced(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+                const btTransform& inv, const btVector3& from, const btVector3& to, RayHit& best) {
   float fraction = 1;
   btVector3 normal;
   bool hit = false;
-  const btTransform inv = pose.inverse();
   const Segment local{inv * from, inv.getBasis() * (to - from)};
   switch (shape.getShapeType()) {
-    case COMPOUND_SHAPE_PROXYTYPE: {
-      const auto& compound = static_cast<const btCompoundShape&>(shape);
-      const auto child = [&](int i) {
-        testShape(object, *compound.getChildShape(i), pose * compound.getChildTransform(i), from, to, best);
-      };
-      // A road piece holds a hundred boxes: its tree of their bounds finds the
-      // few a wheel's ray can meet. A body's few are as quick one by one.
-      const btDbvt* tree = compound.getDynamicAabbTree();
-      if (tree && tree->m_root && compound.getNumChildShapes() > kFewParts) {
-        struct Leaves : btDbvt::ICollide {
-          explicit Leaves(const decltype(child)& f) : each(f) {}
-          void Process(const btDbvtNode* leaf) override { each(leaf->dataAsInt); }
-          const decltype(child)& each;
-        } leaves(child);
-        btDbvt::rayTest(tree->m_root, local.from, local.from + local.dir, leaves);
-        return;
-      }
-      for (int i = 0; i < compound.getNumChildShapes(); ++i) child(i);
+    case COMPOUND_SHAPE_PROXYTYPE:
+      testShape(object, shape, pose, from, to, best);
       return;
-    }
     case BOX_SHAPE_PROXYTYPE:
       hit = hitBox(local, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), fraction, normal);
       break;
@@ -125,6 +136,27 @@ void testShape(const btCollisionObject& object, const btCollisionShape& shape, c
   }
 }
 
+TreeRay::TreeRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+  // As btDbvt::rayTest and btCollisionWorld::rayTest set theirs up.
+  btVector3 dir = rayTo - rayFrom;
+  dir.normalize();
+  for (int i = 0; i < 3; ++i) {
+    inverseDir[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    signs[i] = inverseDir[i] < btScalar(0);
+  }
+  lambdaMax = dir.dot(rayTo - rayFrom);
+}
+
+bool TreeRay::passes(const btVector3& lo, const btVector3& hi, btScalar& entry) const {
+  const btVector3 bounds[2] = {lo, hi};
+  entry = 1;
+  return btRayAabb2(from, inverseDir, signs, bounds, entry, 0, lambdaMax);
+}
+
+}  // namespace detail
+
+namespace {
+
 // Walks the broadphase along the ray and tests each candidate itself; Bullet's
 // per-object test is skipped by answering "no" to every candidate.
 struct Collector : btCollisionWorld::RayResultCallback {
@@ -137,7 +169,7 @@ struct Collector : btCollisionWorld::RayResultCallback {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == ignore || !object->hasContactResponse()) return false;
-    testShape(*object, *object->getCollisionShape(), object->getWorldTransform(), from, to, best);
+    detail::testShape(*object, *object->getCollisionShape(), object->getWorldTransform(), from, to, best);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }

@@ -13,12 +13,23 @@ namespace bg::vehicle {
 // Wheel rays: the closest solid hit that is not the bus itself. Each hit's
 // surface is kept by the ray's start (the wheel's mount), since Bullet hands
 // the vehicle a fixed stand-in body for whatever a wheel touches.
+//
+// A step's rays all fall under the bus, so what they may meet is gathered
+// once a step for the box around them (a town's road pieces are large, and a
+// walk of the whole broadphase per wheel cost more than the rest of the step).
 class WheelRig::SolidRaycaster : public btVehicleRaycaster {
  public:
-  SolidRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+  SolidRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : area_(world, &self) {}
+
+  // Gathers for this step's rays, which lie inside lo..hi; forgets at the step's end.
+  void beginStep(const btVector3& lo, const btVector3& hi) {
+    hits_.clear();
+    area_.gather(lo, hi);
+  }
+  void endStep() { area_.forget(); }
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    const physics::RayHit hit = physics::castSolidRay(world_, from, to, &self_);
+    const physics::RayHit hit = area_.cast(from, to);
     if (!hit.object) return nullptr;
     hits_.push_back({from, hit.surface});
     result.m_hitPointInWorld = hit.point;
@@ -34,7 +45,7 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
       if (h.from == from) return h.surface;
     return -1;
   }
-  void clear() { hits_.clear(); }
+  const physics::SolidRayArea& area() const { return area_; }
 
  private:
   struct Hit {
@@ -42,8 +53,7 @@ class WheelRig::SolidRaycaster : public btVehicleRaycaster {
     int surface;
   };
   std::vector<Hit> hits_;
-  btDynamicsWorld& world_;
-  const btCollisionObject& self_;
+  physics::SolidRayArea area_;
 };
 
 // Updates only while the chassis is awake and driven by physics: a sleeping or
@@ -60,8 +70,21 @@ class WheelRig::Vehicle : public btRaycastVehicle {
   void updateAction(btCollisionWorld*, btScalar step) override {
     btRigidBody* body = getRigidBody();
     if (!body->isActive() || body->getInvMass() <= 0) return;
-    rays_->clear();
+    // Each wheel's ray runs from its mount, placed by the chassis pose, along
+    // the suspension for its rest length and the wheel's radius (as
+    // btRaycastVehicle::rayCast casts it); the box takes all of them in.
+    const btTransform& chassis = getChassisWorldTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = getWheelInfo(i);
+      const btVector3 mount = chassis * w.m_chassisConnectionPointCS;
+      const btScalar reach = w.getSuspensionRestLength() + w.m_wheelsRadius + kRaySlack;
+      lo.setMin(mount - btVector3(reach, reach, reach));
+      hi.setMax(mount + btVector3(reach, reach, reach));
+    }
+    rays_->beginStep(lo, hi);
     updateVehicle(step);
+    rays_->endStep();
   }
 
   void updateFriction(btScalar step) override {
@@ -80,6 +103,10 @@ class WheelRig::Vehicle : public btRaycastVehicle {
   const std::vector<int>& surfaces() const { return surfaces_; }
 
  private:
+  // Room around the wheels' rays in the gathered box: a ray that ends up
+  // outside it (the chassis read another way) is still right, only cast the
+  // slow way.
+  static constexpr btScalar kRaySlack = 0.1f;
   SolidRaycaster* rays_;
   float friction_;
   std::vector<int> surfaces_;
