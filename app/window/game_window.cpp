@@ -31,7 +31,11 @@ GameWindow::GameWindow(const std::string& title, int width, int height, bool hid
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       gl::kContextES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The 3D view is drawn offscreen with a depth buffer of its own; the window
+  // only takes its picture and the screens over it. Without a depth buffer
+  // Mesa's software renderer copies and blends into the window on its fast
+  // eight-bit path, which is half the cost of its general one.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;

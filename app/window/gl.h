@@ -21,11 +21,17 @@ inline constexpr int kContextMinor = 0;
 inline constexpr const char* kGlslVersion = "#version 300 es";
 inline constexpr const char* kGlslPreamble =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+inline constexpr GLenum kPictureInternalFormat = GL_RGBA8, kPictureDataFormat = GL_RGBA;
 #else
 inline constexpr bool kContextES = false;
 inline constexpr int kContextMinor = 3;
 inline constexpr const char* kGlslVersion = "#version 330 core";
 inline constexpr const char* kGlslPreamble = "#version 330 core\n";
+// The offscreen pictures (the 3D view before it is scaled to the window): an
+// unsized RGBA given as BGRA bytes, which Mesa stores in the window's own byte
+// order. Its software renderer copies and scales only such pictures on its
+// fast eight-bit path. WebGL 2 has no BGRA.
+inline constexpr GLenum kPictureInternalFormat = GL_RGBA, kPictureDataFormat = GL_BGRA;
 #endif
 inline constexpr int kContextMajor = 3;
 

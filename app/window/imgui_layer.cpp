@@ -9,6 +9,7 @@
 #include "game_window.h"
 #include "gl.h"
 #include "platform/core/log.h"
+#include "render/ui_renderer.h"
 
 namespace bg::window {
 
@@ -22,9 +23,11 @@ ImGuiLayer::ImGuiLayer(GameWindow& window) {
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.context());
   ImGui_ImplOpenGL3_Init(gl::kGlslVersion);
+  renderer_ = std::make_unique<UiRenderer>();
 }
 
 ImGuiLayer::~ImGuiLayer() {
+  renderer_.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
@@ -40,7 +43,7 @@ void ImGuiLayer::beginFrame() {
 
 void ImGuiLayer::endFrame() {
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer_->draw(*ImGui::GetDrawData());
 }
 
 }  // namespace bg::window

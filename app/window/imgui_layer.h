@@ -1,6 +1,8 @@
 #pragma once
 // Dear ImGui on the game window: its context, the SDL2 and OpenGL 3 back
 // ends, and the game's fonts. One per window.
+#include <memory>
+
 #include <SDL.h>
 
 #include "ui_fonts.h"
@@ -8,6 +10,7 @@
 namespace bg::window {
 
 class GameWindow;
+class UiRenderer;
 
 class ImGuiLayer {
  public:
@@ -25,6 +28,7 @@ class ImGuiLayer {
 
  private:
   UiFonts fonts_;
+  std::unique_ptr<UiRenderer> renderer_;  // ImGui's back end makes the font texture, this draws
 };
 
 }  // namespace bg::window

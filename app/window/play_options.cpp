@@ -46,6 +46,9 @@ PlayOptions parsePlayOptions(const std::vector<std::string>& args) {
     } else if (r.is("--verbose")) {
       r.flag();
       o.verbose = true;
+    } else if (r.is("--frame-phases")) {
+      r.flag();
+      o.framePhases = true;
     } else if (r.is("--check")) {
       r.flag();
       o.check = true;
@@ -78,6 +81,8 @@ const char* playUsageText() {
          "  --frames N                   end after N frames\n"
          "  --screenshot FILE            write the last frame to FILE (PNG)\n"
          "  --verbose                    print the OpenGL renderer at start\n"
+         "  --frame-phases               with --frames, --script or --bot, print what each\n"
+         "                               part of a frame costs (each waits for the renderer)\n"
          "  --check                      only test that a window can be opened\n"
          "With --script, --bot or --frames, frames follow the fixed step as fast as they\n"
          "can and the player's keys do not drive; otherwise the game keeps to real time.\n";

@@ -21,6 +21,7 @@ struct PlayOptions {
   std::optional<uint64_t> frames;  // --frames N: end after N frames
   std::optional<std::filesystem::path> screenshot;  // --screenshot FILE: the last frame, as a PNG
   bool verbose = false;  // --verbose: print the OpenGL renderer at start
+  bool framePhases = false;  // --frame-phases: print what each part of a frame costs
   bool check = false;    // --check: only test that a window can be opened
   // Whether a person plays (no script, no bot, no frame count): then frames
   // keep to real time and the keyboard, pad and mouse drive the game.

@@ -53,6 +53,46 @@ void dropShadow(ImDrawList* dl, float x, float y, float w, float h, float dx, fl
   dl->AddRectFilled(a, b, col, r);
   dl->PopClipRect();
 }
+// A rounded panel of colour `c` (possibly see-through) with a drop shadow of
+// alpha `shadowAlpha` moved (dx, dy): as drawing the whole shadow and the panel
+// over it, but the shadow is filled only where it shows beside the panel. Under
+// a see-through panel the shadow darkens the view by a fixed share, which the
+// panel takes into its own colour and alpha there instead (black at alpha s
+// under colour c at alpha a is colour c*a/a' at alpha a' = 1 - (1-a)(1-s)).
+// The software renderer pays for each pixel blended: a panel's shadow under
+// all of it was as dear as the panel.
+void shadowedPanel(ImDrawList* dl, float x, float y, float w, float h, float dx, float dy, float r, float shadowAlpha,
+                   const Color& c) {
+  const ImU32 shadow = ImGui::GetColorU32(ImVec4(0, 0, 0, shadowAlpha));
+  dropShadow(dl, x, y, w, h, dx, dy, r, shadow);
+  const ImVec2 a(x, y), b(x + w, y + h);
+  const ImU32 plain = ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a));
+  if (c.a > 0.999f) {
+    dl->AddRectFilled(a, b, plain, r);
+    return;
+  }
+  // Where dropShadow filled the shadow under the panel (its right and bottom
+  // strips) and where no shadow lies (the top and left strips), the panel as
+  // it is; over the rest of the shadow's place, the panel with the shadow in it.
+  const float reach = std::min(r, std::min(w, h) / 2) + 1;
+  const float inLeft = std::floor(x + dx), inTop = std::floor(y + dy);
+  const float inRight = std::floor(x + w - reach), inBottom = std::floor(y + h - reach);
+  auto clipped = [&](float x0, float y0, float x1, float y1, ImU32 col) {
+    if (x1 <= x0 || y1 <= y0) return;
+    dl->PushClipRect(ImVec2(x0, y0), ImVec2(x1, y1), true);
+    dl->AddRectFilled(a, b, col, r);
+    dl->PopClipRect();
+  };
+  const float left = std::floor(x), top = std::floor(y), right = std::ceil(x + w), bottom = std::ceil(y + h);
+  clipped(left, top, right, inTop, plain);              // above the shadow
+  clipped(left, inTop, inLeft, inBottom, plain);        // left of it
+  clipped(inRight, inTop, right, inBottom, plain);      // its right strip, filled
+  clipped(left, inBottom, right, bottom, plain);        // its bottom strip, filled
+  const float alpha = 1 - (1 - c.a) * (1 - shadowAlpha);
+  const float k = c.a / alpha;
+  clipped(inLeft, inTop, inRight, inBottom, ImGui::GetColorU32(ImVec4(c.r * k, c.g * k, c.b * k, alpha)));
+}
+
 Color lighter(const Color& c, float k) {
   return {std::min(1.0f, c.r * (1 + k) + k * 0.3f), std::min(1.0f, c.g * (1 + k) + k * 0.3f),
           std::min(1.0f, c.b * (1 + k) + k * 0.3f), c.a};
@@ -689,12 +729,9 @@ void Screens::draw(const Engine& engine, PlayerInput* player, const NavRequest& 
                     rowRows * (bh + gap) + 24 * s;
     const float x = W / 2 - w / 2;
     float y = std::max(H / 2 - h / 2, 8 * s);
-    f.dl->AddRectFilled(ImVec2(x + 8 * s, y + 10 * s), ImVec2(x + w + 8 * s, y + h + 10 * s), rgba(0, 0, 0, 0.35f),
-                        24 * s);
     // Opaque over another panel: a dialog must not show that one's text through it.
-    f.dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
-                        rgba(Color{p.color.r, p.color.g, p.color.b, overPanel ? 1.0f : std::max(p.color.a, 0.92f)}),
-                        24 * s);
+    shadowedPanel(f.dl, x, y, w, h, 8 * s, 10 * s, 24 * s, 0.35f,
+                  Color{p.color.r, p.color.g, p.color.b, overPanel ? 1.0f : std::max(p.color.a, 0.92f)});
     overPanel = true;
     within(x, y, w, h, &p);
     f.onPanel = true;

@@ -8,6 +8,7 @@
 
 #include "gl.h"
 #include "render/effect_pass.h"
+#include "render/phase_clock.h"
 #include "platform/app/services.h"
 #include "screenshot.h"
 
@@ -47,6 +48,7 @@ WindowView::WindowView(const PlayOptions& options, bool hostPaced)
     throw WindowError(e.what());  // a driver without what OpenGL 3.3 promises
   }
   step_ = 1.0 / options.run.fps;
+  PhaseClock::instance().setEnabled(options.framePhases && !options.interactive());
 }
 
 WindowView::~WindowView() {
@@ -82,8 +84,13 @@ void WindowView::begin(Engine& engine) {
 }
 
 bool WindowView::frameDone(Engine& engine) {
+  PhaseClock& phases = PhaseClock::instance();
+  phases.mark("game step", false);
   ++frames_;
-  if (frames_ == kWarmUpFrames) steadyFrom_ = Clock::now();
+  if (frames_ == kWarmUpFrames) {
+    steadyFrom_ = Clock::now();
+    phases.restart();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     gui_.processEvent(event);
@@ -94,6 +101,7 @@ bool WindowView::frameDone(Engine& engine) {
     if (event.type == SDL_QUIT) closed_ = true;
   }
   audio_.update(engine);
+  phases.mark("events and sound", false);
 
   // Keeping to real time, a step that comes late is not drawn (up to a few).
   const bool paced = options_.interactive();
@@ -103,6 +111,7 @@ bool WindowView::frameDone(Engine& engine) {
   if (!late || sinceDrawn_ + 1 >= kMostStepsUndrawn) {
     draw(engine, playerAttached_ ? controls_.takeNav() : NavRequest{});
     window_.swap();
+    phases.mark("swap");
     sinceDrawn_ = 0;
   } else {
     ++sinceDrawn_;
@@ -112,6 +121,7 @@ bool WindowView::frameDone(Engine& engine) {
     player_.setPedals(withTouch(controls_.pedals(), touch_.pedals()));
   }
   if (paced && !hostPaced_ && Clock::now() < due) std::this_thread::sleep_until(due);
+  if (frames_ > kWarmUpFrames) phases.endFrame();
   if (options_.frames && frames_ >= *options_.frames) return false;
   return !closed_;
 }
@@ -126,7 +136,8 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(cover->r, cover->g, cover->b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PhaseClock::instance().mark("3D view");
   } else {
     poses_.prepare(engine);
     view_->draw(engine, width, height, &poses_);
@@ -136,7 +147,9 @@ void WindowView::draw(Engine& engine, const NavRequest& nav) {
   screens_.draw(engine, playerAttached_ ? &player_ : nullptr, nav, cover.has_value(), report_ ? &report_->notes() : nullptr,
                  minimap_.get());
   touch_.draw(playerAttached_ && screens_.driving(), ImGui::GetIO().DisplaySize);
+  PhaseClock::instance().mark("screens laid out", false);
   gui_.endFrame();
+  PhaseClock::instance().mark("screens drawn");
   ++drawn_;
 }
 
@@ -146,6 +159,8 @@ void WindowView::end(Engine& engine) {
     playerAttached_ = false;
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
+  const std::string phases = PhaseClock::instance().report();
+  PhaseClock::instance().setEnabled(false);  // the screenshot's frame is not one of them
   if (options_.screenshot) {
     // The last frame once more, read back before it is shown.
     draw(engine, {});
@@ -171,6 +186,8 @@ void WindowView::end(Engine& engine) {
                    static_cast<unsigned long long>(frames_ - kWarmUpFrames));
     }
   }
+  if (options_.framePhases && !phases.empty())
+    std::fprintf(stderr, "busgame play: frame phases (ms a frame): %s\n", phases.c_str());
   poses_.detach();
   if (report_) engine.removeSystem(report_.get());
   if (minimap_) engine.removeSystem(minimap_.get());

@@ -564,6 +564,26 @@ TEST_F(WindowSession, MutedOpensNoSoundDevice) {
   EXPECT_EQ(r.err.find("sound"), std::string::npos) << r.err;
 }
 
+// --frame-phases names each part of a frame that ran, in the order they run;
+// a tinted level's frame has its image effects between the view and the upscale.
+TEST_F(WindowSession, FramePhasesNameEachPartOfAFrame) {
+  const RunResult r = runProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", BUSGAME_EXE, "play", "--mode",
+                                  "route", "--level", "1", "--mute", "--frames", "90", "--size", "640x360",
+                                  "--frame-phases", "--data-dir", scratch.path("data").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t line = r.err.find("busgame play: frame phases (ms a frame): ");
+  ASSERT_NE(line, std::string::npos) << r.err;
+  const std::string phases = r.err.substr(line, r.err.find('\n', line) - line);
+  size_t at = 0;
+  for (const char* part : {"3D view ", "image effects ", "upscale ", "screens laid out ", "screens drawn ", "swap ",
+                           "game step ", "; total "}) {
+    const size_t found = phases.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " in " << phases;
+    at = found;
+  }
+  EXPECT_NE(phases.find("over 30 frames"), std::string::npos) << phases;  // those after the first second
+}
+
 TEST_F(WindowSession, BadOptionsAreRefusedBeforeAWindowOpens) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"play", "--size", "12by7"}, {"play", "--frames", "0"}, {"play", "--level", "2"},

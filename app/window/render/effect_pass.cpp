@@ -6,6 +6,7 @@
 
 #include "../gl.h"
 #include "gl_program.h"
+#include "phase_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/store/atomic_file.h"
@@ -123,22 +124,28 @@ void EffectPass::resize(int width, int height) {
   width_ = width;
   height_ = height;
   for (Target& t : targets_) {
+    // Only the first picture, which the scene is drawn into, needs depth; the
+    // renderer fills a picture without one on a faster path.
+    const bool scene = &t == &targets_[0];
     if (!t.fbo) {
       glGenFramebuffers(1, &t.fbo);
       glGenTextures(1, &t.colour);
-      glGenRenderbuffers(1, &t.depth);
+      if (scene) glGenRenderbuffers(1, &t.depth);
     }
     glBindTexture(GL_TEXTURE_2D, t.colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, gl::kPictureInternalFormat, width, height, 0, gl::kPictureDataFormat,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (scene) {
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -153,18 +160,25 @@ void EffectPass::bindSceneTarget(int width, int height, int windowWidth, int win
 }
 
 void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
-  // Images 1 and 2 are the two offscreen pictures, 0 the window.
+  PhaseClock::instance().mark("3D view");
+  // Images 1 and 2 are the two offscreen pictures, 0 the window. The effects
+  // work at the picture's size, each from one picture into the other, and the
+  // last picture is then scaled up to the window: an effect's shader costs
+  // the software renderer per pixel, and the window has almost three times
+  // the picture's pixels.
   unsigned source = 1;
-  if (effects.empty()) copy(RenderImage{1, width_, height_}, RenderImage{0, windowWidth_, windowHeight_});
-  for (size_t i = 0; i < effects.size(); ++i) {
-    const unsigned destination = i + 1 == effects.size() ? 0 : (source == 1 ? 2 : 1);
-    effects[i]->engine().guard(*effects[i], [&] {
-      effects[i]->OnRenderImage(RenderImage{source, width_, height_}, RenderImage{destination, width_, height_});
+  for (ImageEffect* effect : effects) {
+    const unsigned destination = source == 1 ? 2 : 1;
+    effect->engine().guard(*effect, [&] {
+      effect->OnRenderImage(RenderImage{source, width_, height_}, RenderImage{destination, width_, height_});
     });
     source = destination;
   }
+  if (!effects.empty()) PhaseClock::instance().mark("image effects");
+  copy(RenderImage{source, width_, height_}, RenderImage{0, windowWidth_, windowHeight_});
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth_, windowHeight_);
+  PhaseClock::instance().mark("upscale");
 }
 
 unsigned EffectPass::texture(const RenderImage& image) const {
@@ -183,21 +197,23 @@ void EffectPass::bindDestination(const RenderImage& destination) {
   glDisable(GL_CULL_FACE);
 }
 
-void EffectPass::copy(const RenderImage& source, const RenderImage& destination) {
-  if (source.id == destination.id || !texture(source)) return;
-  if (destination.id == 0) {
-    // Scaled straight into the window: the software renderer's blit costs
-    // less than a shader pass over every window pixel.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_[source.id - 1].fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth_, windowHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return;
-  }
-  bindDestination(destination);
-  glUseProgram(copyProgram_);
+void EffectPass::bindSource(const RenderImage& source, const RenderImage& destination) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture(source));
+  // Picture to picture is pixel for pixel, where the nearest texel is the
+  // blend of four at no cost; only the scaling into the window blends.
+  const GLint filter = destination.id == 1 || destination.id == 2 ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void EffectPass::copy(const RenderImage& source, const RenderImage& destination) {
+  if (source.id == destination.id || !texture(source)) return;
+  // A plain textured pass, also for the scaling into the window: Mesa's
+  // software renderer takes it on its fast path, where its blit takes the slow one.
+  bindDestination(destination);
+  glUseProgram(copyProgram_);
+  bindSource(source, destination);
   glUniform1i(glGetUniformLocation(copyProgram_, "_MainTex"), 0);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -227,8 +243,7 @@ void EffectPass::draw(const RenderImage& source, const RenderImage& destination,
   }
   bindDestination(destination);
   glUseProgram(program);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture(source));
+  bindSource(source, destination);
   glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
   for (const auto& [name, value] : material.floats()) glUniform1f(glGetUniformLocation(program, name.c_str()), value);
   for (const auto& [name, c] : material.colors())

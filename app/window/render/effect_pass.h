@@ -46,6 +46,8 @@ class EffectPass : public ImageBlitter {
   };
   void resize(int width, int height);
   void bindDestination(const RenderImage& destination);
+  // Binds the source's picture, filtered for the way it is drawn into `destination`.
+  void bindSource(const RenderImage& source, const RenderImage& destination);
   unsigned texture(const RenderImage& image) const;
   // The program of a shader, built on first use; 0 for one that cannot be built.
   unsigned programFor(const Shader& shader);
