@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -152,6 +153,35 @@ std::string numberAt(const std::string& text, size_t offset) {
 // library's bare message or a crash further on. A fault found in an event is
 // kept and the event returns false, which stops the reader; parseJsonText
 // then throws it.
+// A short plain decimal ("-12.375", "0.3") read exactly without the general
+// conversion: at most 15 digits make a whole number below 2^53, and at most 22
+// after the point divide it by a power of ten that is itself exact, so the one
+// correctly rounded division gives what a correctly rounding reader gives.
+// False for anything else (exponents, longer numbers), which goes the long way.
+bool shortDecimal(const char* s, const char* end, double& out) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = s != end && *s == '-';
+  if (negative) ++s;
+  uint64_t whole = 0;
+  int digits = 0, after = -1;  // digits after the point, -1 before it
+  for (; s != end; ++s) {
+    if (*s == '.' && after < 0) {
+      after = 0;
+    } else if (*s >= '0' && *s <= '9') {
+      if (++digits > 15) return false;
+      whole = whole * 10 + static_cast<uint64_t>(*s - '0');
+      if (after >= 0) ++after;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || after > 22) return false;
+  const double v = static_cast<double>(whole) / kTens[after < 0 ? 0 : after];
+  out = negative ? -v : v;
+  return true;
+}
+
 class DocumentBuilder {
  public:
   DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) {}
@@ -175,6 +205,7 @@ class DocumentBuilder {
       }
     }
     double d = 0;
+    if (shortDecimal(s, end, d)) return put(Json(d));
     if (auto r = std::from_chars(s, end, d); r.ec != std::errc() || r.ptr != end)
       d = std::strtod(std::string(s, n).c_str(), nullptr);  // underflow: strtod's nearest, as nlohmann keeps it
     if (!std::isfinite(d)) return failHere("number " + std::string(s, n) + " is out of range");

@@ -97,6 +97,26 @@ TEST(JsonReader, ReadsRandomNumbersToTheBitsNlohmannReads) {
   expectSameDocument(text, "random numbers");
 }
 
+// Plain decimals with up to 15 digits before the point and 23 after it (the
+// reader reads those of at most 15 digits, 22 after the point, its own quick
+// way, and the rest the long way), with signs and leading zeros after the point.
+TEST(JsonReader, ReadsPlainDecimalsToTheBitsNlohmannReads) {
+  std::mt19937_64 random(12);
+  std::string text = "[0.0,-0.0,0.5,-0.000,9007199254740993.0,0.1000000000000000055511151231257827,123456789012345.6";
+  for (int i = 0; i < 20000; ++i) {
+    const int before = static_cast<int>(random() % 16), after = static_cast<int>(random() % 24);
+    std::string number = random() % 2 ? ",-" : ",";
+    if (before == 0) number += '0';
+    for (int d = 0; d < before; ++d) number += static_cast<char>(d == 0 ? '1' + random() % 9 : '0' + random() % 10);
+    number += '.';
+    if (after == 0) number += '0';
+    for (int d = 0; d < after; ++d) number += static_cast<char>('0' + random() % 10);
+    text += number;
+  }
+  text += "]";
+  expectSameDocument(text, "plain decimals");
+}
+
 struct BadText {
   const char* text;
   const char* where;
