@@ -128,9 +128,10 @@ TEST_P(ShortcutDriverLoses, ToTheBotOnTheRoad) {
   unsetenv("BUSGAME_BOT_SHORTCUT");
   ASSERT_EQ(cut.status, 0) << describe(cut);
   const Summary straight = summaryOf(cut, "route");
-  if (straight.result == "completed")
+  if (straight.result == "completed") {
     EXPECT_GT(straight.gameTime, road.gameTime) << "the shortcut won in " << straight.gameTime << " s against "
                                                 << road.gameTime << " s on the road";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ShortcutDriverLoses, ::testing::Range(0, 10),
