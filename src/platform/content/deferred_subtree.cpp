@@ -17,6 +17,13 @@ void writeElement(const FieldInfo& f, void* p, const ResolvedElement& r) {
   }
 }
 
+void placeObject(GameObject& o, const Node& n) {
+  if (n.tag != "Untagged") o.setTag(std::string(n.tag));
+  if (n.position) o.setLocalPosition(*n.position);
+  if (n.rotation) o.setLocalEulerAngles(*n.rotation);
+  if (n.scale) o.setLocalScale(*n.scale);
+}
+
 void DeferredSubtree::build(GameObject& owner) {
   Engine& e = owner.engine();
   std::vector<GameObject*> made;
@@ -28,10 +35,7 @@ void DeferredSubtree::build(GameObject& owner) {
     GameObject& parent = p.parent == kOwner ? owner : *made[p.parent];
     GameObject& o = e.createReserved(std::string(n.name), parent, n.active, p.handle);
     made.push_back(&o);
-    if (n.tag != "Untagged") o.setTag(std::string(n.tag));
-    if (n.position) o.setLocalPosition(*n.position);
-    if (n.rotation) o.setLocalEulerAngles(*n.rotation);
-    if (n.scale) o.setLocalScale(*n.scale);
+    placeObject(o, n);
     for (size_t k = 0; k < n.components.size(); ++k) {
       const ComponentNode& cn = n.components[k];
       e.reserveNextComponent(p.components[k], p.orders[k]);

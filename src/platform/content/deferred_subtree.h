@@ -24,6 +24,10 @@ struct ResolvedElement {
 // Writes a resolved element into a field's storage (one element of it for a list).
 void writeElement(const FieldInfo& f, void* storage, const ResolvedElement& r);
 
+// Gives a just-made object what its node writes on the object itself: tag and
+// local position, rotation and scale.
+void placeObject(GameObject& o, const Node& n);
+
 class DeferredSubtree final : public DeferredChildren {
  public:
   static constexpr uint32_t kOwner = UINT32_MAX;  // Part::parent of a child of the owner

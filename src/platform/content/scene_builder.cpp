@@ -86,10 +86,7 @@ void SceneBuilder::createNode(Node& n, Node* parent) {
   if (!parent) created_.push_back(&o);
   n.object = &o;
   n.handle = o.ref().handle();
-  if (n.tag != "Untagged") o.setTag(std::string(n.tag));
-  if (n.position) o.setLocalPosition(*n.position);
-  if (n.rotation) o.setLocalEulerAngles(*n.rotation);
-  if (n.scale) o.setLocalScale(*n.scale);
+  placeObject(o, n);
   createComponents(n, o);
   if (deferred_.count(&n)) {
     auto held = std::make_unique<DeferredSubtree>(keep_);

@@ -47,7 +47,13 @@ Engine& Engine::current() {
 
 GameObject& Engine::createObject(std::string name, GameObject* parent, bool active) {
   if (parent) parent->buildChildren();  // the new child goes after those
-  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+  GameObject& o = storeObject(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))), parent, active);
+  o.activeInHierarchy_ = active && (parent ? parent->activeInHierarchy_ : true);
+  newObjects_.push_back(&o);
+  return o;
+}
+
+GameObject& Engine::storeObject(std::unique_ptr<GameObject> owned, GameObject* parent, bool active) {
   GameObject& o = *owned;
   o.storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
@@ -55,20 +61,11 @@ GameObject& Engine::createObject(std::string name, GameObject* parent, bool acti
   o.activeSelf_ = active;
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(&o);
-  o.activeInHierarchy_ = active && (parent ? parent->activeInHierarchy_ : true);
-  newObjects_.push_back(&o);
   return o;
 }
 
 GameObject& Engine::createReserved(std::string name, GameObject& parent, bool active, Handle reserved) {
-  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name), reserved));
-  GameObject& o = *owned;
-  o.storeIndex_ = objects_.size();
-  objects_.push_back(std::move(owned));
-  ++structureVersion_;
-  o.activeSelf_ = active;
-  o.parent_ = &parent;
-  parent.children_.push_back(&o);
+  GameObject& o = storeObject(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), reserved)), &parent, active);
   // Built while its subtree was inactive, or while the switch-on that builds
   // it is under way, which then switches it on with the rest.
   o.activeInHierarchy_ = false;

@@ -190,6 +190,10 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
 
  private:
+  // Stores a new object as the last child of `parent` (or the last root),
+  // switched on or off by `active`; its place in the hierarchy's activity and
+  // in the waking queue are the caller's.
+  GameObject& storeObject(std::unique_ptr<GameObject> owned, GameObject* parent, bool active);
   friend class GameObject;
   friend class Component;
 
