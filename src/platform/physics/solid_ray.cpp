@@ -153,6 +153,13 @@ bool TreeRay::passes(const btVector3& lo, const btVector3& hi, btScalar& entry) 
   return btRayAabb2(from, inverseDir, signs, bounds, entry, 0, lambdaMax);
 }
 
+bool takesSolidRay(const btBroadphaseProxy& proxy, const btCollisionObject* ignore) {
+  if ((proxy.m_collisionFilterGroup & solidRayMask()) == 0 || (solidRayGroup() & proxy.m_collisionFilterMask) == 0)
+    return false;
+  const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+  return object != ignore && object->hasContactResponse();
+}
+
 }  // namespace detail
 
 namespace {
@@ -166,9 +173,8 @@ struct Collector : btCollisionWorld::RayResultCallback {
     m_collisionFilterMask = solidRayMask();
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!RayResultCallback::needsCollision(proxy)) return false;
+    if (!detail::takesSolidRay(*proxy, ignore)) return false;
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object == ignore || !object->hasContactResponse()) return false;
     detail::testShape(*object, *object->getCollisionShape(), object->getWorldTransform(), from, to, best);
     return false;
   }

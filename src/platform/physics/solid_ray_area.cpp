@@ -63,10 +63,6 @@ btDbvtVolume boxSeenFrom(const btTransform& inverse, const btVector3& lo, const 
   return btDbvtVolume::FromCE(inverse * centre, local + btVector3(grow, grow, grow));
 }
 
-bool wantsRay(const btBroadphaseProxy& proxy) {
-  return (proxy.m_collisionFilterGroup & solidRayMask()) != 0 && (solidRayGroup() & proxy.m_collisionFilterMask) != 0;
-}
-
 }  // namespace
 
 SolidRayArea::SolidRayArea(const btCollisionWorld& world, const btCollisionObject* ignore)
@@ -93,9 +89,8 @@ void SolidRayArea::gather(const btVector3& lo, const btVector3& hi) {
   for (const btDbvt& set : broadphase_->m_sets)
     eachLeafIn(set.m_root, box, stack_, [&](const btDbvtNode* leaf) {
       const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-      if (!wantsRay(*proxy)) return;
+      if (!detail::takesSolidRay(*proxy, ignore_)) return;
       const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (object == ignore_ || !object->hasContactResponse()) return;
       candidates_.push_back({leaf->volume.Mins(), leaf->volume.Maxs(), object, proxy->m_uniqueId, false,
                              btTransform::getIdentity(), -1, 0, 0});
     });

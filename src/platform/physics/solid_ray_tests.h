@@ -11,6 +11,10 @@ namespace bg::physics::detail {
 // bounds; one with fewer is tried part by part.
 constexpr int kFewParts = 8;
 
+// Whether a solid ray tests the object behind `proxy`: its collision groups
+// meet the ray's, it answers contacts, and it is not the one the ray ignores.
+bool takesSolidRay(const btBroadphaseProxy& proxy, const btCollisionObject* ignore);
+
 // Tests `shape` placed at `pose`; keeps the hit in `best` when it is closer.
 void testShape(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
                const btVector3& from, const btVector3& to, RayHit& best);
