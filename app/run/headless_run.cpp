@@ -451,15 +451,15 @@ int HeadlessRun::finish() {
   return s.status;
 }
 
-int runHeadless(const RunOptions& o, FrameView* view) {
-  HeadlessRun run(o, view);
+namespace {
+
+// Plays the run from its start to its summary; returns its exit status.
+int playToEnd(HeadlessRun& run) {
   if (run.start())
     while (run.step()) {
     }
   return run.finish();
 }
-
-namespace {
 
 // Whether this build checks that a run takes down all it made: LeakSanitizer
 // reports what is not freed at exit, and the web build's runtime ends the
@@ -472,12 +472,14 @@ constexpr bool kTeardownChecked = kAddressSanitized;
 
 }  // namespace
 
+int runHeadless(const RunOptions& o, FrameView* view) {
+  HeadlessRun run(o, view);
+  return playToEnd(run);
+}
+
 int runHeadlessToExit(const RunOptions& o) {
   auto run = std::make_unique<HeadlessRun>(o);
-  if (run->start())
-    while (run->step()) {
-    }
-  const int status = run->finish();
+  const int status = playToEnd(*run);
   if constexpr (kTeardownChecked) return status;
   // finish() has closed every file the run writes; what is left is buffered
   // output. A failed flush is ignored here as it is at a normal exit.
