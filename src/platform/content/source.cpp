@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/content/loader.h"
@@ -145,6 +147,88 @@ std::string numberAt(const std::string& text, size_t offset) {
   return text.substr(offset, end - offset);
 }
 
+// A plain number as the level tools write it ("12", "-3", "-12.375", "0.3"),
+// typed and valued as nlohmann reads it, in one pass over its text: a whole
+// number of at most 18 digits fits 64 bits either signed or not; a decimal of
+// at most 15 digits is a whole number below 2^53 and with at most 22 after the
+// point it is divided by a power of ten that is itself exact, so the one
+// correctly rounded division gives what a correctly rounding reader gives.
+// False for anything else (exponents, longer numbers), which goes the long way.
+template <class Put>
+bool plainNumber(const char* s, const char* end, Put&& put) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = *s == '-';
+  const char* p = s + negative;
+  uint64_t whole = 0;
+  int digits = 0;
+  const char* point = nullptr;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+    if (digit < 10) {
+      whole = whole * 10 + digit;
+      ++digits;
+    } else if (*p == '.' && !point) {
+      point = p;
+    } else {
+      return false;  // an exponent
+    }
+  }
+  if (!point) {
+    if (digits == 0 || digits > 18) return false;
+    if (negative) return put(-static_cast<Json::number_integer_t>(whole));
+    return put(static_cast<Json::number_unsigned_t>(whole));
+  }
+  const auto after = end - point - 1;
+  if (digits > 15 || after > 22) return false;
+  const double v = static_cast<double>(whole) / kTens[after];
+  return put(negative ? -v : v);
+}
+
+// The entries of the open lists, outermost list's first, in raw storage: each
+// entry is built in place and moved once into its list when that closes, and
+// the null it leaves behind is simply overwritten (a null owns nothing), which
+// spares a destructor call per value over a vector of Json.
+class ValueStack {
+ public:
+  ValueStack() : slots_(new Slot[capacity_]) {}
+  ValueStack(const ValueStack&) = delete;
+  ValueStack& operator=(const ValueStack&) = delete;
+  ~ValueStack() {  // a parse that stopped leaves entries that may own strings
+    for (size_t i = 0; i < size_; ++i) at(i).~Json();
+  }
+
+  size_t size() const { return size_; }
+  template <class T>
+  void push(T&& v) {
+    if (size_ == capacity_) grow();
+    new (&slots_[size_]) Json(std::forward<T>(v));
+    ++size_;
+  }
+  // Moves the entries from `from` on into `list`, in order, and drops them.
+  void moveInto(size_t from, Json::array_t& list) {
+    list.reserve(size_ - from);
+    for (size_t i = from; i < size_; ++i) list.push_back(std::move(at(i)));
+    size_ = from;
+  }
+
+ private:
+  struct alignas(Json) Slot {
+    std::byte bytes[sizeof(Json)];
+  };
+  Json& at(size_t i) { return *std::launder(reinterpret_cast<Json*>(&slots_[i])); }
+  void grow() {
+    std::unique_ptr<Slot[]> bigger(new Slot[capacity_ * 2]);
+    for (size_t i = 0; i < size_; ++i) new (&bigger[i]) Json(std::move(at(i)));
+    slots_ = std::move(bigger);
+    capacity_ *= 2;
+  }
+
+  size_t capacity_ = 1024;
+  std::unique_ptr<Slot[]> slots_;
+  size_t size_ = 0;
+};
+
 // Builds the document from RapidJSON's reader events into our Json (the
 // document nlohmann's own parser would make: numbers are typed as it types
 // them), and on the way keeps the JSON pointer of the value being read, so a
@@ -153,94 +237,69 @@ std::string numberAt(const std::string& text, size_t offset) {
 // library's bare message or a crash further on. A fault found in an event is
 // kept and the event returns false, which stops the reader; parseJsonText
 // then throws it.
-// A short plain decimal ("-12.375", "0.3") read exactly without the general
-// conversion: at most 15 digits make a whole number below 2^53, and at most 22
-// after the point divide it by a power of ten that is itself exact, so the one
-// correctly rounded division gives what a correctly rounding reader gives.
-// False for anything else (exponents, longer numbers), which goes the long way.
-bool shortDecimal(const char* s, const char* end, double& out) {
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = s != end && *s == '-';
-  if (negative) ++s;
-  uint64_t whole = 0;
-  int digits = 0, after = -1;  // digits after the point, -1 before it
-  for (; s != end; ++s) {
-    if (*s == '.' && after < 0) {
-      after = 0;
-    } else if (*s >= '0' && *s <= '9') {
-      if (++digits > 15) return false;
-      whole = whole * 10 + static_cast<uint64_t>(*s - '0');
-      if (after >= 0) ++after;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || after > 22) return false;
-  const double v = static_cast<double>(whole) / kTens[after < 0 ? 0 : after];
-  out = negative ? -v : v;
-  return true;
-}
-
+//
+// The entries of an open list wait on one stack of values and move into a
+// list of their exact size when it closes (a scene is mostly short lists of
+// numbers, and growing each one entry by entry cost more than reading them).
+// An open object takes its members in place.
 class DocumentBuilder {
  public:
-  DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) {}
+  DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) { frames_.reserve(32); }
 
-  bool Null() { return put(Json(nullptr)); }
-  bool Bool(bool v) { return put(Json(v)); }
+  bool Null() { return put(nullptr); }
+  bool Bool(bool v) { return put(v); }
   // Numbers arrive as their text (kParseNumbersAsStringsFlag) and are typed
   // as nlohmann types them: an integer with a sign is signed, one without is
   // unsigned, either one out of 64-bit range and everything with a fraction
   // or an exponent is a double.
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
     const char* end = s + n;
+    if (plainNumber(s, end, [this](auto v) { return put(v); })) return true;
     const bool integer = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
     if (integer) {
       if (*s == '-') {
         Json::number_integer_t v = 0;
-        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(Json(v));
+        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(v);
       } else {
         Json::number_unsigned_t v = 0;
-        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(Json(v));
+        if (auto r = std::from_chars(s, end, v); r.ec == std::errc() && r.ptr == end) return put(v);
       }
     }
     double d = 0;
-    if (shortDecimal(s, end, d)) return put(Json(d));
     if (auto r = std::from_chars(s, end, d); r.ec != std::errc() || r.ptr != end)
       d = std::strtod(std::string(s, n).c_str(), nullptr);  // underflow: strtod's nearest, as nlohmann keeps it
     if (!std::isfinite(d)) return failHere("number " + std::string(s, n) + " is out of range");
-    return put(Json(d));
+    return put(d);
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     if (loneSurrogate(s, n)) return false;
-    return put(Json(std::string(s, n)));
+    return put(std::string(s, n));
   }
 
-  bool StartObject() { return open(Json::value_t::object); }
-  bool StartArray() { return open(Json::value_t::array); }
+  bool StartObject() { return open(false); }
+  bool StartArray() { return open(true); }
   bool EndObject(rapidjson::SizeType) { return close(); }
   bool EndArray(rapidjson::SizeType) { return close(); }
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (loneSurrogate(s, n)) return false;
-    Frame& top = stack_.back();
-    auto& members = top.value->get_ref<Json::object_t&>();
-    auto [it, inserted] = members.emplace(std::string(s, n), nullptr);
+    Frame& top = frames_.back();
+    auto [it, inserted] = top.members->emplace(std::string(s, n), nullptr);
     if (!inserted) {
       top.key = nullptr;
       return failHere("key \"" + it->first + "\" appears twice in one object", &it->first);
     }
     top.key = &it->first;
-    slot_ = &it->second;
+    top.slot = &it->second;
     return true;
   }
 
   // Unused with the flags parseJsonText gives; the reader's interface needs them.
-  bool Int(int v) { return put(Json(Json::number_integer_t(v))); }
-  bool Uint(unsigned v) { return put(Json(Json::number_unsigned_t(v))); }
-  bool Int64(int64_t v) { return put(Json(Json::number_integer_t(v))); }
-  bool Uint64(uint64_t v) { return put(Json(Json::number_unsigned_t(v))); }
-  bool Double(double v) { return put(Json(v)); }
+  bool Int(int v) { return put(Json::number_integer_t(v)); }
+  bool Uint(unsigned v) { return put(Json::number_unsigned_t(v)); }
+  bool Int64(int64_t v) { return put(Json::number_integer_t(v)); }
+  bool Uint64(uint64_t v) { return put(Json::number_unsigned_t(v)); }
+  bool Double(double v) { return put(v); }
 
   // After the reader stopped: throws the fault an event found, or the reader's own.
   [[noreturn]] void fail(const rapidjson::ParseResult& result, size_t base) {
@@ -261,40 +320,58 @@ class DocumentBuilder {
 
  private:
   struct Frame {
-    Json* value;
-    const std::string* key = nullptr;  // objects: the member being read
+    bool isList = false;
+    // Lists: where their entries start on values_, and how many were read.
+    size_t start = 0;
+    size_t count = 0;
+    // Objects: the object, its members, and the member being read.
+    Json object;
+    Json::object_t* members = nullptr;
+    const std::string* key = nullptr;
+    Json* slot = nullptr;
   };
 
-  // Where the next value goes; nullptr for the document itself.
-  Json* place(Json&& v) {
-    if (stack_.empty()) {
-      into_.doc = std::move(v);
-      return &into_.doc;
+  // The value just read goes into the open list or object, or is the document.
+  template <class T>
+  bool put(T&& v) {
+    if (frames_.empty()) {
+      into_.doc = Json(std::forward<T>(v));
+      return true;
     }
-    Json& top = *stack_.back().value;
-    if (top.is_array()) {
-      auto& list = top.get_ref<Json::array_t&>();
-      list.push_back(std::move(v));
-      return &list.back();
+    Frame& top = frames_.back();
+    if (top.isList) {
+      values_.push(std::forward<T>(v));
+      ++top.count;
+    } else {
+      *top.slot = Json(std::forward<T>(v));
     }
-    *slot_ = std::move(v);
-    return slot_;
-  }
-  bool put(Json&& v) {
-    place(std::move(v));
     return true;
   }
-  bool open(Json::value_t kind) {
-    if (stack_.size() >= kMaxJsonDepth)
+  bool open(bool list) {
+    if (frames_.size() >= kMaxJsonDepth)
       return failHere("values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    // Containers stay where they are while open: a list only grows once the
-    // entry being read is closed.
-    stack_.push_back(Frame{place(Json(kind))});
+    Frame& f = frames_.emplace_back();
+    f.isList = list;
+    if (list) {
+      f.start = values_.size();
+    } else {
+      // The members live in the object's own map, which moving the Json does not move.
+      f.object = Json(Json::value_t::object);
+      f.members = &f.object.get_ref<Json::object_t&>();
+    }
     return true;
   }
   bool close() {
-    stack_.pop_back();
-    return true;
+    Frame& top = frames_.back();
+    if (top.isList) {
+      Json list(Json::value_t::array);
+      values_.moveInto(top.start, list.get_ref<Json::array_t&>());
+      frames_.pop_back();
+      return put(std::move(list));
+    }
+    Json object = std::move(top.object);
+    frames_.pop_back();
+    return put(std::move(object));
   }
 
   // The reader turns a \u escape of a lone U+DC00..U+DFFF into its UTF-8 bytes
@@ -309,13 +386,12 @@ class DocumentBuilder {
   // member not yet entered. Returns false to stop the reader.
   bool failHere(const std::string& reason, const std::string* key = nullptr) {
     std::string out;
-    for (size_t i = 0; i < stack_.size(); ++i) {
-      const Frame& f = stack_[i];
-      const bool innermost = i + 1 == stack_.size();
-      if (f.value->is_array()) {
-        // An open entry has been added already; the value being read has not.
-        const size_t n = f.value->size();
-        out += '/' + std::to_string(innermost ? n : n - 1);
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      const bool innermost = i + 1 == frames_.size();
+      if (f.isList) {
+        // The entry being read, or the open list or object inside it.
+        out += '/' + std::to_string(f.count);
       } else {
         const std::string* k = innermost && key ? key : f.key;
         if (!k) continue;
@@ -329,9 +405,9 @@ class DocumentBuilder {
 
   SourceFile& into_;
   const std::string& text_;
-  std::vector<Frame> stack_;
-  Json* slot_ = nullptr;
-  std::exception_ptr fault_;  // a fault an event found
+  std::vector<Frame> frames_;  // the open lists and objects, outermost first
+  ValueStack values_;
+  std::exception_ptr fault_;   // a fault an event found
   bool loneSurrogate_ = false;
 };
 
@@ -342,9 +418,16 @@ bool zeroBeforeExponent(const std::string& number) {
 }
 
 bool isAscii(const std::string& text) {
-  unsigned char high = 0;
-  for (const char c : text) high |= static_cast<unsigned char>(c);
-  return high < 0x80;
+  // Eight bytes at a time: a byte-by-byte loop cost as much as a tenth of a scene's parse.
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    high |= word;
+  }
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
