@@ -11,6 +11,7 @@
 // scope (SourceFile does this), and Json values made on the heap must not be
 // destroyed inside a scope (they would leak, not crash). Strings keep the heap.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -22,9 +23,19 @@ class JsonArena {
   JsonArena() = default;
   JsonArena(const JsonArena&) = delete;
   JsonArena& operator=(const JsonArena&) = delete;
-  void* allocate(size_t bytes, size_t align);
+  void* allocate(size_t bytes, size_t align) {
+    // Align the cursor; blocks start at new[]'s alignment, which covers every Json node.
+    const size_t pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
+    if (!next_ || pad + bytes > left_) return allocateInNewBlock(bytes, align);
+    std::byte* p = next_ + pad;
+    next_ = p + bytes;
+    left_ -= pad + bytes;
+    return p;
+  }
 
  private:
+  void* allocateInNewBlock(size_t bytes, size_t align);
+
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   size_t left_ = 0;

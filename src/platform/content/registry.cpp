@@ -41,9 +41,7 @@ std::string number(double v) {
 }  // namespace
 
 std::string FieldLimits::check(double v) const {
-  const bool low = min && (minOpen ? !(v > *min) : !(v >= *min));
-  const bool high = max && (maxOpen ? !(v < *max) : !(v <= *max));
-  if (!low && !high) return "";
+  if (admits(v)) return "";
   std::string want;
   if (min && max)
     want = "between " + number(*min) + (minOpen ? " (excluded)" : "") + " and " + number(*max) +

@@ -52,6 +52,12 @@ struct FieldLimits {
   bool minOpen = false, maxOpen = false;
   // Arrays: at most this many entries.
   std::optional<size_t> maxEntries;
+  // Whether a number fits (as check() returns "" for it), without making a message.
+  bool admits(double v) const {
+    const bool low = min && (minOpen ? !(v > *min) : !(v >= *min));
+    const bool high = max && (maxOpen ? !(v < *max) : !(v <= *max));
+    return !low && !high;
+  }
   // The reason a number is refused, "" when it fits.
   std::string check(double v) const;
 };

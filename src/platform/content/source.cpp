@@ -452,11 +452,12 @@ void parseJsonText(const std::string& text, SourceFile& into) {
     // The reader works in place (it writes strings' unescaped text over a copy
     // of the file's), which spares it copying every string and number; messages
     // quote the text as written.
-    std::string scratch(text, base);
     // A multi-byte UTF-8 lead byte at the very end makes the reader's UTF-8
     // check take its continuation bytes past the end before it fails: NULs for
     // it to read there.
-    scratch.append(4, '\0');
+    std::string scratch;
+    scratch.reserve(text.size() - base + 4);
+    scratch.append(text, base).append(4, '\0');
     for (const size_t at : zeros) {
       const std::string number = numberAt(text, at);
       const std::string zero = number[0] == '-' ? "-0.0" : "0.0";

@@ -42,8 +42,17 @@ int32_t toInt(const J& v) {
 
 template <class J>
 float toFloat(const J& v) {
-  if (!v.is_number()) throw FieldValueError("expected a number, got " + describeValue(v));
-  const float x = static_cast<float>(v.template get<double>());
+  // The number as get<double>() gives it, read straight from the value.
+  double d;
+  if (const auto* fl = v.template get_ptr<const typename J::number_float_t*>())
+    d = *fl;
+  else if (const auto* in = v.template get_ptr<const typename J::number_integer_t*>())
+    d = static_cast<double>(*in);
+  else if (const auto* un = v.template get_ptr<const typename J::number_unsigned_t*>())
+    d = static_cast<double>(*un);
+  else
+    throw FieldValueError("expected a number, got " + describeValue(v));
+  const float x = static_cast<float>(d);
   if (!std::isfinite(x)) throw FieldValueError("number " + v.dump() + " is out of range");
   return x;
 }
@@ -71,10 +80,11 @@ Color toColor(const J& v) {
   return Color{numberAt(v, 0), numberAt(v, 1), numberAt(v, 2), v.size() == 4 ? numberAt(v, 3) : 1.0f};
 }
 
-// A number against the field's declared limits.
-inline void checkLimits(const FieldInfo& f, double x, const std::string& where = {}) {
-  if (!f.limits.min && !f.limits.max) return;
-  if (std::string why = f.limits.check(x); !why.empty()) throw FieldValueError(f.name + " " + why, where);
+// A number against the field's declared limits; `part` (from 0) is the
+// coordinate of a vector, -1 for a number.
+inline void checkLimits(const FieldInfo& f, double x, int part = -1) {
+  if (f.limits.admits(x)) return;
+  throw FieldValueError(f.name + " " + f.limits.check(x), part < 0 ? std::string() : "/" + std::to_string(part));
 }
 
 // One value of a plain kind into element storage `p` (nullptr: only check).
@@ -105,7 +115,7 @@ void writePlainElement(const FieldInfo& f, void* p, const J& v) {
       const Vec3 x = toVec3(v);
       // The place of a part is spelt only for a field that has limits.
       if (f.limits.min || f.limits.max)
-        for (int i = 0; i < 3; ++i) checkLimits(f, x[i], "/" + std::to_string(i));
+        for (int i = 0; i < 3; ++i) checkLimits(f, x[i], i);
       if (p) *static_cast<Vec3*>(p) = x;
       return;
     }

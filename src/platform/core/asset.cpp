@@ -15,7 +15,7 @@ const Asset& AssetLibrary::add(std::unique_ptr<Asset> asset) {
 }
 
 const Asset* AssetLibrary::find(std::string_view kind, std::string_view name) const {
-  auto it = assets_.find(std::make_pair(std::string(kind), std::string(name)));
+  auto it = assets_.find(std::make_pair(kind, name));
   return it == assets_.end() ? nullptr : it->second.get();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/error.h"
 
@@ -53,7 +54,17 @@ class AssetLibrary {
   }
 
  private:
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<Asset>, std::less<>> assets_;
+  // By kind, then name; looked up by views, so a lookup copies no string
+  // (the loader looks one up for every material a renderer names).
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const int kind = std::string_view(a.first).compare(std::string_view(b.first));
+      return kind < 0 || (kind == 0 && std::string_view(a.second) < std::string_view(b.second));
+    }
+  };
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<Asset>, KeyLess> assets_;
 };
 
 }  // namespace bg
