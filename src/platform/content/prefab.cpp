@@ -6,6 +6,8 @@
 
 namespace bg::content {
 
+using namespace std::string_view_literals;
+
 std::optional<OverrideKey> parseOverrideKey(std::string_view key) {
   OverrideKey out;
   // A type is named after the last ':' that has no '/' behind it (object names may hold ':').
@@ -57,33 +59,41 @@ Node* findBelow(Node& root, std::string_view path) {
 const SourceFile& BlueprintReader::openPrefab(const Json& reference, const Place& place) {
   if (!reference.is_string())
     fail(place, std::string("\"prefab\" must be a file path, not ") + describeJson(reference));
-  std::string why;
-  const std::filesystem::path rel = contentRelativePath(reference.get_ref<const std::string&>(), why);
-  if (rel.empty()) fail(place, why);
-  const std::string key = rel.generic_string();
+  const std::string& written = reference.get_ref<const std::string&>();
+  // A scene names a few prefabs hundreds of times: each written reference is
+  // checked and found once.
+  auto known = byReference_.find(written);
+  if (known == byReference_.end()) {
+    std::string why;
+    const std::filesystem::path rel = contentRelativePath(written, why);
+    if (rel.empty()) fail(place, why);
+    const std::string key = rel.generic_string();
 
-  auto& slot = prefabs_[key];
-  if (!slot) {
-    const std::filesystem::path file = contentDir_ / rel;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-      prefabs_.erase(key);
-      fail(place, "no prefab file \"" + key + "\" in the content directory");
+    auto entry = prefabs_.try_emplace(key).first;
+    if (!entry->second) {
+      const std::filesystem::path file = contentDir_ / rel;
+      std::error_code ec;
+      if (!std::filesystem::exists(file, ec)) {
+        prefabs_.erase(entry);
+        fail(place, "no prefab file \"" + key + "\" in the content directory");
+      }
+      try {
+        entry->second = parsedFile(file, key);
+      } catch (...) {
+        prefabs_.erase(entry);  // a file that failed is read again next time, never taken as empty
+        throw;
+      }
     }
-    try {
-      slot = parsedFile(file, key);
-    } catch (...) {
-      prefabs_.erase(key);  // a file that failed is read again next time, never taken as empty
-      throw;
-    }
+    known = byReference_.emplace(written, &*entry).first;
   }
+  const auto& [key, prefab] = *known->second;
   for (const SourceFile* open : expanding_)
-    if (open == slot.get()) {
+    if (open == prefab.get()) {
       std::string chain;
       for (const SourceFile* f : expanding_) chain += f->name + " -> ";
       fail(place, "prefab cycle: " + chain + key);
     }
-  return *slot;
+  return *prefab;
 }
 
 Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
@@ -105,13 +115,13 @@ Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Contex
   const PointerStep* overridesAt = nullptr;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "prefab") continue;
+    if (key == "prefab"sv) continue;
     if (readCommonKey(*n, key, *it, Place{ctx.file, at, key})) continue;
-    if (key == "components") {
+    if (key == "components"sv) {
       readComponents(*n, *it, steps_.key(at, key), outer);
-    } else if (key == "children") {
+    } else if (key == "children"sv) {
       readChildren(*n, *it, steps_.key(at, key), outer);
-    } else if (key == "overrides") {
+    } else if (key == "overrides"sv) {
       overrides = &*it;
       overridesAt = steps_.key(at, key);
     } else {
@@ -141,7 +151,7 @@ void BlueprintReader::applyOverrides(Node& root, const Json& overrides, const Po
 
     if (parsed->type.empty()) {
       // Object properties, read as the object's own keys would be.
-      if (member == "name" || !readCommonKey(*target, member, *it, place))
+      if (member == "name"sv || !readCommonKey(*target, member, *it, place))
         fail(place, "cannot override \"" + member + "\" of an object (active, tag, position, rotation or scale)");
       continue;
     }

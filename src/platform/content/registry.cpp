@@ -12,12 +12,14 @@ Registry& Registry::instance() {
 
 TypeInfo& Registry::insert(TypeInfo info) {
   std::string key = info.name;
-  return types_.emplace(std::move(key), std::move(info)).first->second;
+  auto [it, inserted] = types_.emplace(std::move(key), std::move(info));
+  if (inserted) byName_.emplace(it->first, &it->second);
+  return it->second;
 }
 
 const TypeInfo* Registry::find(std::string_view typeName) const {
-  auto it = types_.find(typeName);
-  return it == types_.end() ? nullptr : &it->second;
+  auto it = byName_.find(typeName);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {

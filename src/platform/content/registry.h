@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -145,6 +146,8 @@ class Registry {
 
  private:
   std::map<std::string, TypeInfo, std::less<>> types_;
+  // types_ by name, hashed: loading looks a type up for every component.
+  std::unordered_map<std::string_view, const TypeInfo*> byName_;
 };
 
 // Presses a binding: runs the command on its target, inside the content-fault

@@ -30,10 +30,12 @@ void SceneBuilder::create(const std::vector<Node*>& roots, size_t nodeCount) {
 }
 
 void SceneBuilder::indexNode(Node& n, const Node* parent) {
-  n.path = parent ? parent->path : std::string();  // a kept blueprint is built again
-  n.path += '/';
-  n.path += n.name;
-  byPath_.emplace(n.path, &n);  // the first object of a path wins, as findByPath does
+  // Set afresh: a kept blueprint is built again.
+  const std::string_view above = parent ? std::string_view(parent->path) : std::string_view();
+  n.path.clear();
+  n.path.reserve(above.size() + 1 + n.name.size());
+  n.path.append(above).append(1, '/').append(n.name);
+  byPath_.try_emplace(n.path, &n);  // the first object of a path wins, as findByPath does
   allNodes_.push_back(&n);
   for (Node* child : n.children) indexNode(*child, &n);
 }

@@ -4,6 +4,8 @@
 
 namespace bg::content {
 
+using namespace std::string_view_literals;
+
 namespace {
 Vec3 vec3At(const Json& v, const Place& place) {
   try {
@@ -30,23 +32,23 @@ std::vector<Node*> BlueprintReader::readScene(const SourceFile& file) {
 }
 
 bool BlueprintReader::readCommonKey(Node& n, const std::string& key, const Json& v, const Place& place) {
-  if (key == "name") {
+  if (key == "name"sv) {
     if (!v.is_string()) fail(place, std::string("a name must be a string, not ") + describeJson(v));
     const std::string& name = v.get_ref<const std::string&>();
     if (name.empty()) fail(place, "a name must not be empty");
     if (name.find('/') != std::string::npos) fail(place, "a name must not contain \"/\" (it separates path steps)");
     n.name = name;
-  } else if (key == "tag") {
+  } else if (key == "tag"sv) {
     if (!v.is_string()) fail(place, std::string("a tag must be a string, not ") + describeJson(v));
     n.tag = v.get_ref<const std::string&>();
-  } else if (key == "active") {
+  } else if (key == "active"sv) {
     if (!v.is_boolean()) fail(place, std::string("\"active\" must be true or false, not ") + describeJson(v));
     n.active = v.get<bool>();
-  } else if (key == "position") {
+  } else if (key == "position"sv) {
     n.position = vec3At(v, place);
-  } else if (key == "rotation") {
+  } else if (key == "rotation"sv) {
     n.rotation = vec3At(v, place);
-  } else if (key == "scale") {
+  } else if (key == "scale"sv) {
     n.scale = vec3At(v, place);
     // A zero scale folds the object and everything under it flat: no
     // collider, renderer or child position can be worked back from it.
@@ -80,9 +82,9 @@ Node* BlueprintReader::readObject(const Json& j, const PointerStep* at, Context 
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     if (readCommonKey(n, key, *it, Place{ctx.file, at, key})) continue;
-    if (key == "components")
+    if (key == "components"sv)
       readComponents(n, *it, steps_.key(at, key), inner);
-    else if (key == "children")
+    else if (key == "children"sv)
       readChildren(n, *it, steps_.key(at, key), inner);
     else
       fail({ctx.file, at, key}, "unknown key \"" + key + "\" of an object");
@@ -122,9 +124,9 @@ void BlueprintReader::readComponents(Node& n, const Json& list, const PointerSte
     c.fields.reserve(cj.size());
     for (auto it = cj.begin(); it != cj.end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type") continue;
+      if (key == "type"sv) continue;
       const Place fplace{ctx.file, cat, key};
-      if (key == "enabled") {
+      if (key == "enabled"sv) {
         if (!it->is_boolean())
           fail(fplace, std::string("\"enabled\" must be true or false, not ") + describeJson(*it));
         c.enabled = it->get<bool>();

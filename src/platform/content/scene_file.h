@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/content/blueprint.h"
@@ -58,6 +60,8 @@ class BlueprintReader {
   PointerArena& steps_;
   std::deque<Node>& nodes_;
   std::map<std::string, std::shared_ptr<const SourceFile>> prefabs_;  // by normal relative path
+  // prefabs_' entries by the reference as written ("prefabs/./stop.json").
+  std::unordered_map<std::string, const std::pair<const std::string, std::shared_ptr<const SourceFile>>*> byReference_;
   std::vector<const SourceFile*> expanding_;  // prefab files being read, outermost first
   int depth_ = 0;                              // objects being read, one inside the other
   size_t components_ = 0;

@@ -40,8 +40,15 @@ int32_t toInt(const J& v) {
   throw FieldValueError("expected an integer, got " + describeValue(v));
 }
 
+// Why a value is no float; apart from toFloat so that the common path stays small.
 template <class J>
-float toFloat(const J& v) {
+[[noreturn, gnu::noinline]] void refuseFloat(const J& v) {
+  if (!v.is_number()) throw FieldValueError("expected a number, got " + describeValue(v));
+  throw FieldValueError("number " + v.dump() + " is out of range");
+}
+
+template <class J>
+inline float toFloat(const J& v) {
   // The number as get<double>() gives it, read straight from the value.
   double d;
   if (const auto* fl = v.template get_ptr<const typename J::number_float_t*>())
@@ -51,15 +58,15 @@ float toFloat(const J& v) {
   else if (const auto* un = v.template get_ptr<const typename J::number_unsigned_t*>())
     d = static_cast<double>(*un);
   else
-    throw FieldValueError("expected a number, got " + describeValue(v));
+    refuseFloat(v);
   const float x = static_cast<float>(d);
-  if (!std::isfinite(x)) throw FieldValueError("number " + v.dump() + " is out of range");
+  if (!std::isfinite(x)) refuseFloat(v);
   return x;
 }
 
 // Element i of a list of numbers; a fault names the element.
 template <class J>
-float numberAt(const J& v, size_t i) {
+inline float numberAt(const J& v, size_t i) {
   try {
     return toFloat(v[i]);
   } catch (const FieldValueError& e) {

@@ -2,10 +2,11 @@
 // Assets: named, immutable things that content refers to by name (materials,
 // audio clips, pictures). They live for the whole process in one library, so
 // an AssetRef never dangles.
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/error.h"
@@ -54,17 +55,25 @@ class AssetLibrary {
   }
 
  private:
-  // By kind, then name; looked up by views, so a lookup copies no string
-  // (the loader looks one up for every material a renderer names).
-  struct KeyLess {
+  // By kind and name, hashed; looked up by views, so a lookup copies no
+  // string (the loader looks one up for every material a renderer names).
+  struct KeyHash {
+    using is_transparent = void;
+    template <class K>
+    size_t operator()(const K& k) const {
+      const std::hash<std::string_view> h;
+      return h(std::string_view(k.first)) * 31 + h(std::string_view(k.second));
+    }
+  };
+  struct KeyEqual {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      const int kind = std::string_view(a.first).compare(std::string_view(b.first));
-      return kind < 0 || (kind == 0 && std::string_view(a.second) < std::string_view(b.second));
+      return std::string_view(a.first) == std::string_view(b.first) &&
+             std::string_view(a.second) == std::string_view(b.second);
     }
   };
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<Asset>, KeyLess> assets_;
+  std::unordered_map<std::pair<std::string, std::string>, std::unique_ptr<Asset>, KeyHash, KeyEqual> assets_;
 };
 
 }  // namespace bg
