@@ -90,6 +90,9 @@ struct FieldInfo {
   std::function<size_t(void*)> size;
   std::function<void(void*, size_t)> resize;
   std::function<void*(void*, size_t)> element;
+  // Arrays: the bytes from one element to the next (they are contiguous), so
+  // a loop over them needs element() once.
+  size_t elementSize = 0;
   // Component references: read / write the handle in an element's storage, and
   // test whether a component is of the referenced type.
   std::function<Handle(void*)> getHandle;
@@ -206,6 +209,7 @@ void describe(FieldInfo& f) {
     f.size = [](void* p) { return static_cast<V*>(p)->size(); };
     f.resize = [](void* p, size_t n) { static_cast<V*>(p)->resize(n); };
     f.element = [](void* p, size_t i) -> void* { return &static_cast<std::vector<Elem>*>(p)->at(i); };
+    f.elementSize = sizeof(Elem);
   }
   if constexpr (ElementKind<Elem>::kind == FieldKind::Component) {
     using C = std::remove_cvref_t<decltype(*std::declval<Elem>().tryGet())>;

@@ -244,7 +244,7 @@ class ValueStack {
 // An open object takes its members in place.
 class DocumentBuilder {
  public:
-  DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) { frames_.reserve(32); }
+  DocumentBuilder(SourceFile& into, const std::string& text) : into_(into), text_(text) {}
 
   bool Null() { return put(nullptr); }
   bool Bool(bool v) { return put(v); }
@@ -283,7 +283,7 @@ class DocumentBuilder {
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (loneSurrogate(s, n)) return false;
-    Frame& top = frames_.back();
+    Frame& top = frames_[depth_ - 1];
     auto [it, inserted] = top.members->emplace(std::string(s, n), nullptr);
     if (!inserted) {
       top.key = nullptr;
@@ -334,11 +334,11 @@ class DocumentBuilder {
   // The value just read goes into the open list or object, or is the document.
   template <class T>
   bool put(T&& v) {
-    if (frames_.empty()) {
+    if (depth_ == 0) {
       into_.doc = Json(std::forward<T>(v));
       return true;
     }
-    Frame& top = frames_.back();
+    Frame& top = frames_[depth_ - 1];
     if (top.isList) {
       values_.push(std::forward<T>(v));
       ++top.count;
@@ -348,10 +348,13 @@ class DocumentBuilder {
     return true;
   }
   bool open(bool list) {
-    if (frames_.size() >= kMaxJsonDepth)
+    if (depth_ >= kMaxJsonDepth)
       return failHere("values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    Frame& f = frames_.emplace_back();
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth_++];
     f.isList = list;
+    f.count = 0;
+    f.key = nullptr;
     if (list) {
       f.start = values_.size();
     } else {
@@ -362,16 +365,13 @@ class DocumentBuilder {
     return true;
   }
   bool close() {
-    Frame& top = frames_.back();
+    Frame& top = frames_[--depth_];
     if (top.isList) {
       Json list(Json::value_t::array);
       values_.moveInto(top.start, list.get_ref<Json::array_t&>());
-      frames_.pop_back();
       return put(std::move(list));
     }
-    Json object = std::move(top.object);
-    frames_.pop_back();
-    return put(std::move(object));
+    return put(std::move(top.object));
   }
 
   // The reader turns a \u escape of a lone U+DC00..U+DFFF into its UTF-8 bytes
@@ -386,9 +386,9 @@ class DocumentBuilder {
   // member not yet entered. Returns false to stop the reader.
   bool failHere(const std::string& reason, const std::string* key = nullptr) {
     std::string out;
-    for (size_t i = 0; i < frames_.size(); ++i) {
+    for (size_t i = 0; i < depth_; ++i) {
       const Frame& f = frames_[i];
-      const bool innermost = i + 1 == frames_.size();
+      const bool innermost = i + 1 == depth_;
       if (f.isList) {
         // The entry being read, or the open list or object inside it.
         out += '/' + std::to_string(f.count);
@@ -405,7 +405,10 @@ class DocumentBuilder {
 
   SourceFile& into_;
   const std::string& text_;
-  std::vector<Frame> frames_;  // the open lists and objects, outermost first
+  // The open lists and objects, outermost first: the first depth_ of frames_,
+  // which keeps its frames for the next ones to open.
+  std::vector<Frame> frames_;
+  size_t depth_ = 0;
   ValueStack values_;
   std::exception_ptr fault_;   // a fault an event found
   bool loneSurrogate_ = false;

@@ -4,6 +4,7 @@
 // exist. Templates over the JSON type, because the loader reads its own
 // arena-backed documents and tools pass ordinary nlohmann::json.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -161,10 +162,14 @@ void writePlainValue(const FieldInfo& f, void* storage, const J& v) {
   if (!f.isArray) return writePlainElement(f, storage, v);
   if (!v.is_array()) throw FieldValueError("expected a list, got " + describeValue(v));
   checkEntries(f, v.size());
-  if (storage) f.resize(storage, v.size());
+  std::byte* first = nullptr;
+  if (storage) {
+    f.resize(storage, v.size());
+    if (v.size() > 0) first = static_cast<std::byte*>(f.element(storage, 0));
+  }
   for (size_t i = 0; i < v.size(); ++i) {
     try {
-      writePlainElement(f, storage ? f.element(storage, i) : nullptr, v[i]);
+      writePlainElement(f, first ? first + i * f.elementSize : nullptr, v[i]);
     } catch (const FieldValueError& e) {
       throw FieldValueError(e.what(), "/" + std::to_string(i) + e.where());
     }
