@@ -90,9 +90,11 @@ Color toColor(const J& v) {
 
 // A number against the field's declared limits; `part` (from 0) is the
 // coordinate of a vector, -1 for a number.
-inline void checkLimits(const FieldInfo& f, double x, int part = -1) {
-  if (f.limits.admits(x)) return;
+[[noreturn, gnu::noinline]] inline void refuseLimits(const FieldInfo& f, double x, int part) {
   throw FieldValueError(f.name + " " + f.limits.check(x), part < 0 ? std::string() : "/" + std::to_string(part));
+}
+inline void checkLimits(const FieldInfo& f, double x, int part = -1) {
+  if (!f.limits.admits(x)) refuseLimits(f, x, part);
 }
 
 // One value of a plain kind into element storage `p` (nullptr: only check).
