@@ -124,6 +124,8 @@ void SceneBuilder::reserveNode(Node& n, uint32_t parent, DeferredSubtree& d) {
   n.handle = table.reserve(&d);
   const auto self = static_cast<uint32_t>(d.parts.size());
   d.parts.push_back({&n, parent, n.handle, {}, {}});
+  d.parts[self].components.reserve(n.components.size());
+  d.parts[self].orders.reserve(n.components.size());
   for (size_t k = 0; k < n.components.size(); ++k) {
     ComponentNode& cn = n.components[k];
     if (cn.type->onePerObject)

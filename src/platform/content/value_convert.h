@@ -48,10 +48,10 @@ template <class J>
   throw FieldValueError("number " + v.dump() + " is out of range");
 }
 
+// A number as get<double>() gives it, read straight from the value; false
+// for anything else.
 template <class J>
-inline float toFloat(const J& v) {
-  // The number as get<double>() gives it, read straight from the value.
-  double d;
+inline bool numberValue(const J& v, double& d) {
   if (const auto* fl = v.template get_ptr<const typename J::number_float_t*>())
     d = *fl;
   else if (const auto* in = v.template get_ptr<const typename J::number_integer_t*>())
@@ -59,7 +59,14 @@ inline float toFloat(const J& v) {
   else if (const auto* un = v.template get_ptr<const typename J::number_unsigned_t*>())
     d = static_cast<double>(*un);
   else
-    refuseFloat(v);
+    return false;
+  return true;
+}
+
+template <class J>
+inline float toFloat(const J& v) {
+  double d;
+  if (!numberValue(v, d)) refuseFloat(v);
   const float x = static_cast<float>(d);
   if (!std::isfinite(x)) refuseFloat(v);
   return x;
@@ -75,8 +82,26 @@ inline float numberAt(const J& v, size_t i) {
   }
 }
 
+// [x, y, z] of finite numbers (within `limits`, when given), read in one go
+// (a scene holds tens of thousands); false for anything else, which toVec3
+// and checkLimits then refuse with their message.
+template <class J>
+inline bool fittingVec3(const J& v, const FieldLimits* limits, Vec3& out) {
+  const auto* list = v.template get_ptr<const typename J::array_t*>();
+  if (!list || list->size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    double d;
+    if (!numberValue((*list)[i], d)) return false;
+    const float x = static_cast<float>(d);
+    if (!std::isfinite(x) || (limits && !limits->admits(x))) return false;
+    out[i] = x;
+  }
+  return true;
+}
+
 template <class J>
 Vec3 toVec3(const J& v) {
+  if (Vec3 out; fittingVec3(v, nullptr, out)) return out;
   if (!v.is_array() || v.size() != 3) throw FieldValueError("expected [x, y, z], got " + describeValue(v));
   return Vec3(numberAt(v, 0), numberAt(v, 1), numberAt(v, 2));
 }
@@ -122,10 +147,13 @@ void writePlainElement(const FieldInfo& f, void* p, const J& v) {
       if (p) *static_cast<std::string*>(p) = v.template get_ref<const std::string&>();
       return;
     case FieldKind::Vec3: {
-      const Vec3 x = toVec3(v);
-      // The place of a part is spelt only for a field that has limits.
-      if (f.limits.min || f.limits.max)
-        for (int i = 0; i < 3; ++i) checkLimits(f, x[i], i);
+      Vec3 x;
+      if (!fittingVec3(v, &f.limits, x)) {
+        x = toVec3(v);
+        // The place of a part is spelt only for a field that has limits.
+        if (f.limits.min || f.limits.max)
+          for (int i = 0; i < 3; ++i) checkLimits(f, x[i], i);
+      }
       if (p) *static_cast<Vec3*>(p) = x;
       return;
     }
@@ -169,9 +197,10 @@ void writePlainValue(const FieldInfo& f, void* storage, const J& v) {
     f.resize(storage, v.size());
     if (v.size() > 0) first = static_cast<std::byte*>(f.element(storage, 0));
   }
-  for (size_t i = 0; i < v.size(); ++i) {
+  const auto& list = v.template get_ref<const typename J::array_t&>();
+  for (size_t i = 0; i < list.size(); ++i) {
     try {
-      writePlainElement(f, first ? first + i * f.elementSize : nullptr, v[i]);
+      writePlainElement(f, first ? first + i * f.elementSize : nullptr, list[i]);
     } catch (const FieldValueError& e) {
       throw FieldValueError(e.what(), "/" + std::to_string(i) + e.where());
     }
