@@ -101,9 +101,17 @@ Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Contex
     fail(Place{ctx.file, at, "prefab"}, "prefabs include each other more than " + std::to_string(kMaxPrefabChain) +
                                            " deep (" + expanding_.front()->name + " -> ... -> " +
                                            expanding_.back()->name + ")");
+  ++instances_;
   const SourceFile& prefab = openPrefab(j.at("prefab"), Place{ctx.file, at, "prefab"});
   expanding_.push_back(&prefab);
-  Node* n = readObject(prefab.doc, nullptr, Context{&prefab, nullptr}, true);
+  Node* n = nullptr;
+  if (auto kept = keptTrees_.find(&prefab); kept != keptTrees_.end()) {
+    n = copyPrefabTree(*kept->second, kept->second, nullptr);
+  } else {
+    const size_t before = instances_;
+    n = readObject(prefab.doc, nullptr, Context{&prefab, nullptr}, true);
+    if (instances_ == before) keptTrees_.emplace(&prefab, keepPrefabTree(*n, n, nullptr));
+  }
   expanding_.pop_back();
 
   // The instance's own keys are written in the enclosing file. When the
@@ -131,6 +139,42 @@ Node* BlueprintReader::readInstance(const Json& j, const PointerStep* at, Contex
   // After the extra children, so overrides reach everything under the instance.
   if (overrides) applyOverrides(*n, *overrides, overridesAt, outer);
   return n;
+}
+
+const Node* BlueprintReader::keepPrefabTree(const Node& read, const Node* readRoot, const Node* keptRoot) {
+  Node& kept = keptNodes_.emplace_back(read);
+  if (!keptRoot) keptRoot = &kept;
+  for (Node*& child : kept.children) child = const_cast<Node*>(keepPrefabTree(*child, readRoot, keptRoot));
+  for (ComponentNode& c : kept.components)
+    for (Assignment& a : c.fields)
+      if (a.scope == readRoot) a.scope = keptRoot;
+  return &kept;
+}
+
+Node* BlueprintReader::copyPrefabTree(const Node& kept, const Node* keptRoot, Node* newRoot) {
+  // The checks readObject makes, in its order: the nesting, the object count,
+  // then the children (read before "components", in key order), then each
+  // component counted. Nothing else in a file that read once can fail again.
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(depth_);
+  if (depth_ > kMaxObjectDepth)
+    fail(kept.place, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels (children and prefab instances together)");
+  if (nodes_.size() >= kMaxObjects)
+    fail(kept.place, "the scene has more than " + std::to_string(kMaxObjects) + " objects");
+  Node& n = nodes_.emplace_back(kept);
+  if (!newRoot) newRoot = &n;
+  for (Node*& child : n.children) child = copyPrefabTree(*child, keptRoot, newRoot);
+  for (ComponentNode& c : n.components) {
+    if (++components_ > kMaxComponents)
+      fail(c.place, "the scene has more than " + std::to_string(kMaxComponents) + " components");
+    for (Assignment& a : c.fields)
+      if (a.scope == keptRoot) a.scope = newRoot;
+  }
+  return &n;
 }
 
 void BlueprintReader::applyOverrides(Node& root, const Json& overrides, const PointerStep* at, Context ctx) {

@@ -55,6 +55,10 @@ class BlueprintReader {
   // when the key is none of them.
   bool readCommonKey(Node& n, const std::string& key, const Json& v, const Place& place);
   const SourceFile& openPrefab(const Json& reference, const Place& place);
+  // A prefab's tree as its file reads, kept for its next instances; and a
+  // copy of one into nodes_, with the checks reading it again would make.
+  const Node* keepPrefabTree(const Node& read, const Node* readRoot, const Node* keptRoot);
+  Node* copyPrefabTree(const Node& kept, const Node* keptRoot, Node* newRoot);
 
   std::filesystem::path contentDir_;
   PointerArena& steps_;
@@ -65,6 +69,11 @@ class BlueprintReader {
   std::vector<const SourceFile*> expanding_;  // prefab files being read, outermost first
   int depth_ = 0;                              // objects being read, one inside the other
   size_t components_ = 0;
+  size_t instances_ = 0;  // prefab instances read so far
+  // The trees of prefab files that hold no prefab instance of their own, as
+  // read: every instance of one reads the same, so later ones copy it.
+  std::deque<Node> keptNodes_;
+  std::unordered_map<const SourceFile*, const Node*> keptTrees_;
 };
 
 }  // namespace bg::content

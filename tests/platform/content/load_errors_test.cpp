@@ -53,6 +53,23 @@ std::map<std::string, std::string> prefabChain(int n) {
   return files;
 }
 
+// `inner` inside `depth` objects, each the only child of the one before.
+std::string nestedAround(int depth, const std::string& inner) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += R"({"name": "N", "children": [)";
+    close += "]}";
+  }
+  return open + inner + close;
+}
+
+// `n` instances of one prefab, as a list's entries.
+std::string instances(const std::string& prefab, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? R"(, {"prefab": ")" : R"({"prefab": ")") + prefab + R"("})";
+  return out;
+}
+
 const std::string kPlainPrefab = R"({"name": "P", "children": [{"name": "Sub"}], "components": [{"type": "CtKinds"}]})";
 
 const BadContent kCases[] = {
@@ -119,6 +136,17 @@ const BadContent kCases[] = {
      "objects nested deeper than 64 levels"},
     {"prefabs including each other too deep", prefabChain(40), "prefabs/p15.json", "/children/0/prefab",
      "prefabs include each other more than 16 deep"},
+    // Later instances of a prefab check the bounds as the first one did.
+    {"objects nested too deep in a later instance",
+     {{"prefabs/q.json", R"({"name": "Q", "children": [{"name": "Sub"}]})"},
+      {"scene.json", objects(R"({"prefab": "prefabs/q.json"}, )" + nestedAround(62, R"({"prefab": "prefabs/q.json"})"))}},
+     "prefabs/q.json", "/children/0", "objects nested deeper than 64 levels"},
+    {"prefab instances adding up to too many components",
+     {{"prefabs/l.json", R"({"name": "L", "components": [{"type": "CtProbe"}, {"type": "CtProbe"}, )"
+                         R"({"type": "CtProbe"}, {"type": "CtProbe"}, {"type": "CtProbe"}]})"},
+      {"prefabs/m.json", R"({"name": "M", "children": [)" + instances("prefabs/l.json", 100) + "]}"},
+      {"scene.json", objects(instances("prefabs/m.json", 501))}},
+     "prefabs/l.json", "/components/0", "the scene has more than 250000 components"},
     {"values nested too deep",
      {{"scene.json", kinds(R"("is": )" + std::string(300, '[') + std::string(300, ']'))}}, "scene.json",
      "/objects/0/components/1/is" + repeat("/0", 251), "values nested deeper than 256 levels"},
