@@ -155,16 +155,8 @@ Node* BlueprintReader::copyPrefabTree(const Node& kept, const Node* keptRoot, No
   // The checks readObject makes, in its order: the nesting, the object count,
   // then the children (read before "components", in key order), then each
   // component counted. Nothing else in a file that read once can fail again.
-  struct Nesting {
-    int& depth;
-    explicit Nesting(int& d) : depth(++d) {}
-    ~Nesting() { --depth; }
-  } nesting(depth_);
-  if (depth_ > kMaxObjectDepth)
-    fail(kept.place, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                         " levels (children and prefab instances together)");
-  if (nodes_.size() >= kMaxObjects)
-    fail(kept.place, "the scene has more than " + std::to_string(kMaxObjects) + " objects");
+  const Nesting nesting(*this, kept.place);
+  countObject(kept.place);
   Node& n = nodes_.emplace_back(kept);
   if (!newRoot) newRoot = &n;
   for (Node*& child : n.children) child = copyPrefabTree(*child, keptRoot, newRoot);

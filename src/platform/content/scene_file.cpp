@@ -60,21 +60,26 @@ bool BlueprintReader::readCommonKey(Node& n, const std::string& key, const Json&
   return true;
 }
 
+BlueprintReader::Nesting::Nesting(BlueprintReader& reader, const Place& place) : depth_(++reader.depth_) {
+  if (depth_ > kMaxObjectDepth) {
+    --depth_;  // no destructor runs for a constructor that throws
+    fail(place, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                    " levels (children and prefab instances together)");
+  }
+}
+
+void BlueprintReader::countObject(const Place& place) const {
+  if (nodes_.size() >= kMaxObjects)
+    fail(place, "the scene has more than " + std::to_string(kMaxObjects) + " objects");
+}
+
 Node* BlueprintReader::readObject(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot) {
   if (!j.is_object()) fail({ctx.file, at}, std::string("an object must be a JSON object, not ") + describeJson(j));
   // Children and prefab roots both nest here, so one count bounds the
   // reader's depth whatever the files do.
-  struct Nesting {
-    int& depth;
-    explicit Nesting(int& d) : depth(++d) {}
-    ~Nesting() { --depth; }
-  } nesting(depth_);
-  if (depth_ > kMaxObjectDepth)
-    fail({ctx.file, at}, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                             " levels (children and prefab instances together)");
+  const Nesting nesting(*this, {ctx.file, at});
   if (j.contains("prefab")) return readInstance(j, at, ctx, prefabRoot);
-  if (nodes_.size() >= kMaxObjects)
-    fail({ctx.file, at}, "the scene has more than " + std::to_string(kMaxObjects) + " objects");
+  countObject({ctx.file, at});
   Node& n = nodes_.emplace_back();
   n.place = {ctx.file, at};
   Context inner = ctx;

@@ -44,6 +44,21 @@ class BlueprintReader {
     const Node* scope = nullptr;  // root of the prefab instance being read; nullptr in a scene
   };
 
+  // One more object read inside the others, for its lifetime; fails at
+  // `place` when objects nest deeper than kMaxObjectDepth.
+  class Nesting {
+   public:
+    Nesting(BlueprintReader& reader, const Place& place);
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    int& depth_;
+  };
+  // Fails at `place` when the scene already has kMaxObjects objects.
+  void countObject(const Place& place) const;
+
   // One object or prefab instance at `at`. A prefab's root object is read with
   // prefabRoot set: it is then the scope of the values written inside it.
   Node* readObject(const Json& j, const PointerStep* at, Context ctx, bool prefabRoot);

@@ -199,6 +199,11 @@ void writePlainValue(const FieldInfo& f, void* storage, const J& v) {
   }
   const auto& list = v.template get_ref<const typename J::array_t&>();
   for (size_t i = 0; i < list.size(); ++i) {
+    // Lists of [x, y, z] (a renderer's parts) are most of a scene's values.
+    if (Vec3 x; f.kind == FieldKind::Vec3 && fittingVec3(list[i], &f.limits, x)) {
+      if (first) *reinterpret_cast<Vec3*>(first + i * f.elementSize) = x;
+      continue;
+    }
     try {
       writePlainElement(f, first ? first + i * f.elementSize : nullptr, list[i]);
     } catch (const FieldValueError& e) {

@@ -22,15 +22,16 @@ std::string kinds(const std::string& fields) {
   return objects(R"({"name": "A", "components": [{"type": "CtProbe"}, {"type": "CtKinds", )" + fields + "}]}");
 }
 
-// `depth` objects, each the only child of the one before.
-std::string nestedObjects(int depth) {
+// `inner` inside `depth` objects, each the only child of the one before.
+std::string nestedAround(int depth, const std::string& inner) {
   std::string open, close;
   for (int i = 0; i < depth; ++i) {
     open += R"({"name": "N", "children": [)";
     close += "]}";
   }
-  return objects(open + close);
+  return open + inner + close;
 }
+std::string nestedObjects(int depth) { return objects(nestedAround(depth, "")); }
 std::string nestedPointer(int depth) {
   std::string p = "/objects/0";
   for (int i = 1; i < depth; ++i) p += "/children/0";
@@ -51,16 +52,6 @@ std::map<std::string, std::string> prefabChain(int n) {
         R"({"name": "P", "children": [{"prefab": "prefabs/p)" + std::to_string(i + 1) + R"(.json"}]})";
   files["prefabs/p" + std::to_string(n) + ".json"] = R"({"name": "End"})";
   return files;
-}
-
-// `inner` inside `depth` objects, each the only child of the one before.
-std::string nestedAround(int depth, const std::string& inner) {
-  std::string open, close;
-  for (int i = 0; i < depth; ++i) {
-    open += R"({"name": "N", "children": [)";
-    close += "]}";
-  }
-  return open + inner + close;
 }
 
 // `n` instances of one prefab, as a list's entries.
