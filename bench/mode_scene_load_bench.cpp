@@ -2,6 +2,9 @@
 //
 //   BM_ModeSceneParse/<mode>: the scene file's text to its document (the JSON
 //     reader and the document builder), as a first load does.
+//   BM_ModeSceneRead/<mode>: the parsed document read into the scene's
+//     blueprint (every key, type and field name checked, prefab instances
+//     expanded and overridden), as a first load does before making objects.
 //   BM_ModeSceneLoad/<mode>/<level>: the scene's objects made into a fresh
 //     engine with the document already parsed, as a level restarted or
 //     entered again in one process does (the documents are kept; see
@@ -13,6 +16,7 @@
 // `file_kB` is the scene file's size; `objects` the objects made.
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +24,8 @@
 
 #include "game_types.h"
 #include "platform/content/loader.h"
+#include "platform/content/parsed_files.h"
+#include "platform/content/scene_file.h"
 #include "platform/content/source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -45,6 +51,22 @@ void BM_ModeSceneParse(benchmark::State& state) {
   }
   state.SetLabel(kModeNames[state.range(0)]);
   state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
+}
+
+void BM_ModeSceneRead(benchmark::State& state) {
+  registerGameTypes();
+  const char* name = kSceneFiles[state.range(0)];
+  const std::shared_ptr<const content::SourceFile> scene = content::parsedFile(kContent / name, name);
+  size_t objects = 0;
+  for (auto _ : state) {
+    content::PointerArena steps;
+    std::deque<content::Node> nodes;
+    content::BlueprintReader reader(kContent, steps, nodes);
+    benchmark::DoNotOptimize(reader.readScene(*scene).data());
+    objects = nodes.size();
+  }
+  state.SetLabel(kModeNames[state.range(0)]);
+  state.counters["objects"] = static_cast<double>(objects);
 }
 
 void selectLevel(int mode, int level) {
@@ -95,5 +117,6 @@ void BM_ModeSceneLoadAll(benchmark::State& state) { loadScene(state, static_cast
 }  // namespace
 
 BENCHMARK(BM_ModeSceneParse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModeSceneRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModeSceneLoad)->ArgsProduct({{0, 1, 2}, {0, 9}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModeSceneLoadAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
