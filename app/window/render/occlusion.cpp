@@ -27,7 +27,7 @@ glm::vec3 corner(const glm::mat4& m, int i) {
 }  // namespace
 
 OcclusionMap::OcclusionMap(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), cells_(static_cast<size_t>(width_) * height_, kOpen) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), cells_(static_cast<size_t>(width_) * height_, 0) {}
 
 void OcclusionMap::begin(const glm::mat4& view, const glm::mat4& projection, float nearPlane, float farPlane) {
   view_ = view;
@@ -35,7 +35,7 @@ void OcclusionMap::begin(const glm::mat4& view, const glm::mat4& projection, flo
   scaleY_ = projection[1][1];
   near_ = nearPlane;
   far_ = farPlane;
-  std::fill(cells_.begin(), cells_.end(), kOpen);
+  std::fill(cells_.begin(), cells_.end(), 0.0f);
 }
 
 OcclusionMap::Bounds OcclusionMap::boundsOf(const glm::mat4& viewModel) const {
@@ -98,34 +98,79 @@ void OcclusionMap::addBox(const glm::mat4& model) {
       toMap(cut, cx0, cy0, cx1, cy1);
     }
   }
-  const int i0 = std::max(0, static_cast<int>(std::ceil(x0))), i1 = std::min(width_, static_cast<int>(std::floor(x1)));
-  const int j0 = std::max(0, static_cast<int>(std::ceil(y0))), j1 = std::min(height_, static_cast<int>(std::floor(y1)));
+  int i0 = std::max(0, static_cast<int>(std::ceil(x0))), i1 = std::min(width_, static_cast<int>(std::floor(x1)));
+  int j0 = std::max(0, static_cast<int>(std::ceil(y0))), j1 = std::min(height_, static_cast<int>(std::floor(y1)));
   if (i1 <= i0 || j1 <= j0) return;  // covers no whole cell
 
-  // The box's nearest depth along the ray through each grid point it spans
-  // (kOpen where the ray misses it, or meets it nearer than the near plane).
-  // The ray through map point (x, y) is t * (dx, dy, 1): t is the depth.
+  // Only the cells there that are not yet covered nearer than the box's
+  // nearest corner can gain from it: most boxes behind the first row add a
+  // sliver, and their rays are cast only round that.
+  float boxNearest = kOpen;
+  for (const glm::vec3& c : corners) boxNearest = std::min(boxNearest, std::max(c.z, near_));
+  const float boxNearestS = 1 / boxNearest;
+  int oi0 = width_, oi1 = -1, oj0 = height_, oj1 = -1;
+  for (int cy = j0; cy < j1; ++cy) {
+    const float* row = &cells_[static_cast<size_t>(cy) * width_];
+    for (int cx = i0; cx < i1; ++cx)
+      if (row[cx] < boxNearestS) {
+        oi0 = std::min(oi0, cx);
+        oi1 = std::max(oi1, cx);
+        oj0 = std::min(oj0, cy);
+        oj1 = std::max(oj1, cy);
+      }
+  }
+  if (oi1 < 0) return;  // already covered nearer everywhere
+  i0 = oi0;
+  i1 = oi1 + 1;
+  j0 = oj0;
+  j1 = oj1 + 1;
+
+  // The ray through map point (x, y) is the points t * (dx, dy, 1), t the
+  // depth; in the cube's frame eye + t * d. Written with s = 1 / t, each face
+  // of the cube bounds s by a function linear across the map (the cube is
+  // where -0.5 s <= eye s + d <= 0.5 s, axis by axis), so along a row of the
+  // map every bound moves by a fixed step: the nearest point of the box on a
+  // ray is s at its highest, with no division per ray. A bound from an axis
+  // whose slab holds the eye is a least s; from one the eye is outside of, one
+  // least and one most.
+  struct Linear {
+    float x, y, c;  // f = x * dx + y * dy + c
+  };
+  Linear most[3], least[6];
+  int mostCount = 0, leastCount = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Linear dk{toLocal[0][k], toLocal[1][k], toLocal[2][k]};
+    for (const float face : {-0.5f, 0.5f}) {
+      const float a = face - eye[k];  // the face bounds a * s against dk
+      if (std::abs(a) < 1e-4f) return;  // the eye on a face's plane: leave the box out
+      const Linear bound{dk.x / a, dk.y / a, dk.c / a};
+      // face -0.5: a * s <= dk; face 0.5: a * s >= dk.
+      const bool upper = (face < 0) == (a > 0);
+      (upper ? most[mostCount++] : least[leastCount++]) = bound;
+    }
+  }
   const int columns = i1 - i0 + 1, rows = j1 - j0 + 1;
-  corners_.assign(static_cast<size_t>(columns) * rows, kOpen);
+  corners_.assign(static_cast<size_t>(columns) * rows, 0);
+  const float nearest = 1 / near_;
+  const float stepX = 2.0f / (static_cast<float>(width_) * scaleX_);
   for (int j = 0; j < rows; ++j) {
     const float dy = (static_cast<float>(j0 + j) * 2.0f / static_cast<float>(height_) - 1) / scaleY_;
+    const float dx = (static_cast<float>(i0) * 2.0f / static_cast<float>(width_) - 1) / scaleX_;
+    float mostAt[3], mostStep[3], leastAt[6], leastStep[6];
+    for (int m = 0; m < mostCount; ++m) {
+      mostAt[m] = most[m].x * dx + most[m].y * dy + most[m].c;
+      mostStep[m] = most[m].x * stepX;
+    }
+    for (int m = 0; m < leastCount; ++m) {
+      leastAt[m] = least[m].x * dx + least[m].y * dy + least[m].c;
+      leastStep[m] = least[m].x * stepX;
+    }
+    float* out = &corners_[static_cast<size_t>(j) * columns];
     for (int i = 0; i < columns; ++i) {
-      const float dx = (static_cast<float>(i0 + i) * 2.0f / static_cast<float>(width_) - 1) / scaleX_;
-      const glm::vec3 d = toLocal * glm::vec3(dx, dy, 1);
-      float enter = 0, leave = kOpen;
-      bool hit = true;
-      for (int k = 0; k < 3 && hit; ++k) {
-        if (std::abs(d[k]) < 1e-12f) {
-          hit = std::abs(eye[k]) <= 0.5f;
-          continue;
-        }
-        float a = (-0.5f - eye[k]) / d[k], b = (0.5f - eye[k]) / d[k];
-        if (a > b) std::swap(a, b);
-        enter = std::max(enter, a);
-        leave = std::min(leave, b);
-        hit = enter <= leave;
-      }
-      if (hit && enter >= near_) corners_[static_cast<size_t>(j) * columns + i] = enter;
+      float hi = kOpen, lo = 0;
+      for (int m = 0; m < mostCount; ++m) hi = std::min(hi, mostAt[m] + mostStep[m] * static_cast<float>(i));
+      for (int m = 0; m < leastCount; ++m) lo = std::max(lo, leastAt[m] + leastStep[m] * static_cast<float>(i));
+      if (lo <= hi && hi > 0 && hi <= nearest) out[i] = hi;
     }
   }
 
@@ -136,13 +181,13 @@ void OcclusionMap::addBox(const glm::mat4& model) {
   for (int j = 0; j + 1 < rows; ++j)
     for (int i = 0; i + 1 < columns; ++i) {
       const size_t at = static_cast<size_t>(j) * columns + i;
-      const float depth = std::max({corners_[at], corners_[at + 1], corners_[at + columns], corners_[at + columns + 1]});
-      if (depth == kOpen) continue;
+      const float depth = std::min({corners_[at], corners_[at + 1], corners_[at + columns], corners_[at + columns + 1]});
+      if (depth <= 0) continue;
       const float cellX = static_cast<float>(i0 + i), cellY = static_cast<float>(j0 + j);
       if (cellX <= cx1 + slack && cellX + 1 >= cx0 - slack && cellY <= cy1 + slack && cellY + 1 >= cy0 - slack)
         continue;
       float& cell = cells_[static_cast<size_t>(j0 + j) * width_ + (i0 + i)];
-      cell = std::min(cell, depth);
+      cell = std::max(cell, depth);
     }
 }
 
@@ -157,10 +202,12 @@ bool OcclusionMap::mayShow(const glm::mat4& model) const {
   const int j0 = std::clamp(static_cast<int>(std::floor(b.y0 - slack)), 0, height_ - 1);
   const int j1 = std::clamp(static_cast<int>(std::floor(b.y1 + slack)), 0, height_ - 1);
   const float behind = b.nearest - depthMargin(b.nearest);
+  if (behind <= 0) return true;
+  const float nearerThan = 1 / behind;  // the cells' inverse depths
   for (int j = j0; j <= j1; ++j) {
     const float* row = &cells_[static_cast<size_t>(j) * width_];
     for (int i = i0; i <= i1; ++i)
-      if (row[i] >= behind) return true;
+      if (row[i] <= nearerThan) return true;
   }
   return false;
 }
@@ -179,8 +226,7 @@ void addOccluders(OcclusionMap& map, std::vector<const Part*> candidates, const 
     boxes.emplace_back(distance, p);
   }
   std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [distance, p] : boxes)
-    if (map.mayShow(p->model)) map.addBox(p->model);
+  for (const auto& [distance, p] : boxes) map.addBox(p->model);
 }
 
 void PartCounts::add(size_t inScene, size_t inView, size_t drawn) {

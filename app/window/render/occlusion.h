@@ -24,7 +24,7 @@ namespace bg::window {
 class OcclusionMap {
  public:
   // A map of `width` x `height` cells over the whole view.
-  explicit OcclusionMap(int width = 256, int height = 144);
+  explicit OcclusionMap(int width = 160, int height = 90);
 
   // Empties the map for a view: `view` takes the world to the camera's frame
   // (x right, y up, z forward), `projection` is a symmetric perspective
@@ -43,9 +43,6 @@ class OcclusionMap {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The depth (distance along the view) at which cell (x, y) is surely
-  // covered, from the bottom left; a huge number where it is not.
-  float coveredAt(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
 
  private:
   struct Bounds {
@@ -58,13 +55,13 @@ class OcclusionMap {
   int width_, height_;
   glm::mat4 view_{1};
   float scaleX_ = 1, scaleY_ = 1, near_ = 0.1f, far_ = 1000;
-  std::vector<float> cells_;
-  mutable std::vector<float> corners_;  // scratch: a box's depth at the grid points it spans
+  std::vector<float> cells_;    // 1 / the depth covered to, 0 where open
+  std::vector<float> corners_;  // scratch: 1 / a box's depth at the grid points it spans
 };
 
 // Adds to `map` those of `candidates` (parts in the view) that the renderer
 // draws as solid closed boxes and that cover a few cells, nearest to `eye`
-// first, each only when what was added before does not already hide it.
+// first (a box then adds only where the nearer ones left cells open).
 // Grass is left out: the renderer pushes it back in depth.
 void addOccluders(OcclusionMap& map, std::vector<const Part*> candidates, const glm::vec3& eye);
 
