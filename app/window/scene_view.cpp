@@ -546,13 +546,16 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   };
   // Opaque parts by surface (one shader each), shape and facing (one draw
   // each), nearest first within those so hidden pixels fail the depth test
-  // before they are shaded.
+  // before they are shaded. Parts at the same distance (crossing road
+  // markings about one centre) go in scene order: of two faces at one depth
+  // the first drawn shows, so the order must not hang on what else is drawn.
   std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) {
     if (a.part->surface != b.part->surface) return a.part->surface < b.part->surface;
     if (a.part->shape != b.part->shape) return a.part->shape < b.part->shape;
     if (a.detail != b.detail) return a.detail < b.detail;
     if (a.facing != b.facing) return a.facing < b.facing;
-    return a.distance < b.distance;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.part < b.part;
   });
   batches_->draw(inOrder(opaque), true, true, useSurface);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -575,7 +578,9 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // See-through parts last, furthest first, blended over what is behind them,
   // near faces only: a glowing plate on the road would otherwise blend its
   // underside too, which meets the road's top and shows as stripes.
-  std::sort(clear.begin(), clear.end(), [](const Seen& a, const Seen& b) { return a.distance > b.distance; });
+  std::sort(clear.begin(), clear.end(), [](const Seen& a, const Seen& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.part < b.part;
+  });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
