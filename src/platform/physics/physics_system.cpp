@@ -81,6 +81,8 @@ void PhysicsSystem::sceneLoaded() {
   world_ = std::make_unique<PhysicsWorld>();
   touching_.clear();
   lastTouching_.clear();
+  // The old scene's shapes are no longer held by anything.
+  shapes_.clear();
 }
 
 // --- entries
@@ -110,7 +112,7 @@ void PhysicsSystem::addStaticCollider(Collider& c) {
   e.collider = &c;
   e.trigger = c.isTrigger;
   const Vec3 scale = o.lossyScale();
-  e.shape = makeShape(c, scale);
+  e.shape = shapes_.shapeFor(c, scale);
   e.bullet = std::make_unique<btCollisionObject>();
   e.bullet->setCollisionShape(e.shape.get());
   e.bullet->setWorldTransform(poseOf(o) * shapeOffset(c, scale));
@@ -194,7 +196,7 @@ void PhysicsSystem::addBodyTrigger(BodyState& b, Collider& c) {
   e.body = &b;
   e.trigger = true;
   const Vec3 scale = o.lossyScale();
-  e.shape = makeShape(c, scale);
+  e.shape = shapes_.shapeFor(c, scale);
   e.offset = shapeOffset(c, scale);
   e.bullet = std::make_unique<btCollisionObject>();
   e.bullet->setCollisionShape(e.shape.get());
@@ -270,9 +272,9 @@ void PhysicsSystem::buildBody(BodyState& b) {
   if (wasIn) removeBodyFromWorld(b);
   const Vec3 scale = b.entry->object->lossyScale();
   auto compound = std::make_unique<btCompoundShape>();
-  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::vector<std::shared_ptr<btCollisionShape>> parts;
   for (Collider* c : b.solids) {
-    parts.push_back(makeShape(*c, scale));
+    parts.push_back(shapes_.shapeFor(*c, scale));
     compound->addChildShape(shapeOffset(*c, scale), parts.back().get());
   }
   b.rigid->setCollisionShape(b.solids.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));

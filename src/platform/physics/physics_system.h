@@ -20,6 +20,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/shapes.h"
 
 namespace bg {
 class Collider;
@@ -54,7 +55,7 @@ struct Entry {
   GameObject* object = nullptr;  // its components receive the events
   Collider* collider = nullptr;  // StaticCollider and BodyTrigger
   BodyState* body = nullptr;     // Body and BodyTrigger
-  std::unique_ptr<btCollisionShape> shape;     // StaticCollider and BodyTrigger
+  std::shared_ptr<btCollisionShape> shape;     // StaticCollider and BodyTrigger
   std::unique_ptr<btCollisionObject> bullet;   // StaticCollider and BodyTrigger
   btTransform offset = btTransform::getIdentity();  // BodyTrigger: pose in the body's frame
 };
@@ -67,7 +68,7 @@ struct BodyState {
   bool inWorld = false;
   std::unique_ptr<btDefaultMotionState> motionState;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::vector<std::shared_ptr<btCollisionShape>> parts;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::unique_ptr<btRigidBody> rigid;
   std::vector<Collider*> solids;
@@ -77,7 +78,7 @@ struct BodyState {
   float appliedMass = -1;
 };
 
-class PhysicsSystem : public System {
+class PhysicsSystem final : public System {
  public:
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
@@ -135,6 +136,7 @@ class PhysicsSystem : public System {
 
   Engine& engine_;
   std::unique_ptr<PhysicsWorld> world_;
+  ShapeCache shapes_;
   uint32_t nextId_ = 1;
   std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<BodyState>> bodyStorage_;
