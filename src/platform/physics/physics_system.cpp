@@ -39,7 +39,7 @@ btVector3 linearFactorOf(int constraints) {
                    (constraints & kFreezePositionZ) ? 0 : 1);
 }
 
-enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+using EventKind = PhysicsSystem::EventKind;
 
 void callHook(EventKind kind, Component& c, GameObject& other) {
   switch (kind) {
@@ -492,11 +492,14 @@ void PhysicsSystem::fixedStep(float dt) {
 
 void PhysicsSystem::deliverEvents() {
   world_->touchingPairs(lastTouching_, touching_);
-  struct Event {
-    EventKind kind;
-    uint32_t a, b;
-  };
-  std::vector<Event> enters, stays, exits;
+  // This step's lists reuse the last step's storage; it is taken out for the
+  // length of the delivery, so a nested delivery would only start empty.
+  Scratch lists;
+  std::swap(lists, scratch_);
+  std::vector<Event>& enters = lists.enters;
+  std::vector<Event>& stays = lists.stays;
+  std::vector<Event>& exits = lists.exits;
+  std::vector<Ref<Component>>& listeners = lists.listeners;
   auto classify = [&](PairKey k, int phase) {  // phase: 0 new, 1 kept, 2 lost
     const Entry* a = find(pairFirst(k));
     const Entry* b = find(pairSecond(k));
@@ -525,7 +528,6 @@ void PhysicsSystem::deliverEvents() {
 
   // Each side hears of the other; a side that left the world meanwhile (a
   // hook deactivated it) hears nothing more, and neither does its partner.
-  std::vector<Ref<Component>> listeners;
   auto deliverTo = [&](const Event& ev, uint32_t selfId, uint32_t otherId) {
     Entry* self = find(selfId);
     Entry* other = find(otherId);
@@ -546,6 +548,11 @@ void PhysicsSystem::deliverEvents() {
       deliverTo(ev, ev.a, ev.b);
       deliverTo(ev, ev.b, ev.a);
     }
+  enters.clear();
+  stays.clear();
+  exits.clear();
+  listeners.clear();
+  std::swap(lists, scratch_);
 }
 
 }  // namespace bg::physics

@@ -114,6 +114,9 @@ class PhysicsSystem final : public System {
 
   PhysicsWorld& world() { return *world_; }
 
+  // What a touching pair tells its two sides.
+  enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+
   // --- System
   void fixedStep(float dt) override;
   void sceneLoaded() override;
@@ -143,6 +146,17 @@ class PhysicsSystem final : public System {
   std::vector<BodyState*> bodies_;  // every body in the world, in the order they joined
   std::vector<StepListener*> listeners_;
   std::vector<PairKey> touching_, lastTouching_;
+  // A step's events and the components that hear one, kept between steps so
+  // that delivering allocates nothing once the lists have grown.
+  struct Event {
+    EventKind kind;
+    uint32_t a, b;
+  };
+  struct Scratch {
+    std::vector<Event> enters, stays, exits;
+    std::vector<Ref<Component>> listeners;
+  };
+  Scratch scratch_;
 };
 
 }  // namespace bg::physics
