@@ -60,8 +60,8 @@ PhysicsSystem::~PhysicsSystem() {
   // components may be gone, so only the Bullet side is taken apart.
   for (auto& b : bodyStorage_)
     if (b->inWorld) world_->removeBody(*b->rigid);
-  for (auto& [id, e] : entries_)
-    if (e->bullet) world_->removeStatic(*e->bullet);
+  for (auto& e : entries_)
+    if (e && e->bullet) world_->removeStatic(*e->bullet);
   bodies_.clear();
   bodyStorage_.clear();
   entries_.clear();
@@ -74,7 +74,10 @@ PhysicsSystem& PhysicsSystem::of(Engine& engine) {
 
 void PhysicsSystem::sceneLoaded() {
   // A fresh Bullet world for each scene, once the old scene's objects are gone.
-  if (!entries_.empty()) return;
+  if (liveEntries_ > 0) return;
+  // The next scene's ids start a new table.
+  entries_.clear();
+  firstId_ = nextId_;
   // The old world goes first: two at once would double the memory peak of
   // every scene change (Bullet keeps megabytes of pools per world).
   world_.reset();
@@ -93,15 +96,19 @@ Entry& PhysicsSystem::newEntry(Entry::Kind kind, GameObject& object) {
   e->kind = kind;
   e->object = &object;
   Entry& ref = *e;
-  entries_.emplace(ref.id, std::move(e));
+  entries_.push_back(std::move(e));  // ids are handed out in order: its slot is id - firstId_
+  ++liveEntries_;
   return ref;
 }
 
-void PhysicsSystem::dropEntry(Entry* e) { entries_.erase(e->id); }
+void PhysicsSystem::dropEntry(Entry* e) {
+  entries_[e->id - firstId_].reset();
+  --liveEntries_;
+}
 
 Entry* PhysicsSystem::find(uint32_t id) const {
-  auto it = entries_.find(id);
-  return it == entries_.end() ? nullptr : it->second.get();
+  const size_t slot = size_t(id) - firstId_;
+  return id >= firstId_ && slot < entries_.size() ? entries_[slot].get() : nullptr;
 }
 
 // --- static colliders
@@ -480,7 +487,7 @@ void PhysicsSystem::pullPoses() {
 
 void PhysicsSystem::fixedStep(float dt) {
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->beforePhysicsStep(dt);
-  if (entries_.empty()) {
+  if (liveEntries_ == 0) {
     lastTouching_.clear();
     return;
   }

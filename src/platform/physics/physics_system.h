@@ -15,7 +15,6 @@
 // leaves the world at once and gets no further events, not even an exit.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -141,7 +140,11 @@ class PhysicsSystem final : public System {
   std::unique_ptr<PhysicsWorld> world_;
   ShapeCache shapes_;
   uint32_t nextId_ = 1;
-  std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
+  // Every entry since the scene began, by id (ids are never reused, so a pair
+  // naming a gone entry finds an empty slot); firstId_ is the first slot's id.
+  std::vector<std::unique_ptr<Entry>> entries_;
+  uint32_t firstId_ = 1;
+  size_t liveEntries_ = 0;
   std::vector<std::unique_ptr<BodyState>> bodyStorage_;
   std::vector<BodyState*> bodies_;  // every body in the world, in the order they joined
   std::vector<StepListener*> listeners_;
