@@ -14,18 +14,6 @@ using physics::SurfaceTable;
 
 namespace {
 
-// A ball dropped from 3 m above (x, z), after two seconds.
-float restingHeight(PhysicsScene& s, float x, float z) {
-  GameObject& ball = s.object("Ball", Vec3(x, 3, z));
-  s.collider(ball, Collider::Shape::Sphere, Vec3(0.5f), false);
-  s.body(ball, false, 1, true);
-  s.step(100);
-  const float y = ball.position().y;
-  s.engine.Destroy(ball);
-  s.step();
-  return y;
-}
-
 // Two boxes in a row, the second turned and on grass.
 void makePiece(Collider& c) {
   c.partCenters = {Vec3(0, 0.5f, 0), Vec3(0, 0.5f, 4)};
@@ -126,8 +114,8 @@ TEST_F(SharedShape, StandsWhereverEachOfItsObjectsIs) {
   }
   s.step();
   for (float x : {0.0f, 30.0f}) {
-    EXPECT_GT(restingHeight(s, x, 0), 1.0f) << x;
-    EXPECT_LT(restingHeight(s, x + 10, 0), 0.0f) << x;
+    EXPECT_GT(s.restingHeight(x, 0), 1.0f) << x;
+    EXPECT_LT(s.restingHeight(x + 10, 0), 0.0f) << x;
   }
 }
 
@@ -136,18 +124,18 @@ TEST_F(SharedShape, AColliderChangedWhileOffComesBackWithItsNewShape) {
   GameObject& slab = s.object("Slab", Vec3(0));
   Collider& c = s.collider(slab, Collider::Shape::Box, Vec3(4, 1, 4), false);
   s.step();
-  EXPECT_NEAR(restingHeight(s, 0, 0), 0.75f, 0.05f);
+  EXPECT_NEAR(s.restingHeight(0, 0), 0.75f, 0.05f);
   c.setEnabled(false);
   s.step();
-  EXPECT_LT(restingHeight(s, 0, 0), 0.0f);
+  EXPECT_LT(s.restingHeight(0, 0), 0.0f);
   c.setEnabled(true);  // switched on again as it was: solid as before
   s.step();
-  EXPECT_NEAR(restingHeight(s, 0, 0), 0.75f, 0.05f);
+  EXPECT_NEAR(s.restingHeight(0, 0), 0.75f, 0.05f);
   c.setEnabled(false);
   c.size = Vec3(4, 3, 4);
   c.setEnabled(true);
   s.step();
-  EXPECT_NEAR(restingHeight(s, 0, 0), 1.75f, 0.05f);
+  EXPECT_NEAR(s.restingHeight(0, 0), 1.75f, 0.05f);
 }
 
 }  // namespace
