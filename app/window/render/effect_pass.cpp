@@ -224,6 +224,10 @@ void EffectPass::copy(const RenderImage& source, const RenderImage& destination)
   // A plain textured pass, also for the scaling into the window: Mesa's
   // software renderer takes it on its fast path, where its blit takes the slow one.
   bindDestination(destination);
+  copyPass(source, destination);
+}
+
+void EffectPass::copyPass(const RenderImage& source, const RenderImage& destination) {
   glUseProgram(copyProgram_);
   bindSource(source, destination);
   glUniform1i(glGetUniformLocation(copyProgram_, "_MainTex"), 0);
@@ -326,13 +330,7 @@ void EffectPass::drawMapped(const RenderImage& source, const RenderImage& window
   glBlendEquation(GL_FUNC_ADD);
   glBlendColor(map.scale[0], map.scale[1], map.scale[2], 1);
   glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE, GL_ONE, GL_ZERO);
-  glUseProgram(copyProgram_);
-  bindSource(source, window);
-  glUniform1i(glGetUniformLocation(copyProgram_, "_MainTex"), 0);
-  glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  copyPass(source, window);
   glDisable(GL_BLEND);
 }
 

@@ -61,6 +61,8 @@ class EffectPass : public ImageBlitter {
   // Sets the material's values on the program and draws it from `source`
   // (bound as the caller left it) into the bound destination.
   void run(unsigned program, const ShaderMaterial& material);
+  // The copy's draw from `source` into the destination bound as the caller left it.
+  void copyPass(const RenderImage& source, const RenderImage& destination);
   // The source scaled into the window through `map` by a blend.
   void drawMapped(const RenderImage& source, const RenderImage& window, const ColourMap& map);
   void bindDestination(const RenderImage& destination);
