@@ -302,6 +302,7 @@ SceneView::SceneView() {
   skyProgram_ = mustBuild(kSkyVertex, kSkyFragment, "sky");
   glGenVertexArrays(1, &emptyVao_);
   batches_ = std::make_unique<InstancedParts>();
+  unshadowedBatches_ = std::make_unique<InstancedParts>();
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -329,6 +330,7 @@ SceneView::SceneView() {
 SceneView::~SceneView() {
   effects_.reset();
   batches_.reset();
+  unshadowedBatches_.reset();
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -578,7 +580,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   });
   batches_->draw(inOrder(opaque), true, true, useSurface);
   surfacePrograms = &unshadowed_;
-  batches_->draw(inOrder(far), true, true, useSurface);
+  unshadowedBatches_->draw(inOrder(far), true, true, useSurface);
   surfacePrograms = &receivers_;
   glDisable(GL_POLYGON_OFFSET_FILL);
 

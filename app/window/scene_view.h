@@ -54,6 +54,9 @@ class SceneView {
   unsigned shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
   std::unique_ptr<InstancedParts> batches_;
+  // The parts outside the shadow map's square, drawn from a buffer of their
+  // own: refilling the one the renderer still reads would wait for it.
+  std::unique_ptr<InstancedParts> unshadowedBatches_;
   std::unique_ptr<EffectPass> effects_;
   ModelContext models_;
   RoadBends roadBends_;
