@@ -4,6 +4,7 @@
 // far slower than T.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "platform/core/engine.h"
@@ -75,3 +76,64 @@ void BM_PhysicsStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A town's worth of static pieces, each one collider of 16 boxes (a road piece
+// with its kerbs and pavements), in `kinds` different layouts repeated, under
+// one switched-off root.
+GameObject& buildTown(Engine& e, int pieces, int kinds) {
+  GameObject& root = e.createObject("Town", nullptr, false);
+  for (int i = 0; i < pieces; ++i) {
+    GameObject& piece = e.createObject("Piece", &root);
+    piece.setPosition(Vec3(float(i % 20) * 40, 0, float(i / 20) * 40));
+    auto& c = piece.addComponent<Collider>();
+    const float kind = float(i % kinds);
+    for (int p = 0; p < 16; ++p) {
+      c.partCenters.push_back(Vec3(float(p % 4) * 8 - 12, 0.1f, float(p / 4) * 8 - 12));
+      c.partSizes.push_back(Vec3(8, 0.2f + 0.01f * kind, 8));
+      c.partYaws.push_back(float(p) * 5);
+    }
+  }
+  return root;
+}
+
+constexpr int kTownPieces = 200;
+
+// Switching a town on: every piece's collider joins the world. Repeated
+// layouts build their shape once.
+void BM_CollidersJoin(benchmark::State& state) {
+  const int kinds = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<Engine>();
+    GameObject& town = buildTown(*e, kTownPieces, kinds);
+    state.ResumeTiming();
+    town.SetActive(true);
+    e->frame(0);  // the new objects wake, and their colliders join
+    state.PauseTiming();
+    if (!town.GetChild(0)->GetComponent<Collider>()->inWorld()) state.SkipWithError("the town did not join");
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.counters["colliders"] = kTownPieces;
+}
+
+// Switching the same town off and on again: shapes built before are kept.
+void BM_CollidersRejoin(benchmark::State& state) {
+  Engine e;
+  GameObject& town = buildTown(e, kTownPieces, kTownPieces);
+  town.SetActive(true);
+  e.frame(0);
+  for (auto _ : state) {
+    town.SetActive(false);
+    town.SetActive(true);
+  }
+  if (!town.GetChild(0)->GetComponent<Collider>()->inWorld()) state.SkipWithError("the town did not join");
+  state.counters["colliders"] = kTownPieces;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CollidersJoin)->ArgName("kinds")->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollidersRejoin)->Unit(benchmark::kMicrosecond);

@@ -43,6 +43,7 @@ constexpr float kShadowSpan = 70, kShadowCasterLimit = 40;
 // Round parts whose radius covers fewer pixels than this are drawn coarse,
 // and parts whose radius covers less than half a pixel not at all.
 constexpr float kCoarseBelowPixels = 14, kSmallestPixels = 0.5f;
+constexpr float kNearPlane = 0.1f, kFarPlane = 3000.0f;
 
 // The lit pass. Each part is one instance: its matrix, normal matrix, colour
 // and size come per instance (render/instanced_parts.h). The software
@@ -454,7 +455,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   const glm::mat4 view = glm::lookAtLH(eyePos, eyePos + eyeForward, eyeUp);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
-  const glm::mat4 projection = glm::perspectiveLH_NO(fov, aspect, 0.1f, 3000.0f);
+  const glm::mat4 projection = glm::perspectiveLH_NO(fov, aspect, kNearPlane, kFarPlane);
   const glm::mat4 viewProjection = projection * view;
 
   collect(engine, poses);
@@ -537,13 +538,22 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // A round part that covers a few pixels is drawn with a tenth of the triangles.
   const float coarseBelow = kCoarseBelowPixels / pixelsPerRadian;
   std::vector<Seen> opaque, clear;
+  std::vector<const Part*> inView;
   for (const Part& p : scene_)
     if (visible(p)) {
+      inView.push_back(&p);
       const float d = glm::length(glm::vec3(p.model[3]) - eyePos);
       const float r = 0.5f * std::max({p.size.x, p.size.y, p.size.z});
       (p.color.a < 0.99f ? clear : opaque)
           .push_back({&p, d, InstancedParts::facingOf(p, true), p.shape != Shape::Box && r < coarseBelow * d ? Detail::Coarse : Detail::Fine});
     }
+  // And nothing that the buildings nearer the camera hide.
+  occlusion_.begin(view, projection, kNearPlane, kFarPlane);
+  addOccluders(occlusion_, inView, eyePos);
+  const auto hidden = [&](const Seen& s) { return !occlusion_.mayShow(s.part->model); };
+  std::erase_if(opaque, hidden);
+  std::erase_if(clear, hidden);
+  counts_.add(scene_.size(), inView.size(), opaque.size() + clear.size());
   const auto inOrder = [](const std::vector<Seen>& seen) {
     std::vector<InstancedParts::Item> out;
     out.reserve(seen.size());
@@ -552,13 +562,16 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   };
   // Opaque parts by surface (one shader each), shape and facing (one draw
   // each), nearest first within those so hidden pixels fail the depth test
-  // before they are shaded.
+  // before they are shaded. Parts at the same distance (crossing road
+  // markings about one centre) go in scene order: of two faces at one depth
+  // the first drawn shows, so the order must not hang on what else is drawn.
   std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) {
     if (a.part->surface != b.part->surface) return a.part->surface < b.part->surface;
     if (a.part->shape != b.part->shape) return a.part->shape < b.part->shape;
     if (a.detail != b.detail) return a.detail < b.detail;
     if (a.facing != b.facing) return a.facing < b.facing;
-    return a.distance < b.distance;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.part < b.part;
   });
   // Those wholly outside the shadow map's square (far down the street, the
   // town behind) by the shaders without the look-up, after the rest: they lie
@@ -602,7 +615,9 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // See-through parts last, furthest first, blended over what is behind them,
   // near faces only: a glowing plate on the road would otherwise blend its
   // underside too, which meets the road's top and shows as stripes.
-  std::sort(clear.begin(), clear.end(), [](const Seen& a, const Seen& b) { return a.distance > b.distance; });
+  std::sort(clear.begin(), clear.end(), [](const Seen& a, const Seen& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.part < b.part;
+  });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -14,6 +14,7 @@
 
 #include "frame_poses.h"
 #include "models/model.h"
+#include "render/occlusion.h"
 #include "shapes.h"
 
 namespace bg {
@@ -43,6 +44,11 @@ class SceneView {
   // depth (the first in scene order among equals), or nullptr.
   static Camera* activeCamera(const Engine& engine);
 
+  // How many parts a frame, on average over the frames drawn: in the scene,
+  // in the view (on screen, not too small), and drawn (not hidden behind
+  // nearer buildings). "" before the first frame.
+  std::string partsReport() const { return counts_.report(); }
+
  private:
   static constexpr int kSurfaces = static_cast<int>(Surface::Rock) + 1;
   void collect(const Engine& engine, const FramePoses* poses);
@@ -57,6 +63,8 @@ class SceneView {
   // The parts outside the shadow map's square, drawn from a buffer of their
   // own: refilling the one the renderer still reads would wait for it.
   std::unique_ptr<InstancedParts> unshadowedBatches_;
+  OcclusionMap occlusion_;
+  PartCounts counts_;
   std::unique_ptr<EffectPass> effects_;
   ModelContext models_;
   RoadBends roadBends_;

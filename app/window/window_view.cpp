@@ -188,6 +188,8 @@ void WindowView::end(Engine& engine) {
   }
   if (options_.framePhases && !phases.empty())
     std::fprintf(stderr, "busgame play: frame phases (ms a frame): %s\n", phases.c_str());
+  if (options_.framePhases && view_ && !view_->partsReport().empty())
+    std::fprintf(stderr, "busgame play: parts a frame: %s\n", view_->partsReport().c_str());
   poses_.detach();
   if (report_) engine.removeSystem(report_.get());
   if (minimap_) engine.removeSystem(minimap_.get());

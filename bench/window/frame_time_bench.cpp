@@ -6,7 +6,8 @@
 // Each iteration's time is the steady frame time that busgame reports after
 // its first second (loading and warm-up left out). The route level is also
 // run in a 320x180 window: what it still costs there is not the pixels but
-// the game step, the scene walk, the draw calls and the vertices.
+// the game step, the scene walk, the draw calls and the vertices. And once
+// with the bot driving it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -53,6 +54,10 @@ void BM_WindowFrame(benchmark::State& state, const char* start) {
 
 BENCHMARK_CAPTURE(BM_WindowFrame, Menu, "--scene Menu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, RouteLevel, "--mode route --level 1")
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The bot driving the route: the view moves down the streets, so what stands
+// in front of what changes every frame.
+BENCHMARK_CAPTURE(BM_WindowFrame, RouteLevelDriving, "--mode route --level 1 --bot")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, RouteLevelFewPixels, "--mode route --level 1 --size 320x180")
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

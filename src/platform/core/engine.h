@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -169,8 +171,15 @@ class Engine {
   // The first added system of type T, or nullptr.
   template <class T>
   T* findSystem() const {
-    for (System* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+    for (System* s : systems_) {
+      // A final type has no subtypes: comparing types answers as the cast
+      // would, for a fraction of the cast's cost.
+      if constexpr (std::is_final_v<T>) {
+        if (typeid(*s) == typeid(T)) return static_cast<T*>(s);
+      } else if (auto* t = dynamic_cast<T*>(s)) {
+        return t;
+      }
+    }
     return nullptr;
   }
 

@@ -53,7 +53,8 @@ void Collider::OnEnable() {
   resolveShapeName();
   resolveSurface();
   resolveParts();
-  system_ = &physics::PhysicsSystem::of(engine());
+  // The engine keeps its physics until its objects are gone: look it up once.
+  if (!system_) system_ = &physics::PhysicsSystem::of(engine());
   system_->colliderEnabled(*this);
 }
 

@@ -39,7 +39,7 @@ btVector3 linearFactorOf(int constraints) {
                    (constraints & kFreezePositionZ) ? 0 : 1);
 }
 
-enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+using EventKind = PhysicsSystem::EventKind;
 
 void callHook(EventKind kind, Component& c, GameObject& other) {
   switch (kind) {
@@ -60,8 +60,8 @@ PhysicsSystem::~PhysicsSystem() {
   // components may be gone, so only the Bullet side is taken apart.
   for (auto& b : bodyStorage_)
     if (b->inWorld) world_->removeBody(*b->rigid);
-  for (auto& [id, e] : entries_)
-    if (e->bullet) world_->removeStatic(*e->bullet);
+  for (auto& e : entries_)
+    if (e && e->bullet) world_->removeStatic(*e->bullet);
   bodies_.clear();
   bodyStorage_.clear();
   entries_.clear();
@@ -74,13 +74,18 @@ PhysicsSystem& PhysicsSystem::of(Engine& engine) {
 
 void PhysicsSystem::sceneLoaded() {
   // A fresh Bullet world for each scene, once the old scene's objects are gone.
-  if (!entries_.empty()) return;
+  if (liveEntries_ > 0) return;
+  // The next scene's ids start a new table.
+  entries_.clear();
+  firstId_ = nextId_;
   // The old world goes first: two at once would double the memory peak of
   // every scene change (Bullet keeps megabytes of pools per world).
   world_.reset();
   world_ = std::make_unique<PhysicsWorld>();
   touching_.clear();
   lastTouching_.clear();
+  // The old scene's shapes are no longer held by anything.
+  shapes_.clear();
 }
 
 // --- entries
@@ -91,15 +96,19 @@ Entry& PhysicsSystem::newEntry(Entry::Kind kind, GameObject& object) {
   e->kind = kind;
   e->object = &object;
   Entry& ref = *e;
-  entries_.emplace(ref.id, std::move(e));
+  entries_.push_back(std::move(e));  // ids are handed out in order: its slot is id - firstId_
+  ++liveEntries_;
   return ref;
 }
 
-void PhysicsSystem::dropEntry(Entry* e) { entries_.erase(e->id); }
+void PhysicsSystem::dropEntry(Entry* e) {
+  entries_[e->id - firstId_].reset();
+  --liveEntries_;
+}
 
 Entry* PhysicsSystem::find(uint32_t id) const {
-  auto it = entries_.find(id);
-  return it == entries_.end() ? nullptr : it->second.get();
+  const size_t slot = size_t(id) - firstId_;
+  return id >= firstId_ && slot < entries_.size() ? entries_[slot].get() : nullptr;
 }
 
 // --- static colliders
@@ -110,7 +119,7 @@ void PhysicsSystem::addStaticCollider(Collider& c) {
   e.collider = &c;
   e.trigger = c.isTrigger;
   const Vec3 scale = o.lossyScale();
-  e.shape = makeShape(c, scale);
+  e.shape = shapes_.shapeFor(c, scale);
   e.bullet = std::make_unique<btCollisionObject>();
   e.bullet->setCollisionShape(e.shape.get());
   e.bullet->setWorldTransform(poseOf(o) * shapeOffset(c, scale));
@@ -194,7 +203,7 @@ void PhysicsSystem::addBodyTrigger(BodyState& b, Collider& c) {
   e.body = &b;
   e.trigger = true;
   const Vec3 scale = o.lossyScale();
-  e.shape = makeShape(c, scale);
+  e.shape = shapes_.shapeFor(c, scale);
   e.offset = shapeOffset(c, scale);
   e.bullet = std::make_unique<btCollisionObject>();
   e.bullet->setCollisionShape(e.shape.get());
@@ -270,9 +279,9 @@ void PhysicsSystem::buildBody(BodyState& b) {
   if (wasIn) removeBodyFromWorld(b);
   const Vec3 scale = b.entry->object->lossyScale();
   auto compound = std::make_unique<btCompoundShape>();
-  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::vector<std::shared_ptr<btCollisionShape>> parts;
   for (Collider* c : b.solids) {
-    parts.push_back(makeShape(*c, scale));
+    parts.push_back(shapes_.shapeFor(*c, scale));
     compound->addChildShape(shapeOffset(*c, scale), parts.back().get());
   }
   b.rigid->setCollisionShape(b.solids.empty() ? b.empty.get() : static_cast<btCollisionShape*>(compound.get()));
@@ -478,7 +487,7 @@ void PhysicsSystem::pullPoses() {
 
 void PhysicsSystem::fixedStep(float dt) {
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->beforePhysicsStep(dt);
-  if (entries_.empty()) {
+  if (liveEntries_ == 0) {
     lastTouching_.clear();
     return;
   }
@@ -490,11 +499,14 @@ void PhysicsSystem::fixedStep(float dt) {
 
 void PhysicsSystem::deliverEvents() {
   world_->touchingPairs(lastTouching_, touching_);
-  struct Event {
-    EventKind kind;
-    uint32_t a, b;
-  };
-  std::vector<Event> enters, stays, exits;
+  // This step's lists reuse the last step's storage; it is taken out for the
+  // length of the delivery, so a nested delivery would only start empty.
+  Scratch lists;
+  std::swap(lists, scratch_);
+  std::vector<Event>& enters = lists.enters;
+  std::vector<Event>& stays = lists.stays;
+  std::vector<Event>& exits = lists.exits;
+  std::vector<Ref<Component>>& listeners = lists.listeners;
   auto classify = [&](PairKey k, int phase) {  // phase: 0 new, 1 kept, 2 lost
     const Entry* a = find(pairFirst(k));
     const Entry* b = find(pairSecond(k));
@@ -523,7 +535,6 @@ void PhysicsSystem::deliverEvents() {
 
   // Each side hears of the other; a side that left the world meanwhile (a
   // hook deactivated it) hears nothing more, and neither does its partner.
-  std::vector<Ref<Component>> listeners;
   auto deliverTo = [&](const Event& ev, uint32_t selfId, uint32_t otherId) {
     Entry* self = find(selfId);
     Entry* other = find(otherId);
@@ -544,6 +555,11 @@ void PhysicsSystem::deliverEvents() {
       deliverTo(ev, ev.a, ev.b);
       deliverTo(ev, ev.b, ev.a);
     }
+  enters.clear();
+  stays.clear();
+  exits.clear();
+  listeners.clear();
+  std::swap(lists, scratch_);
 }
 
 }  // namespace bg::physics

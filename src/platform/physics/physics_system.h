@@ -15,11 +15,11 @@
 // leaves the world at once and gets no further events, not even an exit.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/shapes.h"
 
 namespace bg {
 class Collider;
@@ -54,7 +54,7 @@ struct Entry {
   GameObject* object = nullptr;  // its components receive the events
   Collider* collider = nullptr;  // StaticCollider and BodyTrigger
   BodyState* body = nullptr;     // Body and BodyTrigger
-  std::unique_ptr<btCollisionShape> shape;     // StaticCollider and BodyTrigger
+  std::shared_ptr<btCollisionShape> shape;     // StaticCollider and BodyTrigger
   std::unique_ptr<btCollisionObject> bullet;   // StaticCollider and BodyTrigger
   btTransform offset = btTransform::getIdentity();  // BodyTrigger: pose in the body's frame
 };
@@ -67,7 +67,7 @@ struct BodyState {
   bool inWorld = false;
   std::unique_ptr<btDefaultMotionState> motionState;
   std::unique_ptr<btCompoundShape> compound;
-  std::vector<std::unique_ptr<btCollisionShape>> parts;
+  std::vector<std::shared_ptr<btCollisionShape>> parts;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::unique_ptr<btRigidBody> rigid;
   std::vector<Collider*> solids;
@@ -77,7 +77,7 @@ struct BodyState {
   float appliedMass = -1;
 };
 
-class PhysicsSystem : public System {
+class PhysicsSystem final : public System {
  public:
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
@@ -113,6 +113,9 @@ class PhysicsSystem : public System {
 
   PhysicsWorld& world() { return *world_; }
 
+  // What a touching pair tells its two sides.
+  enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+
   // --- System
   void fixedStep(float dt) override;
   void sceneLoaded() override;
@@ -135,12 +138,28 @@ class PhysicsSystem : public System {
 
   Engine& engine_;
   std::unique_ptr<PhysicsWorld> world_;
+  ShapeCache shapes_;
   uint32_t nextId_ = 1;
-  std::unordered_map<uint32_t, std::unique_ptr<Entry>> entries_;
+  // Every entry since the scene began, by id (ids are never reused, so a pair
+  // naming a gone entry finds an empty slot); firstId_ is the first slot's id.
+  std::vector<std::unique_ptr<Entry>> entries_;
+  uint32_t firstId_ = 1;
+  size_t liveEntries_ = 0;
   std::vector<std::unique_ptr<BodyState>> bodyStorage_;
   std::vector<BodyState*> bodies_;  // every body in the world, in the order they joined
   std::vector<StepListener*> listeners_;
   std::vector<PairKey> touching_, lastTouching_;
+  // A step's events and the components that hear one, kept between steps so
+  // that delivering allocates nothing once the lists have grown.
+  struct Event {
+    EventKind kind;
+    uint32_t a, b;
+  };
+  struct Scratch {
+    std::vector<Event> enters, stays, exits;
+    std::vector<Ref<Component>> listeners;
+  };
+  Scratch scratch_;
 };
 
 }  // namespace bg::physics

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <glm/trigonometric.hpp>
@@ -72,6 +73,45 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale
     }
   }
   return std::make_unique<btSphereShape>(kSmallest);
+}
+
+namespace {
+// Writes the bytes of each value at `out` and moves past them: two keys are
+// equal only when every input of makeShape is equal bit for bit, so a shared
+// shape is exactly the one it would have built.
+template <class... T>
+void put(char*& out, const T&... values) {
+  ((std::memcpy(out, &values, sizeof(values)), out += sizeof(values)), ...);
+}
+}  // namespace
+
+std::shared_ptr<btCollisionShape> ShapeCache::shapeFor(const Collider& c, const Vec3& scale) {
+  const Vec3 s(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+  const size_t n = c.hasParts() ? c.partSizes.size() : 0;
+  // Scale, a kind letter, then the kind's sizes: at most four words for a
+  // plain shape, a count and eight words per part for a collider of parts.
+  key_.resize(3 * sizeof(float) + 1 + sizeof(size_t) + (n ? n * 8 * sizeof(float) : 4 * sizeof(float)));
+  char* out = key_.data();
+  put(out, s.x, s.y, s.z);
+  if (n) {
+    put(out, 'P', n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vec3 centre = i < c.partCenters.size() ? c.partCenters[i] : Vec3(0);
+      const float yaw = i < c.partYaws.size() ? c.partYaws[i] : 0.0f;
+      const Vec3& size = c.partSizes[i];
+      put(out, size.x, size.y, size.z, centre.x, centre.y, centre.z, yaw, c.partSurfaceIndex(i));
+    }
+  } else {
+    switch (c.shape) {
+      case Collider::Shape::Box: put(out, 'B', c.size.x, c.size.y, c.size.z); break;
+      case Collider::Shape::Sphere: put(out, 'S', c.radius); break;
+      case Collider::Shape::Capsule: put(out, 'C', c.radius, c.height); break;
+    }
+  }
+  key_.resize(size_t(out - key_.data()));
+  auto [it, added] = shapes_.try_emplace(key_);
+  if (added) it->second = makeShape(c, scale);
+  return it->second;
 }
 
 btTransform shapeOffset(const Collider& c, const Vec3& scale) {

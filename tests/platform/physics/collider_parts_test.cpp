@@ -10,15 +10,6 @@ using namespace bg::testing;
 
 namespace {
 
-// A ball dropped from 3 m above (x, z) onto the parts, after two seconds.
-float restingHeight(PhysicsScene& s, float x, float z) {
-  GameObject& ball = s.object("Ball", Vec3(x, 3, z));
-  s.collider(ball, Collider::Shape::Sphere, Vec3(0.5f), false);
-  s.body(ball, false, 1, true);
-  s.step(100);
-  return ball.position().y;
-}
-
 class ColliderParts : public ::testing::Test {
  protected:
   ColliderParts() {
@@ -37,11 +28,11 @@ class ColliderParts : public ::testing::Test {
 
 TEST_F(ColliderParts, EachPartStandsWhereItsCentreAndTurnPutIt) {
   // The bar, turned -90 in a frame turned +90, runs along world z through x = 10.
-  EXPECT_GT(restingHeight(s, 10, 3), 1.0f);
-  EXPECT_GT(restingHeight(s, 15, 0), 1.0f);
+  EXPECT_GT(s.restingHeight(10, 3), 1.0f);
+  EXPECT_GT(s.restingHeight(15, 0), 1.0f);
   // Where the bar would lie unturned, and between the parts: nothing.
-  EXPECT_LT(restingHeight(s, 13, 0), 0.0f);
-  EXPECT_LT(restingHeight(s, 10, -6), 0.0f);
+  EXPECT_LT(s.restingHeight(13, 0), 0.0f);
+  EXPECT_LT(s.restingHeight(10, -6), 0.0f);
 }
 
 struct BadParts {

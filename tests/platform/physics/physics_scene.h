@@ -84,6 +84,18 @@ class PhysicsScene {
     collider(g, Collider::Shape::Box, Vec3(400, 1, 400), false);
     return g;
   }
+  // Where a ball (radius 0.25 m) dropped from 3 m above (x, z) rests after
+  // two seconds; the ball is gone again afterwards.
+  float restingHeight(float x, float z) {
+    GameObject& ball = object("Ball", Vec3(x, 3, z));
+    collider(ball, Collider::Shape::Sphere, Vec3(0.5f), false);
+    body(ball, false, 1, true);
+    step(100);
+    const float y = ball.position().y;
+    engine.Destroy(ball);
+    step();
+    return y;
+  }
   // A body with one collider; dynamic ones float (no gravity) unless told.
   Rigidbody& body(GameObject& o, bool kinematic, float mass = 1, bool gravity = false) {
     auto& rb = o.addComponent<Rigidbody>();
