@@ -102,7 +102,11 @@ void main() {
 // 7 metal, 8 pad, 9 stripes, 10 rock. The shader is built once per surface
 // with SURFACE defined ahead of this text: the software renderer runs every
 // branch of an if for every pixel, so one shader choosing the surface at run
-// time would pay for all eleven patterns on every pixel.
+// time would pay for all eleven patterns on every pixel. For the same reason
+// each is built twice, with SHADOWED 1 and 0: a pixel outside the shadow map
+// returns early from the look-up, but the renderer still pays for it (about
+// a third of the pass), so a part wholly outside the map is drawn by the
+// shader that has none.
 const char* kFragmentShader = R"(
 in vec3 vToEye;
 in vec3 vLight;
@@ -138,6 +142,9 @@ float noise(vec2 p) {
 }
 
 float sunShadow() {
+#if !SHADOWED
+  return 1.0;
+#endif
   if (vLight.x <= 0.0 || vLight.x >= 1.0 || vLight.y <= 0.0 || vLight.y >= 1.0 || vLight.z >= 1.0) return 1.0;
   // One look-up: the linear compare filter already blends the four nearest texels.
   return texture(uShadow, vLight);
@@ -285,14 +292,18 @@ void set(unsigned p, const char* name, const glm::mat4& m) {
 }  // namespace
 
 SceneView::SceneView() {
-  for (int i = 0; i < kSurfaces; ++i) {
-    const std::string fragment = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n" + kFragmentShader;
-    programs_[static_cast<size_t>(i)] = mustBuild(kVertexShader, fragment.c_str(), "scene");
-  }
+  for (int i = 0; i < kSurfaces; ++i)
+    for (const bool shadowed : {true, false}) {
+      const std::string fragment = "#version 330 core\n#define SURFACE " + std::to_string(i) + "\n#define SHADOWED " +
+                                   (shadowed ? "1" : "0") + "\n" + kFragmentShader;
+      (shadowed ? receivers_ : unshadowed_)[static_cast<size_t>(i)] =
+          mustBuild(kVertexShader, fragment.c_str(), "scene");
+    }
   shadowProgram_ = mustBuild(kShadowVertex, kShadowFragment, "shadow");
   skyProgram_ = mustBuild(kSkyVertex, kSkyFragment, "sky");
   glGenVertexArrays(1, &emptyVao_);
   batches_ = std::make_unique<InstancedParts>();
+  unshadowedBatches_ = std::make_unique<InstancedParts>();
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -320,10 +331,12 @@ SceneView::SceneView() {
 SceneView::~SceneView() {
   effects_.reset();
   batches_.reset();
+  unshadowedBatches_.reset();
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
-  for (unsigned p : programs_) glDeleteProgram(p);
+  for (unsigned p : receivers_) glDeleteProgram(p);
+  for (unsigned p : unshadowed_) glDeleteProgram(p);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
 }
@@ -460,7 +473,9 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  for (unsigned p : programs_) {
+  std::vector<unsigned> programs(receivers_.begin(), receivers_.end());
+  programs.insert(programs.end(), unshadowed_.begin(), unshadowed_.end());
+  for (unsigned p : programs) {
     glUseProgram(p);
     set(p, "uViewProjection", viewProjection);
     set(p, "uLightMatrix", lightMatrix);
@@ -478,8 +493,9 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // renderers (WebGL 2 on SwiftShader) work out depth across the ground's huge
   // faces too coarsely for that, and the grass then covers the road: grass is
   // drawn pushed a little back in depth, so what lies on it always wins.
+  const std::array<unsigned, kSurfaces>* surfacePrograms = &receivers_;
   const auto useSurface = [&](Surface surface) {
-    glUseProgram(programs_[static_cast<size_t>(surface)]);
+    glUseProgram((*surfacePrograms)[static_cast<size_t>(surface)]);
     if (surface == Surface::Grass) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.0f, 4.0f);
@@ -557,7 +573,28 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.part < b.part;
   });
+  // Those wholly outside the shadow map's square (far down the street, the
+  // town behind) by the shaders without the look-up, after the rest: they lie
+  // further off, so the near parts' depth hides more of them.
+  const auto outsideShadows = [&](const Seen& s) {
+    const glm::vec3 c(s.part->model[3]);
+    const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(s.part->model[0]), glm::vec3(s.part->model[0])) +
+                                          glm::dot(glm::vec3(s.part->model[1]), glm::vec3(s.part->model[1])) +
+                                          glm::dot(glm::vec3(s.part->model[2]), glm::vec3(s.part->model[2])));
+    const glm::vec4 l = lightMatrix * glm::vec4(c, 1);  // -1..1 across the map
+    const float reach = 1 + 2 * radius / kShadowSpan + 0.01f;
+    return std::abs(l.x) > reach || std::abs(l.y) > reach;
+  };
+  std::vector<Seen> far;
+  std::erase_if(opaque, [&](const Seen& s) {
+    if (!outsideShadows(s)) return false;
+    far.push_back(s);
+    return true;
+  });
   batches_->draw(inOrder(opaque), true, true, useSurface);
+  surfacePrograms = &unshadowed_;
+  unshadowedBatches_->draw(inOrder(far), true, true, useSurface);
+  surfacePrograms = &receivers_;
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   // The sky where nothing opaque was drawn, on the far plane, writing no depth.

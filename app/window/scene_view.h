@@ -54,11 +54,15 @@ class SceneView {
   void collect(const Engine& engine, const FramePoses* poses);
   void drawShadows(const glm::vec3& focus, const glm::vec3& toSun, glm::mat4& lightMatrix);
 
-  // The scene shader built for each surface.
-  std::array<unsigned, kSurfaces> programs_{};
+  // The scene shader built for each surface, looking the shadow map up
+  // (receivers_) or not (for parts wholly outside the map's square).
+  std::array<unsigned, kSurfaces> receivers_{}, unshadowed_{};
   unsigned shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
   std::unique_ptr<InstancedParts> batches_;
+  // The parts outside the shadow map's square, drawn from a buffer of their
+  // own: refilling the one the renderer still reads would wait for it.
+  std::unique_ptr<InstancedParts> unshadowedBatches_;
   OcclusionMap occlusion_;
   PartCounts counts_;
   std::unique_ptr<EffectPass> effects_;

@@ -1,8 +1,10 @@
 // The screen tint as a player sees it, under Xvfb with Mesa's software
 // renderer: the same route start drawn with the driving camera's tint off,
-// with a strong yellow tint, and with a tint whose shader does not build. The
-// tinted frame is the untinted one drawn towards yellow by the level set; the
-// shader that does not build passes the frame through unchanged.
+// with a strong yellow tint, with a tint whose shader does not build, and with
+// one whose shader turns the picture grey (more than a recolouring, so it is
+// drawn as it is, not folded into the upscale). The tinted frame is the untinted one
+// drawn towards yellow by the level set; the shader that does not build passes
+// the frame through unchanged.
 #include <gtest/gtest.h>
 
 #ifdef BUSGAME_HAVE_WINDOW
@@ -26,8 +28,8 @@ using Rgb = std::array<double, 3>;
 
 // A copy of the game's content with the route's driving camera's tint set by
 // `tint` (null: no tint component) and, when `brokenShader`, a tint shader
-// that does not compile.
-std::filesystem::path contentWith(const Scratch& s, const nlohmann::json* tint, bool brokenShader) {
+// whose shader is `shader` when given.
+std::filesystem::path contentWith(const Scratch& s, const nlohmann::json* tint, const char* shader = nullptr) {
   const auto dir = s.path("content");
   std::filesystem::copy(BUSGAME_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
   const auto sceneFile = dir / "scenes" / "sample_scene.json";
@@ -48,7 +50,7 @@ std::filesystem::path contentWith(const Scratch& s, const nlohmann::json* tint, 
     }
   EXPECT_TRUE(found) << "the route's driving camera carries no tint";
   std::ofstream(sceneFile) << scene.dump();
-  if (brokenShader) std::ofstream(dir / "shaders" / "vintage.frag") << "#version 330 core\nthis is not a shader\n";
+  if (shader) std::ofstream(dir / "shaders" / "vintage.frag") << shader;
   return dir;
 }
 
@@ -89,15 +91,21 @@ TEST_F(WindowTint, TintDrawsTheFrameTowardsItsColourByItsLevelAndABrokenShaderPa
                                        {"YellowLevel", 0.5},
                                        {"CyanLevel", 0.0},
                                        {"MagentaLevel", 0.0}};
-  const Scratch plainDir, tintedDir, brokenDir;
-  const Rgb plain = shotMean(plainDir, contentWith(plainDir, nullptr, false));
-  const Rgb tinted = shotMean(tintedDir, contentWith(tintedDir, &strongYellow, false));
-  const Rgb broken = shotMean(brokenDir, contentWith(brokenDir, &strongYellow, true));
+  const char* grey =
+      "#version 330 core\nin vec2 vUV;\nout vec4 fragColor;\nuniform sampler2D _MainTex;\n"
+      "void main() { vec4 c = texture(_MainTex, vUV);\n"
+      "  fragColor = vec4(vec3(dot(c.rgb, vec3(0.3, 0.6, 0.1))), c.a); }\n";
+  const Scratch plainDir, tintedDir, brokenDir, greyDir;
+  const Rgb plain = shotMean(plainDir, contentWith(plainDir, nullptr));
+  const Rgb tinted = shotMean(tintedDir, contentWith(tintedDir, &strongYellow));
+  const Rgb broken = shotMean(brokenDir, contentWith(brokenDir, &strongYellow, "#version 330 core\nthis is not a shader\n"));
+  const Rgb greyed = shotMean(greyDir, contentWith(greyDir, &strongYellow, grey));
   const Rgb yellow{1.0, 0.9, 0.0};
   for (size_t c = 0; c < 3; ++c) {
     SCOPED_TRACE(c);
     EXPECT_NEAR(tinted[c], 0.5 * plain[c] + 0.5 * yellow[c], 0.02);
     EXPECT_NEAR(broken[c], plain[c], 0.01);
+    EXPECT_NEAR(greyed[c], 0.3 * plain[0] + 0.6 * plain[1] + 0.1 * plain[2], 0.01);
   }
   EXPECT_GT(plain[2] - tinted[2], 0.15);  // the blue of the sky plainly gone yellow
 }

@@ -33,6 +33,10 @@ uniform sampler2D _MainTex;
 void main() { fragColor = texture(_MainTex, vUV); }
 )";
 
+// An effect whose values change more often than this is drawn as it is: each
+// probe waits for the renderer.
+constexpr int kMostProbes = 16;
+
 // A shader is a few kilobytes of text; the list a few hundred bytes.
 constexpr std::size_t kMaxShaderFileBytes = 1 << 20;
 
@@ -108,6 +112,9 @@ EffectPass::~EffectPass() {
     glDeleteTextures(1, &t.colour);
     glDeleteRenderbuffers(1, &t.depth);
   }
+  glDeleteFramebuffers(1, &probeFbo_);
+  glDeleteTextures(1, &probeIn_);
+  glDeleteTextures(1, &probeOut_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(copyProgram_);
 }
@@ -162,20 +169,24 @@ void EffectPass::bindSceneTarget(int width, int height, int windowWidth, int win
 void EffectPass::apply(const std::vector<ImageEffect*>& effects) {
   PhaseClock::instance().mark("3D view");
   // Images 1 and 2 are the two offscreen pictures, 0 the window. The effects
-  // work at the picture's size, each from one picture into the other, and the
-  // last picture is then scaled up to the window: an effect's shader costs
-  // the software renderer per pixel, and the window has almost three times
-  // the picture's pixels.
+  // work at the picture's size, each from one picture into the other, except
+  // the last, which is given the window: a tint is then folded into the
+  // scaling up (colour_map.h), and any other effect is drawn at the picture's
+  // size and scaled up after it. An effect's shader costs the software
+  // renderer per pixel, and the window has almost three times the picture's pixels.
   unsigned source = 1;
-  for (ImageEffect* effect : effects) {
-    const unsigned destination = source == 1 ? 2 : 1;
-    effect->engine().guard(*effect, [&] {
-      effect->OnRenderImage(RenderImage{source, width_, height_}, RenderImage{destination, width_, height_});
-    });
-    source = destination;
+  const RenderImage window{0, windowWidth_, windowHeight_};
+  for (size_t i = 0; i < effects.size(); ++i) {
+    ImageEffect* effect = effects[i];
+    const bool last = i + 1 == effects.size();
+    const RenderImage destination = last ? window : RenderImage{source == 1 ? 2u : 1u, width_, height_};
+    const bool ran =
+        effect->engine().guard(*effect, [&] { effect->OnRenderImage(RenderImage{source, width_, height_}, destination); });
+    // A last effect that failed may have left the window unwritten: its frame passes through.
+    if (!last || ran) source = destination.id;
   }
   if (!effects.empty()) PhaseClock::instance().mark("image effects");
-  copy(RenderImage{source, width_, height_}, RenderImage{0, windowWidth_, windowHeight_});
+  if (source != 0) copy(RenderImage{source, width_, height_}, window);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth_, windowHeight_);
   PhaseClock::instance().mark("upscale");
@@ -195,6 +206,7 @@ void EffectPass::bindDestination(const RenderImage& destination) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void EffectPass::bindSource(const RenderImage& source, const RenderImage& destination) {
@@ -212,6 +224,10 @@ void EffectPass::copy(const RenderImage& source, const RenderImage& destination)
   // A plain textured pass, also for the scaling into the window: Mesa's
   // software renderer takes it on its fast path, where its blit takes the slow one.
   bindDestination(destination);
+  copyPass(source, destination);
+}
+
+void EffectPass::copyPass(const RenderImage& source, const RenderImage& destination) {
   glUseProgram(copyProgram_);
   bindSource(source, destination);
   glUniform1i(glGetUniformLocation(copyProgram_, "_MainTex"), 0);
@@ -234,16 +250,7 @@ unsigned EffectPass::programFor(const Shader& shader) {
   return program;
 }
 
-void EffectPass::draw(const RenderImage& source, const RenderImage& destination, const ShaderMaterial& material) {
-  const Shader* shader = material.shader().tryGet();
-  const unsigned program = shader ? programFor(*shader) : 0;
-  if (!program || !texture(source)) {
-    copy(source, destination);
-    return;
-  }
-  bindDestination(destination);
-  glUseProgram(program);
-  bindSource(source, destination);
+void EffectPass::run(unsigned program, const ShaderMaterial& material) {
   glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
   for (const auto& [name, value] : material.floats()) glUniform1f(glGetUniformLocation(program, name.c_str()), value);
   for (const auto& [name, c] : material.colors())
@@ -251,7 +258,105 @@ void EffectPass::draw(const RenderImage& source, const RenderImage& destination,
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+}
+
+const std::optional<ColourMap>& EffectPass::mapOf(unsigned program, const ShaderMaterial& material) {
+  std::vector<float> values;
+  for (const auto& [name, value] : material.floats()) values.push_back(value);
+  for (const auto& [name, c] : material.colors()) values.insert(values.end(), {c.r, c.g, c.b, c.a});
+  Probed& known = probed_[program];
+  if (known.probes > 0 && known.values == values) return known.map;
+  known.values = std::move(values);
+  if (known.probes < kMostProbes) {
+    ++known.probes;
+    known.map = probe(program, material);
+  } else {
+    known.map.reset();
+  }
+  return known.map;
+}
+
+std::optional<ColourMap> EffectPass::probe(unsigned program, const ShaderMaterial& material) {
+  static const std::vector<std::uint8_t> in = probeColours();
+  if (!probeFbo_) {
+    const auto makeTexture = [](unsigned& id, const void* pixels) {
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kProbeSide, kProbeSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    makeTexture(probeIn_, in.data());
+    makeTexture(probeOut_, nullptr);
+    glGenFramebuffers(1, &probeFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, probeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, probeOut_, 0);
+  }
+  // The probe pixel for pixel, as the effects run between pictures.
+  glBindFramebuffer(GL_FRAMEBUFFER, probeFbo_);
+  glViewport(0, 0, kProbeSide, kProbeSide);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, probeIn_);
+  run(program, material);
+  std::vector<std::uint8_t> out(in.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kProbeSide, kProbeSide, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   glUseProgram(0);
+  return fitColourMap(in, out);
+}
+
+void EffectPass::drawMapped(const RenderImage& source, const RenderImage& window, const ColourMap& map) {
+  if (map.identity()) {
+    copy(source, window);
+    return;
+  }
+  // out = picture * scale + offset: the window cleared to the offset, the
+  // picture added over it times the scale (alpha is the picture's).
+  bindDestination(window);
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glClearColor(map.offset[0], map.offset[1], map.offset[2], 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendColor(map.scale[0], map.scale[1], map.scale[2], 1);
+  glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE, GL_ONE, GL_ZERO);
+  copyPass(source, window);
+  glDisable(GL_BLEND);
+}
+
+void EffectPass::draw(const RenderImage& source, const RenderImage& destination, const ShaderMaterial& material) {
+  const Shader* shader = material.shader().tryGet();
+  const unsigned program = shader ? programFor(*shader) : 0;
+  if (!program || !texture(source)) {
+    copy(source, destination);
+    return;
+  }
+  RenderImage into = destination;
+  if (!texture(destination)) {
+    // Into the window: a recolouring rides on the scaling up; anything else
+    // is drawn at the picture's size into the other picture first.
+    if (const std::optional<ColourMap>& map = mapOf(program, material)) {
+      drawMapped(source, destination, *map);
+      return;
+    }
+    into = RenderImage{source.id == 1 ? 2u : 1u, width_, height_};
+  }
+  bindDestination(into);
+  glUseProgram(program);
+  bindSource(source, into);
+  run(program, material);
+  glUseProgram(0);
+  if (into.id != destination.id) copy(into, destination);
 }
 
 }  // namespace bg::window

@@ -5,7 +5,10 @@
 // last one into the window. Implements the platform's Graphics.Blit.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
+
+#include "colour_map.h"
 
 #include "platform/ui/image_effect.h"
 
@@ -44,7 +47,24 @@ class EffectPass : public ImageBlitter {
   struct Target {
     unsigned fbo = 0, colour = 0, depth = 0;
   };
+  // What is known of a shader's effect for one set of its material's values.
+  struct Probed {
+    std::vector<float> values;
+    std::optional<ColourMap> map;  // none: the shader is drawn as it is
+    int probes = 0;
+  };
   void resize(int width, int height);
+  // The colour map the shader applies with these values, probed on first
+  // sight of them; none for a shader that does more than recolour.
+  const std::optional<ColourMap>& mapOf(unsigned program, const ShaderMaterial& material);
+  std::optional<ColourMap> probe(unsigned program, const ShaderMaterial& material);
+  // Sets the material's values on the program and draws it from `source`
+  // (bound as the caller left it) into the bound destination.
+  void run(unsigned program, const ShaderMaterial& material);
+  // The copy's draw from `source` into the destination bound as the caller left it.
+  void copyPass(const RenderImage& source, const RenderImage& destination);
+  // The source scaled into the window through `map` by a blend.
+  void drawMapped(const RenderImage& source, const RenderImage& window, const ColourMap& map);
   void bindDestination(const RenderImage& destination);
   // Binds the source's picture, filtered for the way it is drawn into `destination`.
   void bindSource(const RenderImage& source, const RenderImage& destination);
@@ -56,6 +76,8 @@ class EffectPass : public ImageBlitter {
   int width_ = 0, height_ = 0, windowWidth_ = 0, windowHeight_ = 0;
   unsigned copyProgram_ = 0, vao_ = 0;
   std::map<const Shader*, unsigned> programs_;
+  std::map<unsigned, Probed> probed_;  // by program
+  unsigned probeFbo_ = 0, probeIn_ = 0, probeOut_ = 0;
   ImageBlitter* previous_ = nullptr;
 };
 
