@@ -103,12 +103,20 @@ void SceneBuilder::createNode(Node& n, Node* parent) {
   for (Node* child : n.children) createNode(*child, &n);
 }
 
+void SceneBuilder::checkOnePerObject(const Node& n, size_t k) const {
+  // Against the node's earlier components, made or not: making a component
+  // adds no other, so they are exactly what the object carries by then.
+  const ComponentNode& cn = n.components[k];
+  if (!cn.type->onePerObject) return;
+  for (size_t j = 0; j < k; ++j)
+    if (cn.type->isInstance(n.components[j].type->specimen()))
+      fail(cn.place, "a second " + cn.type->name + " on " + n.path + " (an object carries one at most)");
+}
+
 void SceneBuilder::createComponents(Node& n, GameObject& o) {
-  for (ComponentNode& cn : n.components) {
-    if (cn.type->onePerObject)
-      for (const auto& other : o.components())
-        if (cn.type->isInstance(*other))
-          fail(cn.place, "a second " + cn.type->name + " on " + n.path + " (an object carries one at most)");
+  for (size_t k = 0; k < n.components.size(); ++k) {
+    ComponentNode& cn = n.components[k];
+    checkOnePerObject(n, k);
     Component& c = cn.type->create(o);
     cn.handle = c.handle();
     if (!cn.enabled) c.setInitialEnabled(false);  // no change report while loading
@@ -128,10 +136,7 @@ void SceneBuilder::reserveNode(Node& n, uint32_t parent, DeferredSubtree& d) {
   d.parts[self].orders.reserve(n.components.size());
   for (size_t k = 0; k < n.components.size(); ++k) {
     ComponentNode& cn = n.components[k];
-    if (cn.type->onePerObject)
-      for (size_t j = 0; j < k; ++j)
-        if (cn.type->isInstance(n.components[j].type->specimen()))
-          fail(cn.place, "a second " + cn.type->name + " on " + n.path + " (an object carries one at most)");
+    checkOnePerObject(n, k);
     cn.handle = table.reserve(&d);
     d.parts[self].components.push_back(cn.handle);
     d.parts[self].orders.push_back(e_.reserveOrders(1));

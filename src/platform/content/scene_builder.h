@@ -71,6 +71,8 @@ class SceneBuilder {
   void markDeferred();
   void createNode(Node& n, Node* parent);
   void createComponents(Node& n, GameObject& o);
+  // Fails when component k of `n` is a second one of a type an object carries once.
+  void checkOnePerObject(const Node& n, size_t k) const;
   void reserveNode(Node& n, uint32_t parent, DeferredSubtree& d);
   void checkFields(const ComponentNode& cn, Component* c, DeferredSubtree* d, uint32_t part, uint32_t index);
   // Writes (or with nullptr storage only checks) a reference or call value;
