@@ -198,11 +198,15 @@ unsigned EffectPass::texture(const RenderImage& image) const {
 
 void EffectPass::bindDestination(const RenderImage& destination) {
   const bool window = destination.id != 1 && destination.id != 2;
-  glBindFramebuffer(GL_FRAMEBUFFER, window ? 0 : targets_[destination.id - 1].fbo);
   if (window)
-    glViewport(0, 0, windowWidth_, windowHeight_);
+    bindPlain(0, windowWidth_, windowHeight_);
   else
-    glViewport(0, 0, width_, height_);
+    bindPlain(targets_[destination.id - 1].fbo, width_, height_);
+}
+
+void EffectPass::bindPlain(unsigned framebuffer, int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -296,12 +300,7 @@ std::optional<ColourMap> EffectPass::probe(unsigned program, const ShaderMateria
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, probeOut_, 0);
   }
   // The probe pixel for pixel, as the effects run between pictures.
-  glBindFramebuffer(GL_FRAMEBUFFER, probeFbo_);
-  glViewport(0, 0, kProbeSide, kProbeSide);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
+  bindPlain(probeFbo_, kProbeSide, kProbeSide);
   glUseProgram(program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, probeIn_);

@@ -66,6 +66,8 @@ class EffectPass : public ImageBlitter {
   // The source scaled into the window through `map` by a blend.
   void drawMapped(const RenderImage& source, const RenderImage& window, const ColourMap& map);
   void bindDestination(const RenderImage& destination);
+  // Binds a framebuffer of that size for a plain pass: no depth test, blend, culling or scissor.
+  void bindPlain(unsigned framebuffer, int width, int height);
   // Binds the source's picture, filtered for the way it is drawn into `destination`.
   void bindSource(const RenderImage& source, const RenderImage& destination);
   unsigned texture(const RenderImage& image) const;
