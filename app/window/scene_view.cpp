@@ -283,6 +283,13 @@ unsigned mustBuild(const char* vs, const char* fs, const char* what) {
   return p;
 }
 
+// The radius of a sphere round the unit cube that `model` places: half its
+// diagonal, whatever the part's shape within it.
+float boundingRadius(const glm::mat4& model) {
+  const glm::vec3 x(model[0]), y(model[1]), z(model[2]);
+  return 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
+}
+
 int uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 void set(unsigned p, const char* name, const glm::vec3& v) { glUniform3fv(uniform(p, name), 1, glm::value_ptr(v)); }
 void set(unsigned p, const char* name, const glm::mat4& m) {
@@ -521,9 +528,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   const float seenAbove = kSmallestPixels / pixelsPerRadian;
   auto visible = [&](const Part& p) {
     const glm::vec3 c(p.model[3]);
-    const float radius =
-        0.5f * std::sqrt(glm::dot(glm::vec3(p.model[0]), glm::vec3(p.model[0])) + glm::dot(glm::vec3(p.model[1]), glm::vec3(p.model[1])) +
-                         glm::dot(glm::vec3(p.model[2]), glm::vec3(p.model[2])));
+    const float radius = boundingRadius(p.model);
     for (const glm::vec4& pl : planes)
       if (glm::dot(glm::vec3(pl), c) + pl.w < -radius * glm::length(glm::vec3(pl))) return false;
     const float d = glm::length(c - eyePos);
@@ -578,9 +583,7 @@ void SceneView::draw(const Engine& engine, int width, int height, const FramePos
   // further off, so the near parts' depth hides more of them.
   const auto outsideShadows = [&](const Seen& s) {
     const glm::vec3 c(s.part->model[3]);
-    const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(s.part->model[0]), glm::vec3(s.part->model[0])) +
-                                          glm::dot(glm::vec3(s.part->model[1]), glm::vec3(s.part->model[1])) +
-                                          glm::dot(glm::vec3(s.part->model[2]), glm::vec3(s.part->model[2])));
+    const float radius = boundingRadius(s.part->model);
     const glm::vec4 l = lightMatrix * glm::vec4(c, 1);  // -1..1 across the map
     const float reach = 1 + 2 * radius / kShadowSpan + 0.01f;
     return std::abs(l.x) > reach || std::abs(l.y) > reach;

@@ -47,13 +47,17 @@ OcclusionMap::Bounds OcclusionMap::boundsOf(const glm::mat4& viewModel) const {
       b.inFront = false;
       continue;
     }
-    const float x = (scaleX_ * p.x / p.z + 1) * 0.5f * width_, y = (scaleY_ * p.y / p.z + 1) * 0.5f * height_;
-    b.x0 = std::min(b.x0, x);
-    b.x1 = std::max(b.x1, x);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y);
+    extend(p, b.x0, b.y0, b.x1, b.y1);
   }
   return b;
+}
+
+void OcclusionMap::extend(const glm::vec3& p, float& x0, float& y0, float& x1, float& y1) const {
+  const float x = (scaleX_ * p.x / p.z + 1) * 0.5f * width_, y = (scaleY_ * p.y / p.z + 1) * 0.5f * height_;
+  x0 = std::min(x0, x);
+  x1 = std::max(x1, x);
+  y0 = std::min(y0, y);
+  y1 = std::max(y1, y);
 }
 
 void OcclusionMap::addBox(const glm::mat4& model) {
@@ -80,22 +84,15 @@ void OcclusionMap::addBox(const glm::mat4& model) {
   // box (the cut's own bounds) the renderer draws none of it.
   float x0 = kOpen, y0 = kOpen, x1 = -kOpen, y1 = -kOpen;
   float cx0 = kOpen, cy0 = kOpen, cx1 = -kOpen, cy1 = -kOpen;
-  const auto toMap = [&](const glm::vec3& p, float& ax0, float& ay0, float& ax1, float& ay1) {
-    const float x = (scaleX_ * p.x / p.z + 1) * 0.5f * width_, y = (scaleY_ * p.y / p.z + 1) * 0.5f * height_;
-    ax0 = std::min(ax0, x);
-    ax1 = std::max(ax1, x);
-    ay0 = std::min(ay0, y);
-    ay1 = std::max(ay1, y);
-  };
   for (int i = 0; i < 8; ++i) {
-    if (corners[i].z >= near_) toMap(corners[i], x0, y0, x1, y1);
+    if (corners[i].z >= near_) extend(corners[i], x0, y0, x1, y1);
     for (int axis = 1; axis < 8; axis <<= 1) {
       if (i & axis) continue;
       const glm::vec3 &a = corners[i], &b = corners[i | axis];
       if ((a.z < near_) == (b.z < near_)) continue;
       const glm::vec3 cut = a + (b - a) * ((near_ - a.z) / (b.z - a.z));
-      toMap(cut, x0, y0, x1, y1);
-      toMap(cut, cx0, cy0, cx1, cy1);
+      extend(cut, x0, y0, x1, y1);
+      extend(cut, cx0, cy0, cx1, cy1);
     }
   }
   int i0 = std::max(0, static_cast<int>(std::ceil(x0))), i1 = std::min(width_, static_cast<int>(std::floor(x1)));
@@ -212,7 +209,7 @@ bool OcclusionMap::mayShow(const glm::mat4& model) const {
   return false;
 }
 
-void addOccluders(OcclusionMap& map, std::vector<const Part*> candidates, const glm::vec3& eye) {
+void addOccluders(OcclusionMap& map, const std::vector<const Part*>& candidates, const glm::vec3& eye) {
   // A box whose half diagonal spans less than this many cells at its
   // distance covers too little of the map to hide anything.
   constexpr float kLeastCells = 2;

@@ -51,6 +51,8 @@ class OcclusionMap {
     bool inFront;          // every corner in front of the near plane
   };
   Bounds boundsOf(const glm::mat4& viewModel) const;
+  // Widens the bounds x0..x1, y0..y1 (in cells) to take in the view-space point `p`.
+  void extend(const glm::vec3& p, float& x0, float& y0, float& x1, float& y1) const;
 
   int width_, height_;
   glm::mat4 view_{1};
@@ -63,7 +65,7 @@ class OcclusionMap {
 // draws as solid closed boxes and that cover a few cells, nearest to `eye`
 // first (a box then adds only where the nearer ones left cells open).
 // Grass is left out: the renderer pushes it back in depth.
-void addOccluders(OcclusionMap& map, std::vector<const Part*> candidates, const glm::vec3& eye);
+void addOccluders(OcclusionMap& map, const std::vector<const Part*>& candidates, const glm::vec3& eye);
 
 // How many parts the view was given, on average a frame.
 class PartCounts {
